@@ -1,0 +1,132 @@
+#include "engine/run_filter.h"
+
+#include <cmath>
+
+#include "engine/dominant_axis.h"
+#include "engine/rotate.h"
+#include "engine/straighten.h"
+#include "shell/globals.h"
+#include "shell/strings.h"
+#include "shell/suites.h"
+#include "tidyline/art.h"
+
+namespace tidyline {
+
+namespace {
+
+inline constexpr char kConstrainAnglePreference[] = "constrain/angle";
+
+// The mode of this invocation. A message that carries no parameters block
+// runs in the last mode.
+SnapMode ModeOf(const tl::HostMessage* message) {
+  if (message->parameters != nullptr && *message->parameters != nullptr)
+    return *static_cast<const SnapMode*>(*message->parameters);
+  return gGlobals != nullptr ? gGlobals->lastMode : kModeHorizontalVertical;
+}
+
+// Sets the axis tag: the angle in radians, as the host formats it.
+tl::ResultCode TagPath(tl::ArtHandle path, float degrees) {
+  char text[256] = {};
+  User()->NumberToText(RealMath()->DegreesToRadians(degrees), 4, reinterpret_cast<unsigned char*>(text));
+  ToNulTerminated(text);
+  return Tag()->SetTag(path, kAxisTagName, kAxisTagType, text);
+}
+
+tl::ResultCode AxisAngle(SnapMode mode, tl::ArtHandle** paths, std::int32_t count, float* degrees) {
+  *degrees = 0.0f;
+  if (mode == kModeDominantAxis) {
+    // When the estimation fails the page's axes serve.
+    EstimateDominantAxis(paths, count, *degrees);
+  } else if (mode == kModeConstrainAngle) {
+    double angle = 0.0;
+    const tl::ResultCode result = Preference()->GetReal(nullptr, kConstrainAnglePreference, &angle);
+    if (result != tl::kNoError) return result;
+    // A damaged preference must not turn the paths into NaN.
+    if (std::isfinite(angle)) *degrees = static_cast<float>(angle);
+  }
+  return tl::kNoError;
+}
+
+tl::ResultCode StraightenSelection(const tl::HostMessage* message, tl::ArtHandle** paths, std::int32_t count) {
+  const SnapMode mode = ModeOf(message);
+  if (gGlobals != nullptr) gGlobals->lastMode = mode;
+
+  tl::RealPoint pivot{0.0f, 0.0f};
+  tl::ResultCode result = SelectionCentre(paths, count, &pivot);
+  if (result != tl::kNoError) return result;
+  float angle = 0.0f;
+  result = AxisAngle(mode, paths, count, &angle);
+  if (result != tl::kNoError) return result;
+
+  const bool turned = mode == kModeConstrainAngle || mode == kModeDominantAxis;
+  const bool snap = mode != kModeCollapseOnly;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const tl::ArtHandle path = (*paths)[i];
+    if (path == nullptr) break;
+    std::int32_t closed = 0;
+    result = Path()->GetClosed(path, &closed);
+    if (result != tl::kNoError) return result;
+    std::int16_t segments = 0;
+    result = Path()->GetSegmentCount(path, &segments);
+    if (result != tl::kNoError) return result;
+    if (segments < 2) continue;
+
+    if (turned) {
+      result = RotateArtAboutPivot(path, -angle, &pivot);
+      if (result != tl::kNoError) return result;
+    }
+    result = StraightenPath(path, segments, closed, snap);
+    if (result != tl::kNoError) return result;
+    if (turned) {
+      result = RotateArtAboutPivot(path, angle, &pivot);
+      if (result != tl::kNoError) return result;
+    }
+    result = TagPath(path, turned ? angle : 0.0f);
+    if (result != tl::kNoError) return result;
+  }
+  return tl::kNoError;
+}
+
+}  // namespace
+
+tl::ResultCode GatherSelectedPaths(tl::ArtHandle*** paths, std::int32_t* count) {
+  *paths = nullptr;
+  const tl::MatchSpec specs[2] = {{tl::kPathArt, 0, tl::kArtSelected, tl::kArtSelected},
+                                  {tl::kPathLikeArt, 0, tl::kArtSelected, tl::kArtSelected}};
+  tl::ArtHandle** matches = nullptr;
+  std::int32_t found = 0;
+  const tl::ResultCode result = MatchingArt()->GetMatchingArt(specs, 2, &matches, &found);
+  if (result != tl::kNoError) return result;
+  if (found <= 0 || matches == nullptr || *matches == nullptr) {
+    if (matches != nullptr) MdMemory()->DisposeHandle(reinterpret_cast<tl::MemoryHandle>(matches));
+    return tl::kNoSelection;
+  }
+  *paths = matches;
+  *count = found;
+  return tl::kNoError;
+}
+
+tl::ResultCode SelectionCentre(tl::ArtHandle** paths, std::int32_t count, tl::RealPoint* pivot) {
+  tl::RealRect all{};
+  tl::RealRect bounds{};
+  for (std::int32_t i = 0; i < count; ++i) {
+    const tl::ResultCode result = Art()->GetBounds((*paths)[i], i == 0 ? &all : &bounds);
+    if (result != tl::kNoError) return result;
+    if (i > 0) RealMath()->UnionRect(&all, &bounds, &all);
+  }
+  pivot->x = static_cast<float>((static_cast<double>(all.x1) + all.x2) / 2.0);
+  pivot->y = static_cast<float>((static_cast<double>(all.y1) + all.y2) / 2.0);
+  return tl::kNoError;
+}
+
+tl::ResultCode RunFilter(tl::HostMessage* message) {
+  tl::ArtHandle** paths = nullptr;
+  std::int32_t count = 0;
+  tl::ResultCode result = GatherSelectedPaths(&paths, &count);
+  if (result != tl::kNoError) return result;
+  result = StraightenSelection(message, paths, count);
+  MdMemory()->DisposeHandle(reinterpret_cast<tl::MemoryHandle>(paths));
+  return result;
+}
+
+}  // namespace tidyline

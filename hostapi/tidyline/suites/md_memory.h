@@ -1,0 +1,18 @@
+// "AI MdMemory Suite" version 1: relocatable memory handles.
+#pragma once
+#include <cstdint>
+
+#include "tidyline/handles.h"
+#include "tidyline/result.h"
+
+namespace tl {
+
+struct MdMemorySuite {
+  /// Slot 0. Creates a handle to a block of `size` bytes and stores it in
+  /// *handle. The block is the host's; whoever keeps the handle disposes of it.
+  ResultCode (*NewHandle)(std::int32_t size, MemoryHandle* handle);
+  /// Slot 1. Disposes of a handle and its block.
+  ResultCode (*DisposeHandle)(MemoryHandle handle);
+};
+
+}  // namespace tl

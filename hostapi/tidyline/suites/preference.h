@@ -1,0 +1,20 @@
+// "AI Preference Suite" version 2: the host's preference store.
+#pragma once
+#include <cstdint>
+
+#include "tidyline/result.h"
+
+namespace tl {
+
+struct PreferenceSuite {
+  void (*reserved0_1[2])();
+  /// Slot 2. Reads integer entry prefix/key into *value; an absent entry
+  /// leaves *value as the caller set it and is not an error.
+  ResultCode (*GetInteger)(const char* prefix, const char* key, std::int32_t* value);
+  /// Slot 3. Writes integer entry prefix/key.
+  ResultCode (*PutInteger)(const char* prefix, const char* key, std::int32_t value);
+  /// Slot 4. Reads a real entry; a null prefix names the host's own preferences.
+  ResultCode (*GetReal)(const char* prefix, const char* key, double* value);
+};
+
+}  // namespace tl

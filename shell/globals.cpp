@@ -1,0 +1,59 @@
+#include "shell/globals.h"
+
+#include <cstring>
+
+#include "shell/settings.h"
+#include "shell/suites.h"
+#include "tidyline/suites/names.h"
+#include "ui/about_dialog.h"
+
+namespace tidyline {
+
+PluginGlobals* gGlobals = nullptr;
+
+tl::ResultCode HandleStartup(tl::HostMessage* message) {
+  void* block = nullptr;
+  tl::ResultCode result = Blocks()->AllocateBlock(sizeof(PluginGlobals), kGlobalsBlockName, &block);
+  if (result != tl::kNoError) return result;
+  gGlobals = static_cast<PluginGlobals*>(block);
+  // The host hands out the block uncleared; empty filter slots must never
+  // match a message's filter handle, and a failed settings read leaves mode 1.
+  std::memset(gGlobals, 0, sizeof(PluginGlobals));
+  gGlobals->lastMode = kModeHorizontalVertical;
+  gGlobals->basic = message->basic;
+  return ReadSettings(message);
+}
+
+tl::ResultCode HandleShutdown(tl::HostMessage* message) {
+  WriteSettings(message);
+  const tl::BasicSuite* basic = message->basic;
+  tl::ResultCode result = basic->AcquireSuite(tl::kBlocksSuite.name, tl::kBlocksSuite.version,
+                                              SuiteTable[kRowBlocks].slot);
+  if (result == tl::kNoError) {
+    if (gGlobals != nullptr) {
+      Blocks()->FreeBlock(gGlobals);
+      gGlobals = nullptr;
+    }
+    basic->ReleaseSuite(tl::kBlocksSuite.name, tl::kBlocksSuite.version);
+  }
+  message->globals = nullptr;
+  return result;
+}
+
+tl::ResultCode HandleUnload(tl::HostMessage* message) {
+  message->globals = gGlobals;
+  return tl::kNoError;
+}
+
+tl::ResultCode HandleReload(tl::HostMessage* message) {
+  gGlobals = static_cast<PluginGlobals*>(message->globals);
+  gSuiteNesting = 0;
+  return tl::kNoError;
+}
+
+tl::ResultCode HandleAbout(tl::HostMessage* message) {
+  ShowAboutDialog(message);
+  return tl::kNoError;
+}
+
+}  // namespace tidyline

@@ -1,0 +1,15 @@
+// The help dialog that explains the four modes and their keys.
+#pragma once
+#include <cstdint>
+
+#include "tidyline/handles.h"
+
+namespace tidyline {
+
+inline constexpr int kHelpDialogId = 16200;
+inline constexpr char kHelpDialogName[] = "Help dialog";
+
+void HelpButtonNotify(tl::ItemRef item, tl::NotifierRef notifier);
+std::int32_t HelpDialogInit(tl::DialogRef dialog);
+
+}  // namespace tidyline
