@@ -1,0 +1,7 @@
+#include "host/suites/tables.h"
+
+namespace host {
+
+const tl::UserSuite kUserTable{};
+
+}  // namespace host
