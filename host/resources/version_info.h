@@ -63,7 +63,7 @@ struct VersionInfo {
 
 /// Parses a version block. Throws ResourceError when a node's length runs
 /// past its parent, the root is not "VS_VERSION_INFO", the fixed information
-/// is short or lacks its signature, or nodes nest implausibly deep. Nodes it
+/// is short or lacks its signature. Nodes it
 /// does not know are skipped.
 VersionInfo ParseVersionInfo(Bytes data);
 
