@@ -22,6 +22,10 @@ void* FindSymbol(LibraryHandle library, const char* name) { return dlsym(library
 
 std::string CloseLibrary(LibraryHandle library) { return dlclose(library) == 0 ? std::string{} : LastError(); }
 
+std::unique_ptr<ResourceSource> OpenResources(const std::filesystem::path& path, LibraryHandle) {
+  return ResFileSource::FromFile(ResourcePathFor(path));
+}
+
 bool IsLibraryMapped(const std::filesystem::path& path) {
   LibraryHandle library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (library == nullptr) return false;

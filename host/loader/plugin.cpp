@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "host/loader/entry_point.h"
+#include "host/resources/current.h"
+#include "host/resources/resource_error.h"
 #include "host/suites/md_memory.h"
 #include "host/suites/tables.h"
 
@@ -18,8 +20,6 @@ std::string Plugin::Load(const std::filesystem::path& library) {
   std::filesystem::path absolute = std::filesystem::absolute(library, error);
   if (error) return library.string() + ": " + error.message();
   record_->library = absolute.lexically_normal();
-  record_->resources = record_->library;
-  record_->resources.replace_extension(".res");
   // A new session: nothing carries over from a plug-in loaded before.
   unloaded_ = false;
   globals_ = nullptr;
@@ -33,6 +33,13 @@ std::string Plugin::Open() {
   LibraryHandle module = OpenLibrary(record_->library, &error);
   if (module == nullptr) return "cannot open " + record_->library.string() + ": " + error;
   record_->module = module;
+  try {
+    record_->resources = std::make_shared<const PluginResources>(OpenResources(record_->library, module));
+  } catch (const ResourceError& failure) {
+    Close();
+    return "cannot read the resources of " + record_->library.string() + ": " + failure.what();
+  }
+  SetCurrentPluginResources(record_->resources);
   const EntryPoint entry = ResolveEntryPoint(*record_);
   if (!entry.error.empty()) {
     Close();
@@ -48,9 +55,17 @@ std::string Plugin::Open() {
 }
 
 void Plugin::Close() {
+  ForgetResources();
   if (record_->module != nullptr) CloseLibrary(record_->module);
   record_->module = nullptr;
   entry_ = nullptr;
+}
+
+void Plugin::ForgetResources() {
+  // On Windows they are read from the library, so they go before it does.
+  if (record_->resources != nullptr && CurrentPluginResources() == record_->resources.get())
+    SetCurrentPluginResources(nullptr);
+  record_->resources.reset();
 }
 
 tl::HostMessage Plugin::NewMessage() {
@@ -117,6 +132,7 @@ std::string Plugin::Unload() {
   if (!IsLoaded()) return "the plug-in is not loaded";
   if (depth_ > 0) return "cannot unload the plug-in while a message is inside it";
   Send(tl::kCallerAccess, tl::kSelectorUnload);
+  ForgetResources();
   const std::string error = CloseLibrary(record_->module);
   record_->module = nullptr;
   entry_ = nullptr;

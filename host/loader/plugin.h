@@ -31,7 +31,8 @@ class Plugin {
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
-  /// Opens the library and finds its entry point; sends nothing. Starts a new
+  /// Opens the library, reads its resources (which become the host's current
+  /// plug-in resources) and finds its entry point; sends nothing. Starts a new
   /// session: no globals, parameters or messages from an earlier one. Returns
   /// an empty string or the reason it failed.
   std::string Load(const std::filesystem::path& library);
@@ -79,6 +80,7 @@ class Plugin {
 
  private:
   std::string Open();
+  void ForgetResources();
   tl::ResultCode SendFilter(const char* selector, tl::FilterHandle filter);
 
   std::unique_ptr<tl::PluginObject> record_;

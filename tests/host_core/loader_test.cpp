@@ -2,15 +2,20 @@
 // it between messages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "host/core/trace.h"
 #include "host/loader/library.h"
 #include "host/loader/plugin.h"
+#include "host/resources/current.h"
+#include "host/resources/resource_source.h"
 #include "tests/support/plugin_test.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using host::Suite;
 using tidyline_test::PluginTest;
 
@@ -22,20 +27,43 @@ TEST(Loader, MissingLibraryIsAClearError) {
   EXPECT_EQ(plugin.Startup(), host::kPluginNotLoaded);
 }
 
-TEST(Loader, LibraryWithoutTheEntryPointIsRefused) {
+TEST(Loader, LibraryWithoutResourcesIsRefused) {
   host::Plugin plugin;
   const std::string error = plugin.Load(TIDYLINE_USER32_PATH);
+  EXPECT_NE(error.find("cannot read the resources"), std::string::npos) << error;
+  EXPECT_FALSE(plugin.IsLoaded());
+  EXPECT_EQ(host::CurrentPluginResources(), nullptr);
+}
+
+TEST(Loader, LibraryWithoutTheEntryPointIsRefused) {
+  // A library that is no plug-in, given the plug-in's resources.
+  std::random_device random;
+  const fs::path folder = fs::temp_directory_path() / ("tidyline-loader-" + std::to_string(random()));
+  fs::create_directories(folder);
+  fs::copy_file(TIDYLINE_USER32_PATH, folder / "NotAPlugin.so");
+  fs::copy_file(host::ResourcePathFor(tidyline_test::PluginLibrary()), folder / "NotAPlugin.res");
+  host::Plugin plugin;
+  const std::string error = plugin.Load(folder / "NotAPlugin.so");
+  fs::remove_all(folder);
   EXPECT_NE(error.find("no entry point PluginMain"), std::string::npos) << error;
   EXPECT_FALSE(plugin.IsLoaded());
+  EXPECT_EQ(host::CurrentPluginResources(), nullptr);
 }
 
 class LoadedPlugin : public PluginTest {};
 
-TEST_F(LoadedPlugin, RecordNamesTheLibraryAndItsResources) {
+TEST_F(LoadedPlugin, ResourcesAreCurrentWhileTheLibraryIsOpen) {
   EXPECT_EQ(plugin.Ref()->library, tidyline_test::PluginLibrary());
-  EXPECT_EQ(plugin.Ref()->resources.filename(), "Tidyline.res");
-  EXPECT_EQ(plugin.Ref()->resources.parent_path(), plugin.Ref()->library.parent_path());
   EXPECT_EQ(plugin.EntryPointName(), "PluginMain");
+  ASSERT_NE(plugin.Ref()->resources, nullptr);
+  EXPECT_EQ(host::CurrentPluginResources(), plugin.Ref()->resources.get());
+  ASSERT_EQ(plugin.Unload(), "");
+  EXPECT_EQ(host::CurrentPluginResources(), nullptr);
+  ASSERT_EQ(plugin.Reload(), "");
+  ASSERT_NE(plugin.Ref()->resources, nullptr);
+  EXPECT_EQ(host::CurrentPluginResources(), plugin.Ref()->resources.get());
+  plugin.Close();
+  EXPECT_EQ(host::CurrentPluginResources(), nullptr);
 }
 
 TEST_F(LoadedPlugin, UnloadReallyClosesTheLibraryAndReloadOpensIt) {
