@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/reset.h"
 #include "host/dialogs/recording.h"
 #include "host/resources/current.h"
 
@@ -20,6 +21,8 @@ Manager& State() {
   static Manager manager;
   return manager;
 }
+
+const bool kResetRegistered = RegisterReset(&ResetDialogManager);
 
 // Handles are tokens that are never dereferenced and never reused: a value
 // that no live dialog or item carries is simply unknown.

@@ -55,7 +55,7 @@ void EndDialog(DialogState& dialog, std::int32_t result);
 std::size_t ModalDepth();
 const DialogState* TopDialog();
 
-/// Forgets the user and the recording of shown dialogs.
+/// Forgets the user and the recording of shown dialogs; part of ResetHost.
 void ResetDialogManager();
 
 }  // namespace host
