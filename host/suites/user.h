@@ -2,8 +2,8 @@
 //
 // Number to text writes fixed notation with exactly the requested number of
 // decimal places (no decimal point for 0 places): an optional '-', the integer
-// digits, '.', the decimals; rounded to nearest from the exact value of the
-// float, '.' as the decimal separator whatever the locale, no grouping, no
+// digits, '.', the decimals; rounded to nearest, ties to even, from the exact
+// value of the float, '.' as the decimal separator whatever the locale, no grouping, no
 // exponent, and no '-' on a value that prints as zero ("0.0000", never
 // "-0.0000"). A value that is not finite prints as "nan", "inf" or "-inf".
 // The text is length-prefixed: one length byte, then the characters.
@@ -29,7 +29,7 @@ inline constexpr tl::ResultCode kNotANumber = tl::FourChar("!Num");
 /// 255), without the length byte; empty when it would not fit in 255 characters.
 std::string FormatNumber(float value, int decimals);
 
-/// Reads `text` as the number-to-text operation of the suite does.
+/// Reads `text` (without its length byte) as the text-to-number operation does.
 tl::ResultCode ParseNumber(std::string_view text, float* value);
 
 }  // namespace host
