@@ -22,8 +22,8 @@ namespace tl {
 
 struct ArtObject {
   std::int16_t type = 0;
-  std::int32_t attributes = 0;  // bit tl::kArtSelected: selected
-  bool closed = false;          // paths only
+  std::int32_t attributes = 0;          // bit tl::kArtSelected: selected
+  bool closed = false;                  // paths only
   std::vector<SegmentRecord> segments;  // paths and path-like art only
   std::vector<host::ArtTag> tags;
   std::string id;  // the element this art came from, for file readers and writers

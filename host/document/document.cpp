@@ -54,8 +54,10 @@ tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
   if (!IsContainerType(container.type)) throw std::invalid_argument("art of this type holds no children");
   tl::ArtObject* child = NewObject(type);
   child->parent = &container;
-  if (container.lastChild == nullptr) container.firstChild = child;
-  else container.lastChild->nextSibling = child;
+  if (container.lastChild == nullptr)
+    container.firstChild = child;
+  else
+    container.lastChild->nextSibling = child;
   container.lastChild = child;
   return child;
 }
@@ -111,8 +113,10 @@ void SetPathClosed(tl::ArtHandle path, bool closed) { RequireSegments(path).clos
 
 void SetSelected(tl::ArtHandle art, bool selected) {
   tl::ArtObject& object = Require(art);
-  if (selected) object.attributes |= tl::kArtSelected;
-  else object.attributes &= ~tl::kArtSelected;
+  if (selected)
+    object.attributes |= tl::kArtSelected;
+  else
+    object.attributes &= ~tl::kArtSelected;
 }
 
 void SelectTree(tl::ArtHandle art) {

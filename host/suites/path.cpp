@@ -22,9 +22,11 @@ tl::ResultCode FindPath(tl::ArtHandle art, tl::ArtObject** path) {
 }
 
 // Checks that [first, first + count) lies inside a path of `size` segments.
-tl::ResultCode CheckRange(const tl::ArtObject& path, std::int16_t first, std::int16_t count, const void* records) {
+tl::ResultCode CheckRange(const tl::ArtObject& path, std::int16_t first, std::int16_t count,
+                          const void* records) {
   if (first < 0 || count < 0) return kBadParameter;
-  if (static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > path.segments.size()) return kBadParameter;
+  if (static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > path.segments.size())
+    return kBadParameter;
   if (count > 0 && records == nullptr) return kBadParameter;
   return tl::kNoError;
 }
@@ -39,7 +41,8 @@ tl::ResultCode GetSegmentCount(tl::ArtHandle art, std::int16_t* count) {
   return tl::kNoError;
 }
 
-tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count, tl::SegmentRecord* segments) {
+tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                           tl::SegmentRecord* segments) {
   if (tl::ResultCode fault = Trace(Suite::kPath, 2, art, first, count, segments)) return fault;
   tl::ArtObject* path = nullptr;
   if (tl::ResultCode result = FindPath(art, &path)) return result;

@@ -97,8 +97,23 @@ void TransformPoint(const tl::RealMatrix* m, const tl::RealPoint* source, tl::Re
 
 }  // namespace
 
-const tl::RealMathSuite kRealMathTable{
-    {}, DegreesToRadians, RadiansToDegrees, {}, EqualPoints, {}, PointAngle, PointDistance, {}, UnionRect,
-    {}, SetIdentityMatrix, {}, ConcatTranslate, {}, ConcatRotate, {}, TransformPoint};
+const tl::RealMathSuite kRealMathTable{{},
+                                       DegreesToRadians,
+                                       RadiansToDegrees,
+                                       {},
+                                       EqualPoints,
+                                       {},
+                                       PointAngle,
+                                       PointDistance,
+                                       {},
+                                       UnionRect,
+                                       {},
+                                       SetIdentityMatrix,
+                                       {},
+                                       ConcatTranslate,
+                                       {},
+                                       ConcatRotate,
+                                       {},
+                                       TransformPoint};
 
 }  // namespace host

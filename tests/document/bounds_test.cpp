@@ -1,4 +1,6 @@
 // Bounds of the drawn curve through the Art suite, and the rectangle union.
+#include "host/document/bounds.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "host/document/bounds.h"
 #include "host/document/document.h"
 #include "host/suites/tables.h"
 
@@ -35,7 +36,9 @@ tl::RealRect Bounds(tl::ArtHandle art) {
   return rect;
 }
 
-tl::SegmentRecord Segment(tl::RealPoint anchor, tl::RealPoint in, tl::RealPoint out) { return {anchor, in, out, 0}; }
+tl::SegmentRecord Segment(tl::RealPoint anchor, tl::RealPoint in, tl::RealPoint out) {
+  return {anchor, in, out, 0};
+}
 tl::SegmentRecord Corner(float x, float y) { return {{x, y}, {x, y}, {x, y}, 0}; }
 
 TEST_F(BoundsTest, NamedShapes) {
@@ -55,15 +58,22 @@ TEST_F(BoundsTest, NamedShapes) {
        {Segment({0, 0}, {0, -100}, {0, 0}), Segment({100, 0}, {100, 0}, {100, -100})},
        true,
        {0, -75, 100, 0}},
-      {"the same segments open", {Segment({0, 0}, {0, -100}, {0, 0}), Segment({100, 0}, {100, 0}, {100, -100})}, false,
+      {"the same segments open",
+       {Segment({0, 0}, {0, -100}, {0, 0}), Segment({100, 0}, {100, 0}, {100, -100})},
+       false,
        {0, 0, 100, 0}},
       {"a lone anchor", {Corner(4, 5)}, false, {4, 5, 4, 5}},
-      {"handles of a lone open anchor are not drawn", {Segment({4, 5}, {-50, 5}, {50, 5})}, false, {4, 5, 4, 5}},
+      {"handles of a lone open anchor are not drawn",
+       {Segment({4, 5}, {-50, 5}, {50, 5})},
+       false,
+       {4, 5, 4, 5}},
       {"a segment with a NaN handle counts by its anchors",
        {Segment({0, 0}, {0, 0}, {nan, 100}), Segment({100, 10}, {100, 100}, {100, 10})},
        false,
        {0, 0, 100, 10}},
-      {"an anchor that is not a number is not drawn", {Corner(1, 1), Corner(nan, 3), Corner(5, -2)}, false,
+      {"an anchor that is not a number is not drawn",
+       {Corner(1, 1), Corner(nan, 3), Corner(5, -2)},
+       false,
        {1, -2, 5, 1}},
   };
   for (const auto& c : cases) {
@@ -98,8 +108,10 @@ TEST_F(BoundsTest, RandomCubicsAreBoundedTightly) {
   std::uniform_real_distribution<float> coordinate(-500.0f, 500.0f);
   for (int trial = 0; trial < 200; ++trial) {
     host::ResetDocument();
-    const tl::RealPoint p0{coordinate(random), coordinate(random)}, p1{coordinate(random), coordinate(random)};
-    const tl::RealPoint p2{coordinate(random), coordinate(random)}, p3{coordinate(random), coordinate(random)};
+    const tl::RealPoint p0{coordinate(random), coordinate(random)},
+        p1{coordinate(random), coordinate(random)};
+    const tl::RealPoint p2{coordinate(random), coordinate(random)},
+        p3{coordinate(random), coordinate(random)};
     const tl::RealRect rect =
         Bounds(host::AddPath(host::DocumentRoot(), std::vector{Segment(p0, p0, p1), Segment(p3, p2, p3)}));
     double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
@@ -128,10 +140,8 @@ TEST(RectUnionTest, CornersInEitherOrderEmptyAndNaN) {
   const struct {
     tl::RealRect a, b, expected;
   } cases[] = {
-      {{0, 0, 1, 1}, {2, 3, 4, 5}, {0, 0, 4, 5}},
-      {{1, 1, 0, 0}, {4, 5, 2, 3}, {0, 0, 4, 5}},
-      {host::EmptyRect(), {1, 2, 3, 4}, {1, 2, 3, 4}},
-      {{3, 4, 1, 2}, host::EmptyRect(), {1, 2, 3, 4}},
+      {{0, 0, 1, 1}, {2, 3, 4, 5}, {0, 0, 4, 5}},      {{1, 1, 0, 0}, {4, 5, 2, 3}, {0, 0, 4, 5}},
+      {host::EmptyRect(), {1, 2, 3, 4}, {1, 2, 3, 4}}, {{3, 4, 1, 2}, host::EmptyRect(), {1, 2, 3, 4}},
       {{nan, 0, 1, 1}, {2, 3, 4, 5}, {1, 0, 4, 5}},
   };
   for (const auto& c : cases) {

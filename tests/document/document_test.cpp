@@ -1,5 +1,7 @@
 // Building, walking and resetting the document; the Art suite's view of the
 // tree; matching art and tags through their suites.
+#include "host/document/document.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 
 #include "host/core/codes.h"
 #include "host/core/trace.h"
-#include "host/document/document.h"
 #include "host/suites/md_memory.h"
 #include "host/suites/tables.h"
 
@@ -145,8 +146,8 @@ struct Matched {
 Matched Match(std::vector<tl::MatchSpec> specs) {
   Matched m{};
   std::int32_t count = -1;
-  m.result = host::kMatchingArtTable.GetMatchingArt(specs.data(), static_cast<std::int16_t>(specs.size()), &m.handle,
-                                                     &count);
+  m.result = host::kMatchingArtTable.GetMatchingArt(specs.data(), static_cast<std::int16_t>(specs.size()),
+                                                    &m.handle, &count);
   if (m.result == tl::kNoError) m.art.assign(*m.handle, *m.handle + count);
   return m;
 }
@@ -217,7 +218,8 @@ TEST_F(DocumentTest, SettingATagAgainReplacesItsTypeAndValue) {
   EXPECT_EQ(host::FindArtTag(path, "absent"), nullptr);
 
   int stranger = 0;
-  EXPECT_EQ(tags.SetTag(reinterpret_cast<tl::ArtHandle>(&stranger), "axis", "string", "1"), host::kUnknownObject);
+  EXPECT_EQ(tags.SetTag(reinterpret_cast<tl::ArtHandle>(&stranger), "axis", "string", "1"),
+            host::kUnknownObject);
   EXPECT_EQ(tags.SetTag(path, nullptr, "string", "1"), host::kBadParameter);
   EXPECT_EQ(tags.SetTag(path, "", "string", "1"), host::kBadParameter);
   EXPECT_EQ(tags.SetTag(path, "axis", nullptr, "1"), host::kBadParameter);

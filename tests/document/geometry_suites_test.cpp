@@ -38,13 +38,10 @@ TEST(RealMathTest, PointAngleRunsFromTheFirstPointTowardTheSecond) {
   const struct {
     tl::RealPoint to;
     float radians;
-  } cases[] = {{{11, 20}, 0.0f},
-               {{10, 21}, kPi / 2},
-               {{9, 20}, kPi},
-               {{10, 19}, -kPi / 2},
-               {{11, 21}, kPi / 4},
-               {{9, 19}, -3 * kPi / 4}};
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(math.PointAngle(&from, &c.to), c.radians) << c.to.x << ", " << c.to.y;
+  } cases[] = {{{11, 20}, 0.0f},     {{10, 21}, kPi / 2}, {{9, 20}, kPi},
+               {{10, 19}, -kPi / 2}, {{11, 21}, kPi / 4}, {{9, 19}, -3 * kPi / 4}};
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(math.PointAngle(&from, &c.to), c.radians) << c.to.x << ", " << c.to.y;
 }
 
 TEST(RealMathTest, DistanceIsEuclideanWithoutIntermediateOverflow) {

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Text(const unsigned char* prefixed) { return std::string(reinterpret_cast<const char*>(prefixed + 1), prefixed[0]); }
+std::string Text(const unsigned char* prefixed) {
+  return std::string(reinterpret_cast<const char*>(prefixed + 1), prefixed[0]);
+}
 
 TEST(NumberTextTest, NumbersAreWrittenFixedWithTheDecimalsAsked) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -23,9 +25,9 @@ TEST(NumberTextTest, NumbersAreWrittenFixedWithTheDecimalsAsked) {
     std::int16_t decimals;
     const char* text;
   } cases[] = {
-      {0.52359879f, 4, "0.5236"}, {0.0f, 4, "0.0000"},   {-0.0f, 4, "0.0000"},   {-0.00004f, 4, "0.0000"},
-      {-0.00006f, 4, "-0.0001"},  {-1.5f, 2, "-1.50"},   {2.5f, 0, "2"},         {3.5f, 0, "4"},
-      {12345.678f, 1, "12345.7"}, {1e10f, 1, "10000000000.0"}, {nan, 4, "nan"}, {-inf, 4, "-inf"},
+      {0.52359879f, 4, "0.5236"}, {0.0f, 4, "0.0000"},         {-0.0f, 4, "0.0000"}, {-0.00004f, 4, "0.0000"},
+      {-0.00006f, 4, "-0.0001"},  {-1.5f, 2, "-1.50"},         {2.5f, 0, "2"},       {3.5f, 0, "4"},
+      {12345.678f, 1, "12345.7"}, {1e10f, 1, "10000000000.0"}, {nan, 4, "nan"},      {-inf, 4, "-inf"},
   };
   for (const auto& c : cases) {
     unsigned char text[256];
@@ -61,14 +63,17 @@ TEST(NumberTextTest, TextReadsAsANumberOnlyWhenItIsOne) {
     bool number;
     float value;
   } cases[] = {
-      {"1.5", true, 1.5f},          {" -2e3 ", true, -2000.0f},   {"+.5", true, 0.5f},
-      {"7.", true, 7.0f},           {"1e-50", true, 0.0f},        {"3.4028235e38", true, FLT_MAX},
-      {"", false, 0},               {"   ", false, 0},            {"abc", false, 0},
-      {"1.5x", false, 0},           {"1 5", false, 0},            {"nan", false, 0},
-      {"inf", false, 0},            {"-infinity", false, 0},      {"1e39", false, 0},
-      {"1e999", false, 0},          {"--1", false, 0},            {"+-1", false, 0},
-      {"1e", false, 0},             {".", false, 0},              {"0x10", false, 0},
-      {"-", false, 0},
+      {"1.5", true, 1.5f},   {" -2e3 ", true, -2000.0f},
+      {"+.5", true, 0.5f},   {"7.", true, 7.0f},
+      {"1e-50", true, 0.0f}, {"3.4028235e38", true, FLT_MAX},
+      {"", false, 0},        {"   ", false, 0},
+      {"abc", false, 0},     {"1.5x", false, 0},
+      {"1 5", false, 0},     {"nan", false, 0},
+      {"inf", false, 0},     {"-infinity", false, 0},
+      {"1e39", false, 0},    {"1e999", false, 0},
+      {"--1", false, 0},     {"+-1", false, 0},
+      {"1e", false, 0},      {".", false, 0},
+      {"0x10", false, 0},    {"-", false, 0},
   };
   for (const auto& c : cases) {
     float value = 42.0f;

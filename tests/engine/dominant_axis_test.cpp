@@ -1,11 +1,12 @@
 // EstimateDominantAxis against our host: the worked example, then a table of
 // small selections whose winning bin follows from the binning rules.
+#include "engine/dominant_axis.h"
+
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "engine/dominant_axis.h"
 #include "host/core/trace.h"
 #include "host/document/document.h"
 #include "host/suites/md_memory.h"
@@ -28,11 +29,14 @@ PathSpec Chord(float degrees, double length) {
 }
 
 // As Chord, where the case rests on the exact value.
-PathSpec ExactChord(float degrees, double length) { return {{{0, 0}, PointAtDirection(degrees, length)}, false}; }
+PathSpec ExactChord(float degrees, double length) {
+  return {{{0, 0}, PointAtDirection(degrees, length)}, false};
+}
 
 // The selection list as the run hands it over: a memory handle to an array.
 tl::ArtHandle** SelectionList(const std::vector<tl::ArtHandle>& paths) {
-  tl::MemoryHandle handle = host::NewMemoryHandle(static_cast<std::int32_t>(paths.size() * sizeof(tl::ArtHandle)));
+  tl::MemoryHandle handle =
+      host::NewMemoryHandle(static_cast<std::int32_t>(paths.size() * sizeof(tl::ArtHandle)));
   if (!paths.empty()) std::memcpy(*handle, paths.data(), paths.size() * sizeof(tl::ArtHandle));
   return reinterpret_cast<tl::ArtHandle**>(handle);
 }
@@ -69,11 +73,15 @@ TEST_F(DominantAxisTest, BinningRules) {
       {"closed rectangle: the closing chord opens the bin at 90",
        {{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true}},
        90.0f},
-      {"open corner: 90 meets the bin at 0 and is pulled down", {{{{0, 0}, {100, 0}, {100, -50}}, false}}, 0.0f},
+      {"open corner: 90 meets the bin at 0 and is pulled down",
+       {{{{0, 0}, {100, 0}, {100, -50}}, false}},
+       0.0f},
       {"closed two segments: the chord there and back", {{{{0, 0}, {100, 0}}, true}}, 90.0f},
       {"open two segments: one chord", {{{{0, 0}, {100, 0}}, false}}, 0.0f},
       {"a bin at 2 joined by 87 ends at -0.5", {Chord(2.0f, 100), Chord(87.0f, 100)}, -0.5f},
-      {"88 and a later 1 stay apart; the first bin wins the tie", {Chord(88.0f, 100), Chord(1.0f, 100)}, 88.0f},
+      {"88 and a later 1 stay apart; the first bin wins the tie",
+       {Chord(88.0f, 100), Chord(1.0f, 100)},
+       88.0f},
       {"10 takes 4.1", {Chord(10.0f, 100), Chord(4.1f, 100)}, 7.05f},
       {"10 does not take 3.9", {Chord(10.0f, 100), Chord(3.9f, 100)}, 10.0f},
       {"10 takes 15.9", {Chord(10.0f, 100), Chord(15.9f, 100)}, 12.95f},

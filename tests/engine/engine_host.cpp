@@ -82,9 +82,11 @@ std::vector<tl::RealPoint> Anchors(tl::ArtHandle path) {
     const tl::SegmentRecord& s = segments[k];
     const bool same = std::memcmp(&s.in, &s.anchor, sizeof s.anchor) == 0 &&
                       std::memcmp(&s.out, &s.anchor, sizeof s.anchor) == 0;
-    if (!same) return ::testing::AssertionFailure() << "segment " << k << " keeps a direction point off its anchor";
+    if (!same)
+      return ::testing::AssertionFailure() << "segment " << k << " keeps a direction point off its anchor";
     if (s.flags != flags)
-      return ::testing::AssertionFailure() << "segment " << k << " flag word changed to " << std::hex << s.flags;
+      return ::testing::AssertionFailure()
+             << "segment " << k << " flag word changed to " << std::hex << s.flags;
   }
   return ::testing::AssertionSuccess();
 }

@@ -1,5 +1,7 @@
 // RotateArtAboutPivot against our host: placement of every point, the round
 // trip through a frame, and the walk through containers.
+#include "engine/rotate.h"
+
 #include <cfloat>
 #include <cmath>
 #include <sstream>
@@ -7,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/rotate.h"
 #include "host/core/trace.h"
 #include "host/document/document.h"
 #include "tests/engine/engine_host.h"
@@ -24,16 +25,18 @@ float Tolerance(const tl::RealPoint& p, const tl::RealPoint& pivot) {
   return 8 * FLT_EPSILON * (std::abs(p.x) + std::abs(p.y) + std::abs(pivot.x) + std::abs(pivot.y) + 1.0f);
 }
 
-::testing::AssertionResult Near(const tl::RealPoint& actual, const tl::RealPoint& expected, const tl::RealPoint& pivot) {
+::testing::AssertionResult Near(const tl::RealPoint& actual, const tl::RealPoint& expected,
+                                const tl::RealPoint& pivot) {
   const float tolerance = Tolerance(expected, pivot);
   if (std::abs(actual.x - expected.x) <= tolerance && std::abs(actual.y - expected.y) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not within " << tolerance
-                                       << " of (" << expected.x << ", " << expected.y << ")";
+  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not within "
+                                       << tolerance << " of (" << expected.x << ", " << expected.y << ")";
 }
 
 TEST_F(RotateTest, QuarterTurnAboutAPivotMovesAnchorAndDirectionPoints) {
-  tl::ArtHandle path = host::AddPath(host::DocumentRoot(), std::vector{CurvedSegment(20, 0), CurvedSegment(10, 5)});
+  tl::ArtHandle path =
+      host::AddPath(host::DocumentRoot(), std::vector{CurvedSegment(20, 0), CurvedSegment(10, 5)});
   const tl::RealPoint pivot{10, 0};
   ASSERT_EQ(RotateArtAboutPivot(path, 90.0f, &pivot), tl::kNoError);
   const auto s = host::PathSegments(path);
@@ -47,7 +50,8 @@ TEST_F(RotateTest, QuarterTurnAboutAPivotMovesAnchorAndDirectionPoints) {
 
 TEST_F(RotateTest, ZeroTurnStillReadsAndWritesEverySegment) {
   tl::ArtHandle path = MakePath({{1.5f, -2}, {300, 40}, {-7, 12.25f}}, true);
-  const std::vector<tl::SegmentRecord> before(host::PathSegments(path).begin(), host::PathSegments(path).end());
+  const std::vector<tl::SegmentRecord> before(host::PathSegments(path).begin(),
+                                              host::PathSegments(path).end());
   const tl::RealPoint pivot{146.5f, 19};
   host::SwitchInstrumentsOn();
   ASSERT_EQ(RotateArtAboutPivot(path, 0.0f, &pivot), tl::kNoError);
@@ -74,7 +78,8 @@ TEST_F(RotateTest, TurningThereAndBackReturnsEveryPoint) {
       SCOPED_TRACE("angle " + std::to_string(angle) + ", first anchor x " + std::to_string(shape[0].x));
       host::ResetDocument();
       tl::ArtHandle path = MakePath(shape, true);
-      const std::vector<tl::SegmentRecord> before(host::PathSegments(path).begin(), host::PathSegments(path).end());
+      const std::vector<tl::SegmentRecord> before(host::PathSegments(path).begin(),
+                                                  host::PathSegments(path).end());
       const tl::RealPoint pivot{shape[0].x + 7.5f, shape[0].y - 3.25f};
       ASSERT_EQ(RotateArtAboutPivot(path, -angle, &pivot), tl::kNoError);
       ASSERT_EQ(RotateArtAboutPivot(path, angle, &pivot), tl::kNoError);

@@ -1,6 +1,8 @@
 // RunFilter against our host: what each mode does to a selection and how it
 // tags it, the selection and the last mode, and a host failure at every
 // failable call of a run.
+#include "engine/run_filter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/dominant_axis.h"
-#include "engine/run_filter.h"
 #include "host/core/trace.h"
 #include "host/document/document.h"
 #include "host/suites/md_memory.h"
@@ -55,7 +56,8 @@ const std::vector<tl::RealPoint> kWobblyRectangle{{0, 0}, {100, 3}, {98, 53}, {-
 // The same rectangle straightened on the page's axes.
 const std::vector<tl::RealPoint> kStraightRectangle{{-1, 1.5f}, {99, 1.5f}, {99, 51.5f}, {-1, 51.5f}};
 
-std::vector<tl::RealPoint> Turned(const std::vector<tl::RealPoint>& points, double degrees, tl::RealPoint pivot) {
+std::vector<tl::RealPoint> Turned(const std::vector<tl::RealPoint>& points, double degrees,
+                                  tl::RealPoint pivot) {
   const double r = degrees * std::acos(-1.0) / 180.0;
   std::vector<tl::RealPoint> out;
   for (const tl::RealPoint& p : points) {
@@ -66,13 +68,15 @@ std::vector<tl::RealPoint> Turned(const std::vector<tl::RealPoint>& points, doub
   return out;
 }
 
-::testing::AssertionResult AllNear(const std::vector<tl::RealPoint>& actual, const std::vector<tl::RealPoint>& expected,
-                                   float tolerance) {
+::testing::AssertionResult AllNear(const std::vector<tl::RealPoint>& actual,
+                                   const std::vector<tl::RealPoint>& expected, float tolerance) {
   if (actual.size() != expected.size()) return ::testing::AssertionFailure() << "different anchor counts";
   for (std::size_t k = 0; k < actual.size(); ++k)
-    if (!(std::abs(actual[k].x - expected[k].x) <= tolerance && std::abs(actual[k].y - expected[k].y) <= tolerance))
-      return ::testing::AssertionFailure() << "anchor " << k << " is (" << actual[k].x << ", " << actual[k].y
-                                           << "), expected (" << expected[k].x << ", " << expected[k].y << ")";
+    if (!(std::abs(actual[k].x - expected[k].x) <= tolerance &&
+          std::abs(actual[k].y - expected[k].y) <= tolerance))
+      return ::testing::AssertionFailure()
+             << "anchor " << k << " is (" << actual[k].x << ", " << actual[k].y << "), expected ("
+             << expected[k].x << ", " << expected[k].y << ")";
   return ::testing::AssertionSuccess();
 }
 
@@ -82,7 +86,8 @@ double WorstSideOffAxis(const std::vector<tl::RealPoint>& anchors, double axis) 
   for (std::size_t k = 0; k < anchors.size(); ++k) {
     const tl::RealPoint& a = anchors[k];
     const tl::RealPoint& b = anchors[(k + 1) % anchors.size()];
-    const double d = std::atan2(static_cast<double>(b.y) - a.y, static_cast<double>(b.x) - a.x) * 180.0 / std::acos(-1.0);
+    const double d =
+        std::atan2(static_cast<double>(b.y) - a.y, static_cast<double>(b.x) - a.x) * 180.0 / std::acos(-1.0);
     const double off = std::remainder(d - axis, 90.0);
     worst = std::max(worst, std::abs(off));
   }
@@ -120,7 +125,8 @@ TEST_F(RunFilterTest, ConstrainAngleModeStraightensInTheTurnedFrame) {
 
 TEST_F(RunFilterTest, AConstrainAngleThatIsNoSingleFloatAngleLeavesThePageAxes) {
   // A damaged preference must not turn every selected point into NaN.
-  for (double angle : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300, -1e39}) {
+  for (double angle :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300, -1e39}) {
     SCOPED_TRACE(::testing::Message() << "constrain angle " << angle);
     host::ResetDocument();
     SetConstrainAngle(angle);
@@ -196,7 +202,8 @@ TEST_F(RunFilterTest, SelectedPathsInsideContainersAreStraightenedAndNothingElse
   host::SetPathSegments(pathLike, segments);
   host::SetPathClosed(pathLike, true);
   std::vector<tl::SegmentRecord> turned;
-  for (const tl::RealPoint& p : Turned(kWobblyRectangle, 30.0, {40, 20})) turned.push_back(CurvedSegment(p.x, p.y));
+  for (const tl::RealPoint& p : Turned(kWobblyRectangle, 30.0, {40, 20}))
+    turned.push_back(CurvedSegment(p.x, p.y));
   tl::ArtHandle member = host::AddPath(compound, turned, true);
   tl::ArtHandle unselected = host::AddPath(group, segments, true);
   host::SelectTree(compound);
@@ -220,8 +227,9 @@ TEST_F(RunFilterTest, SelectedPathsInsideContainersAreStraightenedAndNothingElse
 TEST_F(RunFilterTest, PivotIsTheCentreOfTheDrawnCurvesNotOfTheirHandles) {
   // A hump from (0, 0) to (100, 0) whose handles reach y = 100 but whose curve
   // peaks at 75, and a point at (300, -25).
-  tl::ArtHandle hump = host::AddPath(host::DocumentRoot(), std::vector{tl::SegmentRecord{{0, 0}, {0, 0}, {0, 100}, 0},
-                                                                       tl::SegmentRecord{{100, 0}, {100, 100}, {100, 0}, 0}});
+  tl::ArtHandle hump =
+      host::AddPath(host::DocumentRoot(), std::vector{tl::SegmentRecord{{0, 0}, {0, 0}, {0, 100}, 0},
+                                                      tl::SegmentRecord{{100, 0}, {100, 100}, {100, 0}, 0}});
   tl::ArtHandle point = host::AddPath(host::DocumentRoot(), std::vector{CurvedSegment(300, -25)});
   tl::MemoryHandle list = host::NewMemoryHandle(2 * sizeof(tl::ArtHandle));
   const tl::ArtHandle both[2] = {hump, point};
@@ -240,7 +248,8 @@ void BuildSweepDocument() {
   tl::ArtHandle root = host::DocumentRoot();
   MakePath({{0, 0}, {100, 3}, {98, 53}, {-2, 50}}, true);
   tl::ArtHandle group = host::AddGroup(root);
-  tl::ArtHandle open = host::AddPath(group, std::vector{CurvedSegment(10, 10), CurvedSegment(60, 12), CurvedSegment(61, 70)});
+  tl::ArtHandle open =
+      host::AddPath(group, std::vector{CurvedSegment(10, 10), CurvedSegment(60, 12), CurvedSegment(61, 70)});
   tl::ArtHandle shortPath = host::AddPath(group, std::vector{CurvedSegment(5, 5)});
   host::AddPath(group, std::vector{CurvedSegment(1, 1), CurvedSegment(2, 9)});
   tl::ArtHandle pathLike = host::AddArt(root, tl::kPathLikeArt);
@@ -248,7 +257,9 @@ void BuildSweepDocument() {
   for (tl::ArtHandle art : {open, shortPath, pathLike}) host::SetSelected(art, true);
 }
 
-bool IsCall(const host::CallRecord& call, host::Suite suite, int slot) { return call.suite == suite && call.slot == slot; }
+bool IsCall(const host::CallRecord& call, host::Suite suite, int slot) {
+  return call.suite == suite && call.slot == slot;
+}
 
 // Ordinals (1-based, among failable calls) of the calls the estimation makes
 // in a clean run of mode 3: from the first closed-flag query up to the run's

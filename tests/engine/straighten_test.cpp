@@ -1,13 +1,14 @@
 // StraightenPath against our host: the worked examples point for point, the
 // sector boundaries, the host calls of a pass, and a table of near-rectilinear
 // shapes checked against what snapping promises.
+#include "engine/straighten.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "engine/straighten.h"
 #include "host/core/trace.h"
 #include "host/document/document.h"
 #include "host/suites/tables.h"
@@ -35,7 +36,11 @@ struct WorkedExample {
 
 TEST_F(StraightenTest, WorkedExamplesPointForPoint) {
   const WorkedExample examples[] = {
-      {"open, horizontal then vertical", {{0, 0}, {10, 1}, {11, 12}}, false, true, {{0, 0.5f}, {10.5f, 0.5f}, {10.5f, 12}}},
+      {"open, horizontal then vertical",
+       {{0, 0}, {10, 1}, {11, 12}},
+       false,
+       true,
+       {{0, 0.5f}, {10.5f, 0.5f}, {10.5f, 12}}},
       {"closed quadrilateral",
        {{0, 0}, {10, 1}, {11, 12}, {1, 11}},
        true,
@@ -48,7 +53,11 @@ TEST_F(StraightenTest, WorkedExamplesPointForPoint) {
        {{0.625f, 0}, {0.4375f, 10}, {0.4375f, 20}}},
       {"open, snapping off", {{0, 0}, {10, 1}, {11, 12}}, false, false, {{0, 0}, {10, 1}, {11, 12}}},
       {"closed, two segments: the pair twice", {{0, 0}, {10, 1}}, true, true, {{0, 0.5f}, {10, 0.5f}}},
-      {"coincident anchors are not snapped", {{0, 0}, {0, 0}, {10, 1}}, false, true, {{0, 0}, {0, 0.5f}, {10, 0.5f}}},
+      {"coincident anchors are not snapped",
+       {{0, 0}, {0, 0}, {10, 1}},
+       false,
+       true,
+       {{0, 0}, {0, 0.5f}, {10, 0.5f}}},
       {"45 degrees is left alone", {{0, 0}, {10, 10}}, false, true, {{0, 0}, {10, 10}}},
       {"exact vertical is rewritten as it was", {{5, 0}, {5, 10}}, false, true, {{5, 0}, {5, 10}}},
       {"near the top of the float range the midpoint does not overflow",
@@ -74,9 +83,9 @@ TEST_F(StraightenTest, SectorBoundariesBelongToTheHigherSector) {
     float degrees;
     Expect expect;
   } cases[] = {
-      {22.4f, Expect::kHorizontal}, {22.5f, Expect::kNone},     {67.4f, Expect::kNone},
-      {67.5f, Expect::kVertical},   {112.5f, Expect::kNone},    {157.5f, Expect::kHorizontal},
-      {202.5f, Expect::kNone},      {247.5f, Expect::kVertical}, {292.5f, Expect::kNone},
+      {22.4f, Expect::kHorizontal}, {22.5f, Expect::kNone},        {67.4f, Expect::kNone},
+      {67.5f, Expect::kVertical},   {112.5f, Expect::kNone},       {157.5f, Expect::kHorizontal},
+      {202.5f, Expect::kNone},      {247.5f, Expect::kVertical},   {292.5f, Expect::kNone},
       {337.4f, Expect::kNone},      {337.5f, Expect::kHorizontal},
   };
   for (const auto& c : cases) {
@@ -108,7 +117,7 @@ TEST(OctantTest, SectorsOfFortyFiveDegreesCentredOnTheAxes) {
   const struct {
     float degrees;
     int octant;
-  } cases[] = {{0.0f, 0},   {22.499998f, 0}, {22.5f, 1},  {67.49999f, 1}, {67.5f, 2},  {180.0f, 4},
+  } cases[] = {{0.0f, 0},   {22.499998f, 0}, {22.5f, 1},  {67.49999f, 1},  {67.5f, 2}, {180.0f, 4},
                {270.0f, 6}, {337.49997f, 7}, {337.5f, 8}, {359.99997f, 8}, {360.0f, 8}};
   for (const auto& c : cases) EXPECT_EQ(tidyline::Octant(c.degrees), c.octant) << c.degrees;
 }
@@ -142,9 +151,9 @@ TEST_F(StraightenTest, ClosedPassReadsEachSegmentOnceMoreThanOpenAndWritesEachTw
   ASSERT_EQ(Straighten(path), tl::kNoError);
   PathTraffic traffic = TrafficOf();
   EXPECT_TRUE(traffic.oneRecordPerCall);
-  EXPECT_EQ(traffic.reads, (std::vector<int>{4, 0, 1, 2, 3, 4}));        // n + 1 reads
+  EXPECT_EQ(traffic.reads, (std::vector<int>{4, 0, 1, 2, 3, 4}));               // n + 1 reads
   EXPECT_EQ(traffic.writes, (std::vector<int>{0, 4, 1, 0, 2, 1, 3, 2, 4, 3}));  // 2n, current first
-  EXPECT_LE(host::CallCount(host::Suite::kRealMath, 19), 5);             // one angle per pair at most
+  EXPECT_LE(host::CallCount(host::Suite::kRealMath, 19), 5);                    // one angle per pair at most
 
   host::ResetInstruments();
   host::ResetDocument();
@@ -153,7 +162,7 @@ TEST_F(StraightenTest, ClosedPassReadsEachSegmentOnceMoreThanOpenAndWritesEachTw
   ASSERT_EQ(Straighten(path), tl::kNoError);
   traffic = TrafficOf();
   EXPECT_TRUE(traffic.oneRecordPerCall);
-  EXPECT_EQ(traffic.reads, (std::vector<int>{0, 1, 2, 3, 4}));     // n reads
+  EXPECT_EQ(traffic.reads, (std::vector<int>{0, 1, 2, 3, 4}));            // n reads
   EXPECT_EQ(traffic.writes, (std::vector<int>{1, 0, 2, 1, 3, 2, 4, 3}));  // 2(n - 1)
 }
 
@@ -165,9 +174,9 @@ TEST_F(StraightenTest, HostErrorEndsThePassWithItsCodeAndKeepsWhatWasWritten) {
   const auto segments = host::PathSegments(path);
   EXPECT_EQ(segments[0].anchor, (tl::RealPoint{0, 0.5f}));  // written at t = 1
   EXPECT_EQ(segments[1].anchor, (tl::RealPoint{10, 0.5f}));
-  EXPECT_EQ(segments[2].anchor, (tl::RealPoint{11, 12}));    // its write failed
-  EXPECT_EQ(segments[3].in, (tl::RealPoint{27, 15}));        // never reached: still curved
-  EXPECT_EQ(host::CallCount(host::Suite::kPath, 3), 3);      // nothing after the failure
+  EXPECT_EQ(segments[2].anchor, (tl::RealPoint{11, 12}));  // its write failed
+  EXPECT_EQ(segments[3].in, (tl::RealPoint{27, 15}));      // never reached: still curved
+  EXPECT_EQ(host::CallCount(host::Suite::kPath, 3), 3);    // nothing after the failure
 }
 
 // ---- Near-rectilinear shapes -------------------------------------------------
@@ -189,9 +198,24 @@ const Shape kShapes[] = {
     {"L shape", true, {{0, 0}, {60, 2}, {61, 20}, {20, 19}, {22, 80}, {-1, 81}}},
     {"plus sign",
      true,
-     {{10, 0}, {20, 1}, {21, 10}, {30, 9}, {31, 21}, {20, 20}, {21, 30}, {9, 31}, {10, 20}, {0, 21}, {-1, 9}, {11, 10}}},
-    {"far from the origin", true, {{1e6f, 2e6f}, {1e6f + 100, 2e6f + 2}, {1e6f + 101, 2e6f + 60}, {1e6f - 1, 2e6f + 59}}},
-    {"small and negative", true, {{-0.002f, -0.001f}, {-0.0010f, -0.00098f}, {-0.00101f, 0.0005f}, {-0.00199f, 0.00052f}}},
+     {{10, 0},
+      {20, 1},
+      {21, 10},
+      {30, 9},
+      {31, 21},
+      {20, 20},
+      {21, 30},
+      {9, 31},
+      {10, 20},
+      {0, 21},
+      {-1, 9},
+      {11, 10}}},
+    {"far from the origin",
+     true,
+     {{1e6f, 2e6f}, {1e6f + 100, 2e6f + 2}, {1e6f + 101, 2e6f + 60}, {1e6f - 1, 2e6f + 59}}},
+    {"small and negative",
+     true,
+     {{-0.002f, -0.001f}, {-0.0010f, -0.00098f}, {-0.00101f, 0.0005f}, {-0.00199f, 0.00052f}}},
     {"clockwise", true, {{0, 0}, {-1, -40}, {30, -42}, {31, 1}}},
 };
 
@@ -210,8 +234,10 @@ std::vector<tl::RealPoint> ExpectedRectilinear(const Shape& shape) {
   const std::size_t pairs = shape.closed ? n : n - 1;
   for (std::size_t i = 0; i < pairs; ++i) {
     const std::size_t j = (i + 1) % n;
-    if (AxisOf(in[i], in[j]) == Axis::kHorizontal) out[i].y = out[j].y = MidpointOf(in[i].y, in[j].y);
-    else out[i].x = out[j].x = MidpointOf(in[i].x, in[j].x);
+    if (AxisOf(in[i], in[j]) == Axis::kHorizontal)
+      out[i].y = out[j].y = MidpointOf(in[i].y, in[j].y);
+    else
+      out[i].x = out[j].x = MidpointOf(in[i].x, in[j].x);
   }
   return out;
 }
