@@ -47,7 +47,7 @@ tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t c
   tl::ArtObject* path = nullptr;
   if (tl::ResultCode result = FindPath(art, &path)) return result;
   if (tl::ResultCode result = CheckRange(*path, first, count, segments)) return result;
-  std::memmove(segments, path->segments.data() + first, sizeof(tl::SegmentRecord) * count);
+  if (count > 0) std::memmove(segments, path->segments.data() + first, sizeof(tl::SegmentRecord) * count);
   return tl::kNoError;
 }
 
@@ -57,7 +57,7 @@ tl::ResultCode SetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t c
   tl::ArtObject* path = nullptr;
   if (tl::ResultCode result = FindPath(art, &path)) return result;
   if (tl::ResultCode result = CheckRange(*path, first, count, segments)) return result;
-  std::memmove(path->segments.data() + first, segments, sizeof(tl::SegmentRecord) * count);
+  if (count > 0) std::memmove(path->segments.data() + first, segments, sizeof(tl::SegmentRecord) * count);
   return tl::kNoError;
 }
 
