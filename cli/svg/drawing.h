@@ -114,11 +114,12 @@ class Drawing {
   /// The bytes as read.
   const std::string& original() const;
 
-  struct Element;  // what the writer needs to know about one element
+  // Internal records, opaque here.
+  struct Element;  // where one element's markup lies, and its paths as read
+  struct State;
 
  private:
   Drawing();
-  struct State;
   std::unique_ptr<State> state_;
 };
 
