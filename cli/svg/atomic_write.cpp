@@ -87,7 +87,11 @@ bool WriteFileAtomically(const std::filesystem::path& target_in, std::string_vie
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     char suffix[17];
     std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    temporary = folder / ("." + target.filename().string() + ".tidyline-" + suffix);
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tidyline-";
+    name += suffix;
+    temporary = folder / name;
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -12,7 +12,6 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
 
-RealPoint ToFloat(Point2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 
 bool Same(RealPoint a, RealPoint b) { return a.x == b.x && a.y == b.y; }
 
@@ -62,6 +61,13 @@ class Reader {
 
   bool Command(char letter);
 
+  // Rounds a point to floats; a point beyond their range fails the command.
+  RealPoint ToFloat(Point2 p) {
+    RealPoint f{static_cast<float>(p.x), static_cast<float>(p.y)};
+    if (!std::isfinite(f.x) || !std::isfinite(f.y)) overflow_ = true;
+    return f;
+  }
+
   void StartSubpath(Point2 p) {
     out_.push_back({});
     RealPoint f = ToFloat(p);
@@ -110,6 +116,7 @@ class Reader {
   Point2 last_quad_;
   char previous_ = 0;  // upper-case letter of the previous command
   bool comma_ = false;  // the last separator held a comma
+  bool overflow_ = false;
   std::vector<CubicPiece> arc_;
 };
 
@@ -139,7 +146,9 @@ bool Reader::Run() {
     // One group of arguments, then more groups while numbers follow; a comma
     // after a group promises another.
     for (bool first = true;; first = false) {
+      const char* group = p_;
       if (!Command(first ? letter : (upper == 'M' ? (absolute ? 'L' : 'l') : letter))) return false;
+      if (overflow_) return Fail(first ? at : group, "a segment whose points stay within the range of 32-bit floats");
       if (comma_) continue;
       if (p_ == end_ || !StartsNumber(*p_)) break;
     }
@@ -258,9 +267,16 @@ void AppendSegment(std::string& out, const SegmentRecord& from, const SegmentRec
 
 void CloseSubpath(Subpath& sub) {
   sub.closed = true;
+  // While the closing segment is a straight one of no length, its last
+  // anchor is a copy of the first: drop it, and let the segment that arrived
+  // there arrive at the first anchor. Repeating this keeps printing and
+  // reading again from finding another copy to merge.
   auto& segments = sub.segments;
-  if (segments.size() > 1 && Same(segments.back().anchor, segments.front().anchor)) {
-    segments.front().in = segments.back().in;
+  while (segments.size() > 1) {
+    const SegmentRecord& last = segments.back();
+    SegmentRecord& first = segments.front();
+    if (!Same(last.anchor, first.anchor) || !Same(last.out, last.anchor) || !Same(first.in, first.anchor)) break;
+    first.in = last.in;
     segments.pop_back();
   }
 }
@@ -276,6 +292,9 @@ bool PrintPathData(const std::vector<Subpath>& subpaths, std::string& out) {
     }
   }
   const std::size_t start = out.size();
+  std::size_t records = 0;
+  for (const Subpath& sub : subpaths) records += sub.segments.size();
+  out.reserve(start + records * 24);  // about one short "L x y" per anchor
   for (const Subpath& sub : subpaths) {
     const auto& segments = sub.segments;
     if (segments.empty()) continue;

@@ -34,9 +34,10 @@ struct ParseError {
 /// useful. Never fails on anything but bad text; never reads past `text`.
 bool ParsePathData(std::string_view text, std::vector<Subpath>& out, ParseError& error);
 
-/// Marks `sub` closed. A last anchor lying exactly on the first is the same
-/// corner drawn twice: it is merged into the first, which takes its in
-/// direction point. Without this, snapping would move the two copies apart.
+/// Marks `sub` closed. A last anchor lying exactly on the first, joined to it
+/// by a straight closing segment, is the same corner drawn twice: it is
+/// merged into the first, which takes its in direction point (and again, for
+/// a run of such copies). Without this, snapping would move the copies apart.
 void CloseSubpath(Subpath& sub);
 
 /// Appends the path data of `subpaths` to `out`. Returns false (leaving

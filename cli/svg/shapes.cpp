@@ -245,9 +245,10 @@ bool ParseLength(std::string_view text, double& out) {
   return std::isfinite(out);
 }
 
-ShapeStatus ShapeToSubpaths(std::string_view element, const AttributeLookup& attribute,
-                            std::vector<Subpath>& out, std::string& message) {
-  out.clear();
+namespace {
+
+ShapeStatus Build(std::string_view element, const AttributeLookup& attribute, std::vector<Subpath>& out,
+                  std::string& message) {
   if (element == "rect") return Rect(attribute, out, message);
   if (element == "circle" || element == "ellipse") return Round(element, attribute, out, message);
   if (element == "polyline" || element == "polygon") return Points(element == "polygon", attribute, out, message);
@@ -265,6 +266,27 @@ ShapeStatus ShapeToSubpaths(std::string_view element, const AttributeLookup& att
   }
   message = "it is not a shape";
   return ShapeStatus::kError;
+}
+
+bool Finite(RealPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
+ShapeStatus ShapeToSubpaths(std::string_view element, const AttributeLookup& attribute,
+                            std::vector<Subpath>& out, std::string& message) {
+  out.clear();
+  ShapeStatus status = Build(element, attribute, out, message);
+  if (status != ShapeStatus::kPath) return status;
+  for (const Subpath& sub : out) {
+    for (const SegmentRecord& s : sub.segments) {
+      if (!Finite(s.anchor) || !Finite(s.in) || !Finite(s.out)) {
+        out.clear();
+        message = "its geometry leaves the range of 32-bit floats";
+        return ShapeStatus::kError;
+      }
+    }
+  }
+  return status;
 }
 
 }  // namespace tl::svg

@@ -27,6 +27,10 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 }  // namespace
 
 bool DecodeAttribute(std::string_view raw, std::string& out) {
+  if (raw.find_first_of("&\t\n\r") == std::string_view::npos) {
+    out.assign(raw);  // the common case: nothing to resolve
+    return true;
+  }
   out.clear();
   out.reserve(raw.size());
   std::size_t i = 0;

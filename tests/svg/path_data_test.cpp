@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"M0 0C5 -5 10 -5 10 0L0 0Z", "M0 0 C5 -5 10 -5 10 0 Z"},
         ReadCase{"M0 0L10 0C10 5 5 10 0 0Z", "M0 0 L10 0 C10 5 5 10 0 0 Z"},
         ReadCase{"M0 0C10 0 10 10 0 0Z", "M0 0 C10 0 10 10 0 0 Z"},
+        // A run of copies of the first corner is merged whole; a curved loop
+        // back to it is kept.
+        ReadCase{"m5 5 h101v 0 H5 V5 z", "M5 5 L106 5 L106 5 Z"},
+        ReadCase{"M0 0 L10 0 C10 5 0 5 0 0 L0 0 Z", "M0 0 L10 0 C10 5 0 5 0 0 Z"},
         // After a close, 'm' is relative to the closed subpath's start, and
         // drawing without a moveto starts there.
         ReadCase{"M10 10L20 10Zm5 5l1 0", "M10 10 L20 10 Z M15 15 L16 15"},
@@ -126,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"M-", 1, "a number"}, ErrorCase{"M1 2e", 4, "a command letter"},
                       ErrorCase{"M0 0 A1 1 0 2 0 1 1", 12, "a flag"}, ErrorCase{"M0 0 A1 1 0 1", 13, "a flag"},
                       ErrorCase{"M1e39 0", 1, "32-bit float"}, ErrorCase{"M0 0 L-1e400 0", 6, "32-bit float"},
-                      ErrorCase{"M0 0 C1 2 3 4 5", 15, "a number"}),
+                      ErrorCase{"M0 0 C1 2 3 4 5", 15, "a number"},
+                      // Sums of relative steps may leave the range of floats.
+                      ErrorCase{"M3e38 0 l3e38 0", 8, "range of 32-bit floats"},
+                      ErrorCase{"m3e38 0 1 0 3e38 0", 12, "range of 32-bit floats"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 std::vector<Subpath> Read(std::string_view text) {

@@ -137,6 +137,7 @@ TEST(Shapes, NothingToDrawAndErrors) {
       {"polyline", {{"points", "0 0 10 x"}}, ShapeStatus::kError, "expected a number at offset 7"},
       {"polyline", {{"points", "0 0,"}}, ShapeStatus::kError, "expected a number at offset 4"},
       {"polyline", {{"points", ",0 0"}}, ShapeStatus::kError, "expected a number at offset 0"},
+      {"rect", {{"x", "3e38"}, {"width", "3e38"}, {"height", "1"}}, ShapeStatus::kError, "range of 32-bit floats"},
   };
   for (const auto& c : cases) {
     Shape shape = Build(c.element, c.attributes);
