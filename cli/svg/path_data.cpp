@@ -159,8 +159,9 @@ bool Reader::Run() {
 bool Reader::Command(char letter) {
   bool absolute = letter >= 'A' && letter <= 'Z';
   char upper = absolute ? letter : static_cast<char>(letter - 'a' + 'A');
-  Point2 base = absolute ? Point2{0, 0} : current_;
-  auto at = [&](double x, double y) { return Point2{base.x + x, base.y + y}; };
+  // Absolute coordinates are taken as written (adding them to a zero origin
+  // would turn -0 into 0).
+  auto at = [&](double x, double y) { return absolute ? Point2{x, y} : Point2{current_.x + x, current_.y + y}; };
   double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   switch (upper) {
     case 'M':

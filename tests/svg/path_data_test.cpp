@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadCase{"M.5.5.5.5", "M0.5 0.5 L0.5 0.5"},
                       ReadCase{"M1.2.3", "M1.2 0.3"},
                       ReadCase{"M-0 -0", "M-0 -0"},
+                      ReadCase{"M1 1 L-0 -0 H-0 C-0 -0 -0 -0 -0 -0", "M1 1 L-0 -0 L-0 -0 L-0 -0"},
                       ReadCase{"M1e-3 2", "M0.001 2"},
                       ReadCase{"M1E2-1e+1", "M100 -10"},
                       ReadCase{"M1.e1 2.", "M10 2"},
