@@ -215,7 +215,6 @@ TEST(DrawingSelection, ByIdWithGroupsAndCompoundPaths) {
       "<path id='c' d='M0 0 L1 1 M2 2 L3 3'/><path id='p3' d='M0 0 L1 1'/><text id='t'>x</text>");
   auto drawing = Load(text);
   // By default every path is selected.
-  drawing->SelectAll();
   EXPECT_EQ(drawing->SelectedPathCount(), 5u);
 
   auto report = drawing->Select(std::vector<std::string>{"b", "c"});
@@ -227,6 +226,9 @@ TEST(DrawingSelection, ByIdWithGroupsAndCompoundPaths) {
   EXPECT_TRUE(paths[1]->selected);   // p2
   EXPECT_TRUE(paths[2]->selected && paths[3]->selected);
   EXPECT_FALSE(paths[4]->selected);  // p3
+
+  drawing->SelectAll();
+  EXPECT_EQ(drawing->SelectedPathCount(), 5u);
 
   report = drawing->Select(std::vector<std::string>{"a", "t", "nope"});
   EXPECT_EQ(drawing->SelectedPathCount(), 2u);
@@ -293,6 +295,8 @@ TEST(DrawingWarnings, UnreadableElementsAreLeftAloneWithAReason) {
     const char* says;
   } cases[] = {
       {"<path id='bad' d='M0 0 L1'/>", "expected a number at offset 7 of the d attribute"},
+      // An entity only a DTD could declare is not resolved; the text is read as it stands.
+      {"<path d='M0 0 &corner; L1 1'/>", "expected a command letter at offset 5"},
       {"<path transform='scale(0 1)' d='M0 0 L1 1'/>", "singular"},
       {"<g transform='matrix(1 2 2 4 0 0)'><path d='M0 0 L1 1'/></g>", "singular"},
       {"<path transform='scale(2' d='M0 0 L1 1'/>", "expected ')' at offset 7"},
