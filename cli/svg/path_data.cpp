@@ -89,9 +89,9 @@ class Reader {
   void CurveTo(Point2 c1, Point2 c2, Point2 p) {
     EnsureOpen();
     auto& segments = out_.back().segments;
-    segments.back().out = ToFloat(c1);
+    segments.back().out = OnAnchor(ToFloat(c1), segments.back().anchor);
     RealPoint f = ToFloat(p);
-    segments.push_back({f, ToFloat(c2), f, 0});
+    segments.push_back({f, OnAnchor(ToFloat(c2), f), f, 0});
     current_ = p;
   }
   void Close() {
@@ -277,7 +277,7 @@ void CloseSubpath(Subpath& sub) {
     const SegmentRecord& last = segments.back();
     SegmentRecord& first = segments.front();
     if (!Same(last.anchor, first.anchor) || !Same(last.out, last.anchor) || !Same(first.in, first.anchor)) break;
-    first.in = last.in;
+    first.in = Same(last.in, last.anchor) ? first.anchor : last.in;
     segments.pop_back();
   }
 }

@@ -144,6 +144,22 @@ std::vector<Subpath> Read(std::string_view text) {
   return subpaths;
 }
 
+// A direction point on its anchor is the anchor, sign of zero included, so
+// that printing it as a line and reading that again changes no bit.
+TEST(PathDataRead, HandlesOnTheirAnchorTakeTheAnchorsBits) {
+  for (const char* text : {"M0 0 C-0 0 5 -0 5 0", "M0 0 H5 H-0 z", "M0 0 L5 0 L-0 -0 Z"}) {
+    auto subpaths = Read(text);
+    ASSERT_FALSE(subpaths.empty());
+    for (const SegmentRecord& s : subpaths[0].segments) {
+      for (RealPoint handle : {s.in, s.out}) {
+        if (handle.x == s.anchor.x && handle.y == s.anchor.y) {
+          EXPECT_EQ(std::memcmp(&handle, &s.anchor, sizeof handle), 0) << text;
+        }
+      }
+    }
+  }
+}
+
 TEST(PathDataRead, CarriesSegmentFormHandlesAndClosedFlag) {
   auto subpaths = Read("M0 0 C1 2 3 4 5 6 L7 8 Z M9 9");
   ASSERT_EQ(subpaths.size(), 2u);
