@@ -3,10 +3,13 @@
 // operation passes through here before it does its work.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "tidyline/result.h"
 
@@ -27,15 +30,81 @@ extern bool gInstrumented;
 /// `failable` calls return a code the plug-in can see; only they can fail.
 tl::ResultCode RecordCall(Suite suite, int slot, bool failable, std::string args);
 
+// ---- Switching the instruments on and off -------------------------------
+
+/// Starts logging, counting, fault injection and hooks.
+void SwitchInstrumentsOn();
+
+/// Forgets the log, the counts, every armed fault and hook, and switches the
+/// instruments off: the state the host starts in.
+void ResetInstruments();
+
+// ---- The call log ---------------------------------------------------------
+
+struct CallRecord {
+  Suite suite;
+  int slot;
+  bool failable;
+  std::string args;       // the arguments as text, in order
+  tl::ResultCode result;  // the injected code the call answered; 0 when it went on to do its work
+};
+
+/// Every call since the instruments were last reset, in the order made.
+const std::vector<CallRecord>& CallLog();
+
+/// One line for a log entry: `SP Blocks Suite[0]("globals", 580) -> 0`.
+std::string FormatCall(const CallRecord& call);
+
+/// Calls of one operation, failable or not, since the last reset.
+int CallCount(Suite suite, int slot);
+
+/// Failable calls over every suite since the last reset.
+int FailableCallCount();
+
+// ---- The fault injector ---------------------------------------------------
+// Arming a fault or a hook switches the instruments on. Calls are counted from
+// the moment of arming, so "the 1st call" is the next one made. Each numbered
+// fault fires once; when several match one call, the first armed answers.
+
+/// Fails the nth failable call (1-based) of `suite` slot `slot` with `code`.
+void FailCall(Suite suite, int slot, int nth, tl::ResultCode code);
+
+/// Fails the nth failable call (1-based) of any suite with `code`: a sweep
+/// over every call of a run arms 1, 2, ... up to that run's FailableCallCount().
+void FailNthCall(int nth, tl::ResultCode code);
+
+/// Every acquisition of suite `name` through the basic suite answers `code`
+/// until the instruments are reset.
+void FailAcquisition(std::string name, tl::ResultCode code);
+
+/// How many armed faults have fired since the last reset.
+int FaultsFired();
+
+/// Runs `action` when the nth call (1-based) of `suite` slot `slot` happens,
+/// after the call is logged and before the operation does its work; nth 0
+/// runs it on every call. The action may send the plug-in a message (a nested
+/// message); calls it causes are logged too, but never re-enter the action.
+void OnCall(Suite suite, int slot, int nth, std::function<void()> action);
+
+/// The basic suite's acquire: as Trace, and also answers a fault armed for
+/// acquisitions of `name` by FailAcquisition.
+tl::ResultCode TraceAcquire(const char* name, std::int32_t version, const void* const* suite);
+
 namespace detail {
 template <typename T>
 void AppendArg(std::ostringstream& out, const T& value) {
-  if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+  // Only `const char*` is text the plug-in passes in; a `char*` is a buffer
+  // for the host to fill, whose contents are not text yet.
+  if constexpr (std::is_same_v<T, const char*>) {
     if (value == nullptr) out << "null"; else out << '"' << value << '"';
+  } else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
+    if (value == nullptr) out << "null"; else out << "procedure";
   } else if constexpr (std::is_pointer_v<T>) {
     if (value == nullptr) out << "null"; else out << static_cast<const void*>(value);
   } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
     out << static_cast<int>(value);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    out << std::setprecision(9) << value;  // enough to tell any two floats apart
   } else {
     out << value;
   }
