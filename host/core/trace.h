@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -92,12 +93,18 @@ tl::ResultCode TraceAcquire(const char* name, std::int32_t version, const void* 
 namespace detail {
 template <typename T>
 void AppendArg(std::ostringstream& out, const T& value) {
-  if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+  // Only `const char*` is text the plug-in passes in; a `char*` is a buffer
+  // for the host to fill, whose contents are not text yet.
+  if constexpr (std::is_same_v<T, const char*>) {
     if (value == nullptr) out << "null"; else out << '"' << value << '"';
+  } else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
+    if (value == nullptr) out << "null"; else out << "procedure";
   } else if constexpr (std::is_pointer_v<T>) {
     if (value == nullptr) out << "null"; else out << static_cast<const void*>(value);
   } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
     out << static_cast<int>(value);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    out << std::setprecision(9) << value;  // enough to tell any two floats apart
   } else {
     out << value;
   }

@@ -72,10 +72,13 @@ PropertyList ParsePropertyList(Bytes data) {
     property.id = reader.I32(what + " id");
     const std::int32_t length = reader.I32(what + " data length");
     if (length < 0) reader.Fail(what + " has a negative data length, " + std::to_string(length));
-    const Bytes bytes = reader.Take(static_cast<std::uint32_t>(length), what + " data (\"" +
-                                                                        FourCharText(property.key) + "\")");
+    const auto size = static_cast<std::uint32_t>(length);
+    const Bytes bytes = reader.Take(size, what + " data (\"" + FourCharText(property.key) + "\")");
     property.data.assign(bytes.begin(), bytes.end());
-    reader.Align(4, what + " padding", i + 1 == count);
+    // The data, not its offset, is filled to a multiple of 4: the list's
+    // header is 10 bytes, so properties start 2 bytes past a multiple of 4.
+    const std::size_t padding = (4 - size % 4) % 4;
+    if (padding <= reader.Remaining() || i + 1 < count) reader.Skip(padding, what + " padding");
     list.properties.push_back(std::move(property));
   }
   return list;

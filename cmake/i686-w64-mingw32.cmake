@@ -1,0 +1,24 @@
+# Cross build for Windows x86 with Debian's mingw-w64 i686 tools.
+#   cmake --preset windows
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+# The posix thread model gives the full C++ thread library; everything it
+# needs is linked statically, so no winpthread DLL travels with our binaries.
+set(TIDYLINE_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${TIDYLINE_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TIDYLINE_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TIDYLINE_MINGW_PREFIX}-windres)
+set(CMAKE_OBJDUMP ${TIDYLINE_MINGW_PREFIX}-objdump)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TIDYLINE_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Test programs run under wine, in a wine prefix inside the build folder.
+# scripts/wine-session.sh starts Xvfb and creates the prefix before them.
+get_filename_component(_tidyline_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(TIDYLINE_WINE_STATE "${CMAKE_BINARY_DIR}/wine")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${_tidyline_root}/scripts/wine-run.sh;${TIDYLINE_WINE_STATE}")

@@ -1,0 +1,142 @@
+// ADM Basic as the plug-in uses it: entries of its string lists read from its
+// compiled resources, and alerts shown to the user.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiled.h"
+#include "host/core/alerts.h"
+#include "host/core/codes.h"
+#include "host/core/trace.h"
+#include "host/resources/current.h"
+#include "host/suites/adm_basic.h"
+#include "host/suites/tables.h"
+
+namespace {
+
+const tl::AdmBasicSuite& Suite() { return host::kAdmBasicTable; }
+
+class AdmBasic : public testing::Test {
+ protected:
+  void SetUp() override {
+    host::SetCurrentPluginResources(std::make_shared<host::PluginResources>(tidyline_test::CompiledSource()));
+  }
+  void TearDown() override {
+    host::SetCurrentPluginResources(nullptr);
+    host::ClearAlerts();
+    host::ResetInstruments();
+  }
+};
+
+constexpr char kGuard = '#';
+
+struct Read {
+  std::int32_t list, index, size;
+  const char* text;
+};
+
+TEST_F(AdmBasic, ReadsListEntriesCutToTheBufferAndNeverWritesPastIt) {
+  const char* const noMemory = "The filter cannot complete because there isn't enough memory (RAM) available.";
+  const Read reads[] = {
+      {16000, 0, 65, "<Mac strings begin at index 1>"},  // the note reads like any entry
+      {16000, 1, 65, "Paths"},
+      {16000, 2, 65, "Tidyline"},
+      {16000, 3, 65, ""},  // ends the filter pairs
+      {16000, 5, 65, "String 3 and 4 are purposely left blank"},
+      {16050, 1, 255, "-108"},
+      {16050, 2, 256, noMemory},
+      {16050, 12, 256, "The filter cannot complete because of an unknown error."},
+      {16050, 13, 255, ""},   // ends the error search
+      {16000, 16, 65, ""},    // 16016: a block the tables lack
+      {16000, 20, 65, ""},    // 16020
+      {16050, -2, 65, ""},    // 16048: empty, in no list
+      {0, -1, 65, ""},        // below the first string id
+      {16000, 60000, 65, ""}, // beyond the last
+      {16050, 2, 10, "The filte"},
+      {16000, 1, 6, "Paths"},  // exactly fits with its NUL
+      {16000, 1, 5, "Path"},
+      {16000, 1, 1, ""},
+  };
+  for (const Read& read : reads) {
+    SCOPED_TRACE(std::to_string(read.list) + " + " + std::to_string(read.index) + ", size " +
+                 std::to_string(read.size));
+    std::vector<char> buffer(static_cast<std::size_t>(read.size) + 8, kGuard);
+    ASSERT_EQ(Suite().GetIndexString(nullptr, read.list, read.index, buffer.data(), read.size), tl::kNoError);
+    EXPECT_STREQ(buffer.data(), read.text);
+    for (std::size_t i = static_cast<std::size_t>(read.size); i < buffer.size(); ++i)
+      ASSERT_EQ(buffer[i], kGuard) << "wrote past the buffer at " << i;
+  }
+}
+
+TEST_F(AdmBasic, CutsLongTextsAtACharacterBoundary) {
+  // A block whose entry 0 is "aé" (é is two bytes in UTF-8).
+  std::vector<std::uint8_t> block{2, 0, 'a', 0, 0xE9, 0};
+  block.resize(block.size() + 30, 0);
+  std::vector<host::ResourceEntry> entries(1);
+  entries[0].type = host::NameOrId::Id(host::kTypeString);
+  entries[0].name = host::NameOrId::Id(1);
+  entries[0].language = host::kLanguageEnglishUs;
+  entries[0].data = block;
+  host::SetCurrentPluginResources(
+      std::make_shared<host::PluginResources>(std::make_shared<host::ResFileSource>(std::move(entries))));
+  char buffer[8];
+  ASSERT_EQ(Suite().GetIndexString(nullptr, 0, 0, buffer, 4), tl::kNoError);
+  EXPECT_STREQ(buffer, "a\xC3\xA9");
+  ASSERT_EQ(Suite().GetIndexString(nullptr, 0, 0, buffer, 3), tl::kNoError);
+  EXPECT_STREQ(buffer, "a");
+}
+
+TEST_F(AdmBasic, RefusesABadBufferAndAnswersWhenNoResourcesAreLoaded) {
+  char buffer[16];
+  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, nullptr, 16), host::kBadParameter);
+  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 0), host::kBadParameter);
+  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, -5), host::kBadParameter);
+
+  host::SetCurrentPluginResources(nullptr);
+  std::memset(buffer, kGuard, sizeof buffer);
+  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 16), host::kNoStringTables);
+  EXPECT_STREQ(buffer, "") << "the caller tests the buffer, not the code";
+}
+
+TEST_F(AdmBasic, ADamagedStringBlockIsAnErrorNotAnEmptyText) {
+  std::vector<host::ResourceEntry> entries(1);
+  entries[0].type = host::NameOrId::Id(host::kTypeString);
+  entries[0].name = host::NameOrId::Id(host::StringBlockId(16000));
+  entries[0].data = {5, 0, 'a', 0};  // a length past the end
+  host::SetCurrentPluginResources(
+      std::make_shared<host::PluginResources>(std::make_shared<host::ResFileSource>(std::move(entries))));
+  char buffer[16];
+  std::memset(buffer, kGuard, sizeof buffer);
+  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 16), host::kNoStringTables);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(AdmBasic, EveryReadIsLoggedAndCanBeMadeToFailLeavingAnEmptyText) {
+  const tl::ResultCode injected = tl::FourChar("Fail");
+  host::FailCall(host::Suite::kAdmBasic, 0, 2, injected);
+  char buffer[65];
+  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 65), tl::kNoError);
+  EXPECT_STREQ(buffer, "Paths");
+  std::memset(buffer, kGuard, sizeof buffer);
+  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 2, buffer, 65), injected);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(host::CallCount(host::Suite::kAdmBasic, 0), 2);
+  ASSERT_FALSE(host::CallLog().empty());
+  EXPECT_NE(host::CallLog().back().args.find("16000, 2"), std::string::npos) << host::CallLog().back().args;
+}
+
+TEST_F(AdmBasic, AlertIsRecordedAndPrinted) {
+  host::SwitchInstrumentsOn();
+  testing::internal::CaptureStderr();
+  Suite().MessageAlert("Error: 1397310030, suite: AI Path Suite, version: 5!");
+  Suite().MessageAlert(nullptr);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host::Alerts(),
+            (std::vector<std::string>{"Error: 1397310030, suite: AI Path Suite, version: 5!", ""}));
+  EXPECT_NE(printed.find("Error: 1397310030, suite: AI Path Suite, version: 5!\n"), std::string::npos) << printed;
+  EXPECT_EQ(host::CallCount(host::Suite::kAdmBasic, 3), 2);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The remembered mode: read from the preference file at start-up, written at
+// shutdown, and so carried from one run of the host to the next.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/core/codes.h"
+#include "host/core/trace.h"
+#include "host/suites/basic.h"
+#include "host/suites/preference.h"
+#include "tests/support/plugin_test.h"
+
+namespace {
+
+using host::Suite;
+using tidyline_test::PluginTest;
+
+class Settings : public PluginTest {
+ protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    if (!tidyline_test::HostHasStringLists()) GTEST_SKIP() << "the host does not offer string lists yet";
+  }
+};
+
+TEST_F(Settings, ModeSurvivesShutdownAndTheNextStartup) {
+  ASSERT_EQ(plugin.Startup(), tl::kNoError);
+  ASSERT_NE(Globals(), nullptr);
+  EXPECT_EQ(Globals()->lastMode, tidyline::kModeHorizontalVertical) << "no entry yet";
+  Globals()->lastMode = tidyline::kModeCollapseOnly;  // as a run in mode 4 leaves it
+  ASSERT_EQ(plugin.Shutdown(), tl::kNoError);
+  EXPECT_NE(ReadPreferences().find("Tidyline/mode=4\n"), std::string::npos) << ReadPreferences();
+
+  RestartHost();
+  ASSERT_EQ(plugin.Startup(), tl::kNoError);
+  ASSERT_NE(Globals(), nullptr);
+  EXPECT_EQ(Globals()->lastMode, tidyline::kModeCollapseOnly);
+}
+
+struct StoredMode {
+  const char* file;
+  tidyline::SnapMode lastMode;
+};
+
+void PrintTo(const StoredMode& c, std::ostream* out) { *out << '"' << c.file << '"'; }
+
+const StoredMode kStoredModes[] = {
+    {"", 1},
+    {"Tidyline/mode=3\n", 3},
+    {"Tidyline/mode=65539\n", 3},  // the low 16 bits
+    {"Tidyline/mode=-1\n", -1},
+    {"Tidyline/mode=7\n", 7},      // kept as it is; the run treats it as mode 1
+    {"Other/mode=3\n", 1},
+};
+
+class StoredModes : public Settings, public ::testing::WithParamInterface<StoredMode> {};
+
+TEST_P(StoredModes, StartupReadsTheLastMode) {
+  WritePreferences(GetParam().file);
+  ASSERT_EQ(plugin.Startup(), tl::kNoError);
+  ASSERT_NE(Globals(), nullptr);
+  EXPECT_EQ(Globals()->lastMode, GetParam().lastMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(File, StoredModes, ::testing::ValuesIn(kStoredModes));
+
+TEST_F(Settings, NegativeModeIsWrittenBackWithItsSign) {
+  WritePreferences("Tidyline/mode=-1\n");
+  ASSERT_EQ(plugin.Startup(), tl::kNoError);
+  ASSERT_EQ(plugin.Shutdown(), tl::kNoError);
+  EXPECT_EQ(host::PluginPreference("Tidyline", "mode"), "-1");
+}
+
+TEST_F(Settings, FailedFilterInstallationReadsNoSetting) {
+  TIDYLINE_REQUIRE_ERROR_REPORTS();
+  WritePreferences("Tidyline/mode=3\n");
+  host::FailCall(Suite::kFilter, 0, 1, tl::kOutOfMemory);
+  EXPECT_EQ(plugin.Startup(), tl::kOutOfMemory);
+  EXPECT_EQ(host::AcquireCount("AI Preference Suite"), 1) << "only the acquisition of all suites";
+  EXPECT_EQ(host::CallCount(Suite::kPreference, 2), 0);
+  ASSERT_NE(Globals(), nullptr);
+  EXPECT_NE(Globals()->lastMode, tidyline::kModeDominantAxis);
+}
+
+TEST_F(Settings, FailedReadFailsStartup) {
+  TIDYLINE_REQUIRE_ERROR_REPORTS();
+  WritePreferences("Tidyline/mode=3\n");
+  host::FailCall(Suite::kPreference, 2, 1, -39);
+  EXPECT_EQ(plugin.Startup(), -39);
+  EXPECT_TRUE(host::HeldSuites().empty()) << "the settings give back their own acquisition too";
+  ASSERT_NE(Globals(), nullptr);
+  EXPECT_EQ(Globals()->lastMode, tidyline::kModeHorizontalVertical);
+}
+
+}  // namespace
