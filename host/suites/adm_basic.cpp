@@ -1,8 +1,9 @@
 // ADM Basic: entries of the plug-in's string lists, and alerts. Entry i of
-// list L is string-table entry L + i of the resources of the plug-in the
-// reference names (the one the host is serving when the reference is null);
-// entry 0 (a note) reads like any other, and an entry the tables do not hold
-// reads as an empty text.
+// list L is string-table entry L + i of the resources of the plug-in the host
+// is serving (the loader makes them current while its library is open); entry
+// 0 (a note) reads like any other, and an entry the tables do not hold reads
+// as an empty text. The plug-in reference is only logged: whatever a plug-in
+// passes, the host never reads through it.
 #include "host/suites/adm_basic.h"
 
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "host/core/alerts.h"
 #include "host/core/codes.h"
 #include "host/core/trace.h"
-#include "host/loader/plugin_object.h"
 #include "host/resources/current.h"
 #include "host/suites/tables.h"
 
@@ -44,7 +44,7 @@ tl::ResultCode GetIndexString(tl::PluginRef plugin, std::int32_t list, std::int3
   if (fault != tl::kNoError) return fault;
   if (buffer == nullptr || size <= 0) return kBadParameter;
 
-  const PluginResources* resources = plugin != nullptr ? plugin->resources.get() : CurrentPluginResources();
+  const PluginResources* resources = CurrentPluginResources();
   if (resources == nullptr) return kNoStringTables;
   // String ids are 16-bit; an entry outside them is absent.
   const std::int64_t id = std::int64_t{list} + index;

@@ -10,7 +10,6 @@
 #include "host/core/alerts.h"
 #include "host/core/codes.h"
 #include "host/core/trace.h"
-#include "host/loader/plugin_object.h"
 #include "host/resources/current.h"
 #include "host/suites/adm_basic.h"
 #include "host/suites/tables.h"
@@ -101,20 +100,20 @@ TEST_F(AdmBasic, CutsLongTextsAtACharacterBoundary) {
   EXPECT_STREQ(buffer, "a");
 }
 
-TEST_F(AdmBasic, ReadsTheStringTablesOfThePluginTheReferenceNames) {
-  tl::PluginObject other;
-  other.resources = OneBlock(1, BlockStarting("other"));
+TEST_F(AdmBasic, ReadsTheServedPluginsTablesWithoutReadingThroughTheReference) {
+  // A reference that is no host record at all: under AddressSanitizer, any
+  // read through it would be caught.
+  static std::uint8_t notARecord;
+  const auto foreign = reinterpret_cast<tl::PluginRef>(&notARecord);
   char buffer[16];
-  ASSERT_EQ(Suite().GetIndexString(&other, 0, 0, buffer, 16), tl::kNoError);
-  EXPECT_STREQ(buffer, "other");
-  ASSERT_EQ(Suite().GetIndexString(&other, 16000, 1, buffer, 16), tl::kNoError);
-  EXPECT_STREQ(buffer, "") << "the other plug-in has no list 16000";
-  ASSERT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 16), tl::kNoError);
-  EXPECT_STREQ(buffer, "Paths") << "no reference: the plug-in the host is serving";
+  ASSERT_EQ(Suite().GetIndexString(foreign, 16000, 1, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "Paths");
 
-  other.resources = nullptr;  // its library closed
-  EXPECT_EQ(Suite().GetIndexString(&other, 0, 0, buffer, 16), host::kNoStringTables);
-  EXPECT_STREQ(buffer, "");
+  host::SetCurrentPluginResources(OneBlock(1, BlockStarting("other")));
+  ASSERT_EQ(Suite().GetIndexString(foreign, 0, 0, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "other");
+  ASSERT_EQ(Suite().GetIndexString(foreign, 16000, 1, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "") << "the other plug-in has no list 16000";
 }
 
 TEST_F(AdmBasic, RefusesABadBufferAndAnswersWhenNoResourcesAreLoaded) {
