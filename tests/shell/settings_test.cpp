@@ -15,13 +15,7 @@ namespace {
 using host::Suite;
 using tidyline_test::PluginTest;
 
-class Settings : public PluginTest {
- protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    if (!tidyline_test::HostHasStringLists()) GTEST_SKIP() << "the host does not offer string lists yet";
-  }
-};
+class Settings : public PluginTest {};
 
 TEST_F(Settings, ModeSurvivesShutdownAndTheNextStartup) {
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
