@@ -11,9 +11,10 @@
 
 #include "engine/run_filter.h"
 #include "engine/straighten.h"
-#include "host/core/trace.h"
+#include "host/core/reset.h"
 #include "host/document/document.h"
 #include "host/suites/md_memory.h"
+#include "host/suites/preference.h"
 #include "host/suites/tables.h"
 #include "shell/globals.h"
 #include "shell/suites.h"
@@ -67,9 +68,7 @@ struct Document {
 // kDocumentSegments segments in paths of `perPath`, all selected, behind the
 // suites the plug-in would hold, with the host's instruments off.
 Document BuildDocument(int perPath) {
-  host::ResetInstruments();
-  host::ResetMemoryHandles();
-  host::ResetDocument();
+  host::ResetHost();  // instruments off, empty document
   Document document;
   for (int made = 0, seed = 1; made < kDocumentSegments; made += perPath, ++seed) {
     document.original.push_back(Outline(perPath, seed));
@@ -85,6 +84,7 @@ Document BuildDocument(int perPath) {
   gSuiteSlots[kRowMatchingArt] = &host::kMatchingArtTable;
   gSuiteSlots[kRowPath] = &host::kPathTable;
   gSuiteSlots[kRowTag] = &host::kTagTable;
+  gSuiteSlots[kRowPreference] = &host::kPreferenceTable;
   return document;
 }
 
@@ -157,13 +157,7 @@ void RunFilterOverDocument(benchmark::State& state) {
   std::memcpy(*parameters, &mode, sizeof mode);
   tl::HostMessage message{};
   message.parameters = parameters;
-  // Mode 2 reads the host's constrain angle; this stands in for the preference store.
-  static const tl::PreferenceSuite preferences{
-      {}, nullptr, nullptr, [](const char*, const char*, double* value) {
-        *value = 15.0;
-        return tl::kNoError;
-      }};
-  tidyline::gSuiteSlots[tidyline::kRowPreference] = &preferences;
+  host::SetHostPreference(host::kConstrainAngleKey, 15.0);  // read in mode 2
   for (auto _ : state) {
     state.PauseTiming();
     Restore(document);

@@ -518,6 +518,7 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     return nullptr;
   }
   state.ids = CollectIds(root);
+  drawing->SelectAll();
   return drawing;
 }
 

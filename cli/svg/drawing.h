@@ -14,6 +14,24 @@
 // was tagged. A changed path gets new `d` text (absolute commands, shortest
 // float text); a changed shape becomes a <path> that keeps its other
 // attributes; a tag becomes the attribute data-tidyline-axis.
+//
+// No XML library rewrites the file: pugixml parses a copy in place, only to
+// find where each element's name and attribute values lie, and the writer
+// copies the original bytes with just those ranges replaced. Quotes, spacing,
+// entity references, CDATA, the DOCTYPE and line endings are never
+// normalised. The one thing refused is UTF-16/32 text.
+//
+// Using it as a host:
+//   auto drawing = Drawing::Read(bytes, &error);      // every path selected
+//   drawing->Select(ids);                            // optional, by element id
+//   // copy root() into the document model: kGroup -> group art,
+//   // kCompoundPath -> compound path art, kPath -> path art with
+//   // path.segments (document coordinates) and path.closed; selected flags
+//   // as they are. Run the filter. Then for each kPath node store the
+//   // path's segments back into path.segments and the tag text into axis_tag.
+//   std::string out = drawing->Write(&problems);
+// Path nodes keep every anchor they were read with, however many: a host with
+// a 16-bit segment count must refuse a longer path, never cut it.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -89,9 +89,9 @@ class Reader {
   void CurveTo(Point2 c1, Point2 c2, Point2 p) {
     EnsureOpen();
     auto& segments = out_.back().segments;
-    segments.back().out = ToFloat(c1);
+    segments.back().out = OnAnchor(ToFloat(c1), segments.back().anchor);
     RealPoint f = ToFloat(p);
-    segments.push_back({f, ToFloat(c2), f, 0});
+    segments.push_back({f, OnAnchor(ToFloat(c2), f), f, 0});
     current_ = p;
   }
   void Close() {
@@ -159,8 +159,9 @@ bool Reader::Run() {
 bool Reader::Command(char letter) {
   bool absolute = letter >= 'A' && letter <= 'Z';
   char upper = absolute ? letter : static_cast<char>(letter - 'a' + 'A');
-  Point2 base = absolute ? Point2{0, 0} : current_;
-  auto at = [&](double x, double y) { return Point2{base.x + x, base.y + y}; };
+  // Absolute coordinates are taken as written (adding them to a zero origin
+  // would turn -0 into 0).
+  auto at = [&](double x, double y) { return absolute ? Point2{x, y} : Point2{current_.x + x, current_.y + y}; };
   double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   switch (upper) {
     case 'M':
@@ -276,7 +277,7 @@ void CloseSubpath(Subpath& sub) {
     const SegmentRecord& last = segments.back();
     SegmentRecord& first = segments.front();
     if (!Same(last.anchor, first.anchor) || !Same(last.out, last.anchor) || !Same(first.in, first.anchor)) break;
-    first.in = last.in;
+    first.in = Same(last.in, last.anchor) ? first.anchor : last.in;
     segments.pop_back();
   }
 }

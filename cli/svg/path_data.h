@@ -34,6 +34,13 @@ struct ParseError {
 /// useful. Never fails on anything but bad text; never reads past `text`.
 bool ParsePathData(std::string_view text, std::vector<Subpath>& out, ParseError& error);
 
+/// A direction point equal to its anchor (0 and -0 alike) is stored as the
+/// anchor itself, bit for bit: it prints as no handle at all, and must read
+/// back exactly as it was.
+inline RealPoint OnAnchor(RealPoint handle, RealPoint anchor) {
+  return handle.x == anchor.x && handle.y == anchor.y ? anchor : handle;
+}
+
 /// Marks `sub` closed. A last anchor lying exactly on the first, joined to it
 /// by a straight closing segment, is the same corner drawn twice: it is
 /// merged into the first, which takes its in direction point (and again, for

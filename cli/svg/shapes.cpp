@@ -32,8 +32,8 @@ class Builder {
     if (!AtEnd(x, y)) Add(x, y);
   }
   void Curve(double x1, double y1, double x2, double y2, double x, double y) {
-    sub_.segments.back().out = F(x1, y1);
-    sub_.segments.push_back({F(x, y), F(x2, y2), F(x, y), 0});
+    sub_.segments.back().out = OnAnchor(F(x1, y1), sub_.segments.back().anchor);
+    sub_.segments.push_back({F(x, y), OnAnchor(F(x2, y2), F(x, y)), F(x, y), 0});
   }
   Subpath Finish(bool closed) {
     if (closed) CloseSubpath(sub_);

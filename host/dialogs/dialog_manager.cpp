@@ -5,6 +5,7 @@
 
 #include "host/core/reset.h"
 #include "host/dialogs/recording.h"
+#include "host/loader/plugin_object.h"
 #include "host/resources/current.h"
 
 namespace host {
@@ -118,7 +119,9 @@ std::shared_ptr<DialogUser> CurrentDialogUser() { return State().user; }
 std::int32_t RunModal(tl::PluginRef plugin, const char* name, std::int32_t resource, tl::DialogInitProc init,
                       void* userData) {
   try {
-    const PluginResources* resources = CurrentPluginResources();
+    // The templates of the plug-in the reference names; with none, those of
+    // the plug-in the host is serving.
+    const PluginResources* resources = plugin != nullptr ? plugin->resources.get() : CurrentPluginResources();
     if (resources == nullptr || resource < 0 || resource > 0xFFFF) return kModalFailed;
     if (State().stack.size() >= kMaxModalDepth) return kModalFailed;
     DialogTemplate layout = resources->Dialog(static_cast<std::uint16_t>(resource));

@@ -1,6 +1,7 @@
 #include "host/dialogs/script_user.h"
 
 #include <charconv>
+#include <utility>
 
 namespace host {
 
@@ -31,7 +32,7 @@ class Parser {
     std::vector<ScriptAction> actions;
     while (pos_ < script_.size()) {
       Words words = ReadAction();
-      if (!words.words.empty()) actions.push_back(Build(words));
+      if (!words.words.empty()) actions.push_back(Build(std::move(words)));
     }
     return actions;
   }
@@ -96,7 +97,12 @@ class Parser {
     if (words.words.size() != count) Fail(std::string("expected ") + form);
   }
 
-  ScriptAction Build(const Words& words) const {
+  ScriptAction Build(Words words) const {
+    // "click item 5" reads as "click 5", "expect item 3 on" as "expect 3 on".
+    if (words.words.size() >= 2 && words.words[1] == "item" && !words.quoted[1]) {
+      words.words.erase(words.words.begin() + 1);
+      words.quoted.erase(words.quoted.begin() + 1);
+    }
     const std::string& verb = words.words[0];
     if (verb == "click") {
       ExpectCount(words, 2, "\"click N\"");

@@ -41,7 +41,8 @@ class ScriptError : public std::runtime_error {
 
 /// Reads a script: one action per line or separated by ';', '#' starts a
 /// comment. Actions: `click N`, `close`, `expect N on`, `expect N off`,
-/// `expect N text "..."`, `expect dialog "..."` (quotes written \" inside).
+/// `expect N text "..."`, `expect dialog "..."` (quotes written \" inside);
+/// "item" may stand before N: `click item 5`.
 /// Throws ScriptError naming the line and what is wrong.
 std::vector<ScriptAction> ParseScript(std::string_view script);
 

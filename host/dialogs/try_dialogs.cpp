@@ -1,7 +1,8 @@
 // tidyline-dialogs: puts the person at the terminal in front of the plug-in's
 // dialogs, as the host shows them when the filter is chosen and when the user
 // asks about the plug-in. Sends "Startup", "AI Get Parameters" (the mode
-// dialog, with its Help), "About" (the about box) and "Shutdown".
+// dialog, with its Help), "AI Go" on an empty document (the error dialog: the
+// selection is not valid), "About" (the about box) and "Shutdown".
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "host/core/codes.h"
 #include "host/dialogs/dialog_manager.h"
 #include "host/dialogs/terminal_user.h"
+#include "host/document/document.h"
 #include "host/loader/plugin.h"
 #include "host/suites/filter.h"
 #include "host/suites/preference.h"
@@ -32,9 +34,10 @@ void PrintUsage() {
   std::cout << "Usage: tidyline-dialogs [--preferences FILE] [--no-about] [PLUGIN]\n"
                "\n"
                "Shows the Tidyline plug-in's dialogs in this terminal: the mode dialog (and its\n"
-               "Help) as when the filter is chosen, then the about box. Answer each dialog with\n"
-               "the number of a radio button or the letter of a button; Enter presses the\n"
-               "default button, Esc closes the dialog.\n"
+               "Help) as when the filter is chosen; after OK, the filter runs on an empty\n"
+               "document and reports that in its error dialog; then the about box. Answer\n"
+               "each dialog with the number of a radio button or the letter of a button;\n"
+               "Enter presses the default button, Esc closes the dialog.\n"
                "\n"
                "  PLUGIN              the plug-in library; by default the build tree's\n"
                "                      plugin/"
@@ -95,9 +98,12 @@ int main(int argc, char** argv) {
     return kExitProblem;
   }
   const tl::ResultCode chosen = report("AI Get Parameters", plugin.GetParameters(filters.front().handle));
-  if (chosen == tl::kNoError)
+  if (chosen == tl::kNoError) {
     std::cout << "Mode chosen: "
               << *static_cast<const std::int16_t*>(*plugin.Parameters(filters.front().handle)) << '\n';
+    host::ResetDocument();  // nothing selected: the plug-in says so in its error dialog
+    report("AI Go", plugin.Go(filters.front().handle));
+  }
   if (about) report("About", plugin.About());
   report("Shutdown", plugin.Shutdown());
   return 0;

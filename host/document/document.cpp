@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "host/core/reset.h"
+
 namespace host {
 
 namespace {
@@ -22,6 +24,9 @@ DocumentState& State() {
   static DocumentState state;
   return state;
 }
+
+// A reset of the whole host empties the document too.
+const bool kResetRegistered = RegisterReset(&ResetDocument);
 
 tl::ArtObject* NewObject(std::int16_t type) {
   DocumentState& s = State();

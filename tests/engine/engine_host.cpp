@@ -3,31 +3,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/core/codes.h"
+#include "host/core/reset.h"
 #include "host/document/document.h"
 #include "host/suites/md_memory.h"
+#include "host/suites/preference.h"
 #include "host/suites/tables.h"
 #include "shell/suites.h"
 
 namespace enginetest {
-
-namespace {
-
-double gConstrainAngle = 0.0;
-
-// Stands in for the host's preference store: answers only the host's own
-// "constrain/angle", and passes through the instruments like any suite.
-tl::ResultCode GetReal(const char* prefix, const char* key, double* value) {
-  if (tl::ResultCode fault = host::Trace(host::Suite::kPreference, 4, prefix, key, value)) return fault;
-  if (prefix != nullptr || key == nullptr || std::strcmp(key, "constrain/angle") != 0 || value == nullptr)
-    return host::kBadParameter;
-  *value = gConstrainAngle;
-  return tl::kNoError;
-}
-
-const tl::PreferenceSuite kPreferences{{}, nullptr, nullptr, GetReal};
-
-}  // namespace
 
 tl::RealPoint PointAtDirection(float degrees, double length, bool exact) {
   const tl::RealMathSuite& math = host::kRealMathTable;
@@ -52,7 +35,7 @@ tl::RealPoint PointAtDirection(float degrees, double length, bool exact) {
   return ideal;
 }
 
-void SetConstrainAngle(double degrees) { gConstrainAngle = degrees; }
+void SetConstrainAngle(double degrees) { host::SetHostPreference(host::kConstrainAngleKey, degrees); }
 
 tl::SegmentRecord CurvedSegment(float x, float y, std::uint32_t flags) {
   return tl::SegmentRecord{{x, y}, {x - 3.0f, y + 2.0f}, {x + 3.0f, y - 2.0f}, flags};
@@ -92,10 +75,7 @@ std::vector<tl::RealPoint> Anchors(tl::ArtHandle path) {
 }
 
 void EngineHostTest::SetUp() {
-  host::ResetDocument();
-  host::ResetInstruments();
-  host::ResetMemoryHandles();
-  SetConstrainAngle(0.0);
+  host::ResetHost();
   using namespace tidyline;
   for (const void*& slot : gSuiteSlots) slot = nullptr;
   gSuiteSlots[kRowMdMemory] = &host::kMdMemoryTable;
@@ -104,7 +84,7 @@ void EngineHostTest::SetUp() {
   gSuiteSlots[kRowUser] = &host::kUserTable;
   gSuiteSlots[kRowMatchingArt] = &host::kMatchingArtTable;
   gSuiteSlots[kRowPath] = &host::kPathTable;
-  gSuiteSlots[kRowPreference] = &kPreferences;
+  gSuiteSlots[kRowPreference] = &host::kPreferenceTable;
   gSuiteSlots[kRowTag] = &host::kTagTable;
   globals_.lastMode = kModeHorizontalVertical;
   gGlobals = &globals_;
@@ -114,9 +94,7 @@ void EngineHostTest::TearDown() {
   using namespace tidyline;
   for (const void*& slot : gSuiteSlots) slot = nullptr;
   gGlobals = nullptr;
-  host::ResetInstruments();
-  host::ResetMemoryHandles();
-  host::ResetDocument();
+  host::ResetHost();
 }
 
 std::vector<std::string> CallNames() {

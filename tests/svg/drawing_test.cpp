@@ -169,8 +169,11 @@ TEST(DrawingShapes, PrefixedSvgKeepsItsPrefix) {
   paths[0]->path.segments[0].anchor.y = 0.5f;
   paths[0]->path.segments[1].anchor.y = 0.5f;
   Straighten(*paths[0]);
+  paths[0]->axis_tag = "0";
+  // The tag goes where the last (removed) geometry attribute ended.
   EXPECT_EQ(WriteClean(*drawing),
-            "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:path d=\"M0 0.5 L10 0.5\"></s:path></s:g></s:svg>");
+            "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:path d=\"M0 0.5 L10 0.5\" data-tidyline-axis=\"0\">"
+            "</s:path></s:g></s:svg>");
 }
 
 TEST(DrawingArt, GroupsCompoundPathsAndWhatIsNotArt) {
@@ -215,7 +218,6 @@ TEST(DrawingSelection, ByIdWithGroupsAndCompoundPaths) {
       "<path id='c' d='M0 0 L1 1 M2 2 L3 3'/><path id='p3' d='M0 0 L1 1'/><text id='t'>x</text>");
   auto drawing = Load(text);
   // By default every path is selected.
-  drawing->SelectAll();
   EXPECT_EQ(drawing->SelectedPathCount(), 5u);
 
   auto report = drawing->Select(std::vector<std::string>{"b", "c"});
@@ -227,6 +229,9 @@ TEST(DrawingSelection, ByIdWithGroupsAndCompoundPaths) {
   EXPECT_TRUE(paths[1]->selected);   // p2
   EXPECT_TRUE(paths[2]->selected && paths[3]->selected);
   EXPECT_FALSE(paths[4]->selected);  // p3
+
+  drawing->SelectAll();
+  EXPECT_EQ(drawing->SelectedPathCount(), 5u);
 
   report = drawing->Select(std::vector<std::string>{"a", "t", "nope"});
   EXPECT_EQ(drawing->SelectedPathCount(), 2u);
@@ -272,6 +277,42 @@ TEST(DrawingTransforms, PointsThatDidNotMoveKeepTheirExactCoordinates) {
   EXPECT_NEAR(moved.anchor.y, p.path.segments[2].anchor.y, 1e-4);
 }
 
+// Moving every point in the document and writing it back puts each point,
+// read again through the element's transforms, where it was moved to.
+TEST(DrawingTransforms, ChangesMapBackThroughEveryKindOfTransform) {
+  const char* transforms[] = {
+      "translate(3.3 -7)", "scale(2.5 0.4)", "rotate(30)", "rotate(-47 10 20)", "skewX(20)", "skewY(-15)",
+      "matrix(0.8 0.6 -0.6 0.8 12 -4)", "scale(-1 1) translate(-50)", "rotate(90) scale(1e-3)",
+  };
+  for (const char* transform : transforms) {
+    std::string text = Wrap(std::string("<g transform='rotate(3) translate(1 2)'><path transform='") + transform +
+                            "' d='M0.1 0.2 L10.3 1.7 C12 5 14 -2 20.9 -3.1 Z'/></g>");
+    auto drawing = Load(text);
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), 1u) << transform;
+    Subpath& moved = paths[0]->path;
+    for (SegmentRecord& s : moved.segments) {
+      for (RealPoint* p : {&s.anchor, &s.in, &s.out}) {
+        p->x += 0.75f;
+        p->y -= 0.5f;
+      }
+    }
+    auto again = Load(WriteClean(*drawing));
+    auto back = Paths(again->root());
+    ASSERT_EQ(back.size(), 1u) << transform;
+    ASSERT_EQ(back[0]->path.segments.size(), moved.segments.size()) << transform;
+    for (std::size_t i = 0; i < moved.segments.size(); ++i) {
+      const SegmentRecord& want = moved.segments[i];
+      const SegmentRecord& got = back[0]->path.segments[i];
+      const float tolerance = 1e-4f * (1 + std::fabs(want.anchor.x) + std::fabs(want.anchor.y));
+      EXPECT_NEAR(got.anchor.x, want.anchor.x, tolerance) << transform;
+      EXPECT_NEAR(got.anchor.y, want.anchor.y, tolerance) << transform;
+      EXPECT_NEAR(got.in.x, want.in.x, tolerance) << transform;
+      EXPECT_NEAR(got.out.y, want.out.y, tolerance) << transform;
+    }
+  }
+}
+
 TEST(DrawingTransforms, NestedSvgViewportPlacesItsContents) {
   std::string text = Wrap(
       "<svg x='10' y='20' width='100' height='50' viewBox='0 0 10 10'><path d='M0 0 L10 10'/></svg>"
@@ -293,6 +334,8 @@ TEST(DrawingWarnings, UnreadableElementsAreLeftAloneWithAReason) {
     const char* says;
   } cases[] = {
       {"<path id='bad' d='M0 0 L1'/>", "expected a number at offset 7 of the d attribute"},
+      // An entity only a DTD could declare is not resolved; the text is read as it stands.
+      {"<path d='M0 0 &corner; L1 1'/>", "expected a command letter at offset 5"},
       {"<path transform='scale(0 1)' d='M0 0 L1 1'/>", "singular"},
       {"<g transform='matrix(1 2 2 4 0 0)'><path d='M0 0 L1 1'/></g>", "singular"},
       {"<path transform='scale(2' d='M0 0 L1 1'/>", "expected ')' at offset 7"},

@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadCase{"M.5.5.5.5", "M0.5 0.5 L0.5 0.5"},
                       ReadCase{"M1.2.3", "M1.2 0.3"},
                       ReadCase{"M-0 -0", "M-0 -0"},
+                      ReadCase{"M1 1 L-0 -0 H-0 C-0 -0 -0 -0 -0 -0", "M1 1 L-0 -0 L-0 -0 L-0 -0"},
                       ReadCase{"M1e-3 2", "M0.001 2"},
                       ReadCase{"M1E2-1e+1", "M100 -10"},
                       ReadCase{"M1.e1 2.", "M10 2"},
@@ -141,6 +142,22 @@ std::vector<Subpath> Read(std::string_view text) {
   ParseError error;
   EXPECT_TRUE(ParsePathData(text, subpaths, error)) << error.offset << " " << error.expected;
   return subpaths;
+}
+
+// A direction point on its anchor is the anchor, sign of zero included, so
+// that printing it as a line and reading that again changes no bit.
+TEST(PathDataRead, HandlesOnTheirAnchorTakeTheAnchorsBits) {
+  for (const char* text : {"M0 0 C-0 0 5 -0 5 0", "M0 0 H5 H-0 z", "M0 0 L5 0 L-0 -0 Z"}) {
+    auto subpaths = Read(text);
+    ASSERT_FALSE(subpaths.empty());
+    for (const SegmentRecord& s : subpaths[0].segments) {
+      for (RealPoint handle : {s.in, s.out}) {
+        if (handle.x == s.anchor.x && handle.y == s.anchor.y) {
+          EXPECT_EQ(std::memcmp(&handle, &s.anchor, sizeof handle), 0) << text;
+        }
+      }
+    }
+  }
 }
 
 TEST(PathDataRead, CarriesSegmentFormHandlesAndClosedFlag) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -143,6 +144,40 @@ TEST(Shapes, NothingToDrawAndErrors) {
     Shape shape = Build(c.element, c.attributes);
     EXPECT_EQ(shape.status, c.status) << c.element << " " << shape.text;
     EXPECT_NE(shape.text.find(c.message), std::string::npos) << shape.text;
+  }
+}
+
+// A shape printed as path data reads back as the very same segments, curves
+// and odd sizes included.
+TEST(Shapes, PrintedShapesReadBackExactly) {
+  const std::pair<const char*, std::map<std::string, std::string, std::less<>>> shapes[] = {
+      {"circle", {{"cx", "10.1"}, {"cy", "-3.7"}, {"r", "7.3"}}},
+      {"ellipse", {{"cx", "1e3"}, {"cy", "0.1"}, {"rx", "33.3"}, {"ry", "0.7"}}},
+      {"rect", {{"x", "0.3"}, {"y", "0.7"}, {"width", "10.1"}, {"height", "5.9"}, {"rx", "1.3"}}},
+      {"rect", {{"width", "3mm"}, {"height", "1in"}, {"rx", "1cm"}, {"ry", "2pt"}}},
+      {"polygon", {{"points", "0.1,0.2 10.3,1.7 20.9,-3.1"}}},
+      {"line", {{"x1", "1.1"}, {"y1", "2.2"}, {"x2", "3.3"}, {"y2", "4.4"}}},
+  };
+  for (const auto& [element, attributes] : shapes) {
+    AttributeLookup lookup = [&](std::string_view name) -> std::optional<std::string> {
+      auto it = attributes.find(name);
+      return it == attributes.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    std::vector<Subpath> shape;
+    std::string message;
+    ASSERT_EQ(ShapeToSubpaths(element, lookup, shape, message), ShapeStatus::kPath) << element;
+    std::string d;
+    ASSERT_TRUE(PrintPathData(shape, d));
+    std::vector<Subpath> back;
+    ParseError error;
+    ASSERT_TRUE(ParsePathData(d, back, error)) << d;
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].closed, shape[0].closed) << element;
+    ASSERT_EQ(back[0].segments.size(), shape[0].segments.size()) << element << ": " << d;
+    EXPECT_EQ(std::memcmp(back[0].segments.data(), shape[0].segments.data(),
+                          shape[0].segments.size() * sizeof(SegmentRecord)),
+              0)
+        << element << ": " << d;
   }
 }
 

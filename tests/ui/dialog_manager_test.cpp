@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "host/core/trace.h"
+#include "host/loader/plugin_object.h"
 #include "host/resources/current.h"
 #include "host/suites/tables.h"
 #include "ui_fixture.h"
@@ -180,10 +181,18 @@ TEST_F(DialogManagerTest, ADialogThatCannotRunAnswersAResultOtherThanOk) {
   probe.initResult = 7;  // an init procedure that fails
   EXPECT_EQ(Run(kModeDialog, probe), host::kModalFailed);
   probe.initResult = 0;
+  // The templates are those of the plug-in the reference names, here one
+  // whose library is closed...
+  tl::PluginObject closed{"Closed.so", nullptr, nullptr};
+  EXPECT_EQ(Dialogs().Modal(&closed, "Probe", kModeDialog, 0, ProbeInit, &probe), host::kModalFailed);
+  // ...or, without a reference, those of the plug-in the host serves: none.
   host::SetCurrentPluginResources(nullptr);
-  EXPECT_EQ(Run(kModeDialog, probe), host::kModalFailed);
+  EXPECT_EQ(Dialogs().Modal(nullptr, "Probe", kModeDialog, 0, ProbeInit, &probe), host::kModalFailed);
   EXPECT_TRUE(host::ShownDialogs().empty());
   EXPECT_EQ(script->Remaining(), 1u);  // nobody was asked anything
+
+  host::SetCurrentPluginResources(TestPlugin()->resources);
+  EXPECT_EQ(Dialogs().Modal(nullptr, "Probe", kModeDialog, 0, ProbeInit, &probe), 1);
 }
 
 TEST_F(DialogManagerTest, HandlesNameTheirDialogItemAndPlugin) {

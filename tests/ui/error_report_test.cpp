@@ -6,7 +6,6 @@
 
 #include "host/core/trace.h"
 #include "shell/suites.h"
-#include "tests/support/plugin_test.h"
 #include "ui_fixture.h"
 
 namespace tidyline_test {
@@ -21,7 +20,6 @@ constexpr char kUnknown[] = "The filter cannot complete because of an unknown er
 class ErrorReportTest : public UiTest {};
 
 TEST_F(ErrorReportTest, ShowsTheSentenceAndTheCodeTextOfEachCode) {
-  TIDYLINE_REQUIRE_ERROR_REPORTS();
   struct Case {
     tl::ResultCode code;
     const char* sentence;
@@ -88,7 +86,6 @@ TEST_F(ErrorReportTest, NoDialogWhenADialogSuiteIsMissing) {
 }
 
 TEST_F(ErrorReportTest, NoDialogWhenTheSentenceCannotBeRead) {
-  TIDYLINE_REQUIRE_ERROR_REPORTS();
   // "!sel" is the fifth code text; the sixth read is its sentence.
   host::FailCall(host::Suite::kAdmBasic, 0, 6, tl::FourChar("Fail"));
   Script("click 1");
@@ -129,7 +126,6 @@ TEST(FourCharToText, WritesTheLengthThenTheFourCharacters) {
 }
 
 TEST_F(ErrorReportTest, CodeTextsReadAsSixteenBitNumbersTruncatedTowardZero) {
-  TIDYLINE_REQUIRE(HostHasNumberTexts(), "number texts");
   struct Case {
     const char* text;
     std::int32_t value;

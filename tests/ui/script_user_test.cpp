@@ -25,6 +25,7 @@ TEST(ScriptParsing, ReadsEveryActionWithCommentsQuotesAndSeparators) {
       {"", ""},
       {"  # only a comment\n\n", ""},
       {"click 5\nclick 1", "click 5 | click 1"},
+      {"click item 5\nexpect item 3 on", "click 5 | expect 3 on"},
       {"click 5; click 1;", "click 5 | click 1"},
       {"close  # Escape\n", "close"},
       {"expect 3 on; expect 4 off", "expect 3 on | expect 4 off"},
@@ -42,6 +43,7 @@ TEST(ScriptParsing, RejectsMalformedScriptsNamingTheLine) {
   };
   const Case cases[] = {
       {"click", "script line 1: expected \"click N\""},
+      {"click item", "script line 1: expected \"click N\""},
       {"click 1\nclick five", "script line 2: \"five\" is not an item id"},
       {"click 5x", "script line 1: \"5x\" is not an item id"},
       {"click 99999999999", "script line 1: \"99999999999\" is not an item id"},

@@ -5,6 +5,7 @@
 
 #include "host/core/reset.h"
 #include "host/dialogs/dialog_manager.h"
+#include "host/loader/plugin_object.h"
 #include "host/resources/current.h"
 #include "host/resources/resource_source.h"
 #include "host/suites/basic.h"
@@ -34,8 +35,8 @@ void FillSuiteSlots() {
 }  // namespace
 
 tl::PluginRef TestPlugin() {
-  static int identity;
-  return reinterpret_cast<tl::PluginRef>(&identity);
+  static tl::PluginObject plugin{TIDYLINE_RESOURCE_FILE, nullptr, PluginResources()};
+  return &plugin;
 }
 
 void UiTest::SetUp() {

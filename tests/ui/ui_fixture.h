@@ -39,7 +39,8 @@ class UiTest : public ::testing::Test {
   std::shared_ptr<host::ScriptUser> Install(std::shared_ptr<host::ScriptUser> user);
 };
 
-/// An identity for the plug-in; the host only passes it around.
+/// The host's record of the plug-in, its library never opened: only its
+/// resources are there.
 tl::PluginRef TestPlugin();
 
 }  // namespace tidyline_test
