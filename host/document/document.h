@@ -31,9 +31,9 @@ inline constexpr tl::ResultCode kNotAPath = tl::FourChar("!Pth");
 inline constexpr std::size_t kMaxPathSegments = 32767;
 
 /// True for the types whose children are art: group and compound path.
-bool IsContainerType(std::int16_t type);
+inline bool IsContainerType(std::int16_t type) { return type == tl::kGroupArt || type == tl::kCompoundPathArt; }
 /// True for the types that hold segments: path and path-like art.
-bool HoldsSegments(std::int16_t type);
+inline bool HoldsSegments(std::int16_t type) { return type == tl::kPathArt || type == tl::kPathLikeArt; }
 
 // ---- Building ---------------------------------------------------------------
 
@@ -102,7 +102,17 @@ std::vector<tl::ArtHandle> ArtInDocumentOrder();
 // Unlike the functions above these never throw: they answer null for a handle
 // that is not art of this document, so a suite can answer a code instead.
 
+namespace detail {
+/// The art FindArt found last: suites ask for the same path many times in a
+/// row, and the answer for it needs no lookup. Null after a reset.
+extern tl::ArtObject* gLastFoundArt;
+tl::ArtObject* LookUpArt(tl::ArtHandle art);
+}  // namespace detail
+
 /// The art's record when `art` is an object of this document, else null.
-tl::ArtObject* FindArt(tl::ArtHandle art);
+inline tl::ArtObject* FindArt(tl::ArtHandle art) {
+  if (art != nullptr && art == detail::gLastFoundArt) return art;
+  return detail::LookUpArt(art);
+}
 
 }  // namespace host
