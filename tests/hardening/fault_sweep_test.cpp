@@ -338,7 +338,6 @@ std::vector<tl::ResultCode> CodesFor(int nth, const CallRecord& call) {
 }
 
 TEST_P(FaultSweep, EveryFailableHostCallFailedInTurn) {
-  TIDYLINE_REQUIRE_ERROR_REPORTS();
   const RunRecord clean = RunOnce();
   ASSERT_GT(clean.failableCalls, 0);
   ASSERT_EQ(clean.faultsFired, 0);

@@ -144,7 +144,6 @@ class ReloadUnderLoad : public tidyline_test::PluginTest {
 };
 
 TEST_F(ReloadUnderLoad, GlobalsModeAndFilterSurviveEveryReload) {
-  TIDYLINE_REQUIRE_ERROR_REPORTS();
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
   ASSERT_TRUE(LibraryMapped());
   const tl::FilterHandle filter = FirstFilter();
