@@ -16,8 +16,8 @@ namespace {
 
 bool Matches(const tl::ArtObject& art, const tl::MatchSpec* specs, std::int16_t specCount) {
   for (std::int16_t i = 0; i < specCount; ++i) {
-    const tl::MatchSpec& spec = specs[i];
-    if (art.type == spec.type && (art.attributes & spec.mask) == spec.value) return true;
+    const tl::MatchSpec& wanted = specs[i];
+    if (art.type == wanted.type && (art.attributes & wanted.mask) == wanted.value) return true;
   }
   return false;
 }

@@ -191,14 +191,14 @@ TEST_F(DocumentTest, NoMatchStillHandsOverAHandleToDisposeOf) {
 }
 
 TEST_F(DocumentTest, MatchingArtRejectsMissingArguments) {
-  const tl::MatchSpec spec{tl::kPathArt, 0, 1, 1};
+  const tl::MatchSpec wanted{tl::kPathArt, 0, 1, 1};
   tl::ArtHandle** handle = nullptr;
   std::int32_t count = 0;
   const tl::MatchingArtSuite& suite = host::kMatchingArtTable;
-  EXPECT_EQ(suite.GetMatchingArt(&spec, 1, nullptr, &count), host::kBadParameter);
-  EXPECT_EQ(suite.GetMatchingArt(&spec, 1, &handle, nullptr), host::kBadParameter);
+  EXPECT_EQ(suite.GetMatchingArt(&wanted, 1, nullptr, &count), host::kBadParameter);
+  EXPECT_EQ(suite.GetMatchingArt(&wanted, 1, &handle, nullptr), host::kBadParameter);
   EXPECT_EQ(suite.GetMatchingArt(nullptr, 1, &handle, &count), host::kBadParameter);
-  EXPECT_EQ(suite.GetMatchingArt(&spec, -1, &handle, &count), host::kBadParameter);
+  EXPECT_EQ(suite.GetMatchingArt(&wanted, -1, &handle, &count), host::kBadParameter);
   EXPECT_TRUE(host::LiveHandles().empty());
 }
 
@@ -241,7 +241,7 @@ TEST_F(DocumentTest, AnInjectedFaultIsAnsweredBeforeTheOperationDoesItsWork) {
   tl::RealRect bounds{};
   tl::ArtHandle** matches = nullptr;
   std::int32_t matched = 0;
-  const tl::MatchSpec spec{tl::kPathArt, 0, 1, 1};
+  const tl::MatchSpec wanted{tl::kPathArt, 0, 1, 1};
   unsigned char text[256] = {};
   const unsigned char seven[] = {1, '7'};
   float value = 0;
@@ -259,7 +259,7 @@ TEST_F(DocumentTest, AnInjectedFaultIsAnsweredBeforeTheOperationDoesItsWork) {
       {host::Suite::kPath, 3, [&] { return host::kPathTable.SetSegments(path, 0, 1, &record); }},
       {host::Suite::kPath, 6, [&] { return host::kPathTable.GetClosed(path, &closed); }},
       {host::Suite::kMatchingArt, 1,
-       [&] { return host::kMatchingArtTable.GetMatchingArt(&spec, 1, &matches, &matched); }},
+       [&] { return host::kMatchingArtTable.GetMatchingArt(&wanted, 1, &matches, &matched); }},
       {host::Suite::kTag, 0, [&] { return host::kTagTable.SetTag(path, "t", "string", "v"); }},
       {host::Suite::kUser, 4, [&] { return host::kUserTable.NumberToText(1.0f, 2, text); }},
       {host::Suite::kUser, 5, [&] { return host::kUserTable.TextToNumber(seven, &value); }},

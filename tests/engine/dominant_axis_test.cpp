@@ -45,7 +45,7 @@ constexpr float kUnwritten = 1234.5f;
 
 tl::ResultCode Estimate(const std::vector<PathSpec>& specs, float* degrees) {
   std::vector<tl::ArtHandle> paths;
-  for (const PathSpec& spec : specs) paths.push_back(MakePath(spec.anchors, spec.closed));
+  for (const PathSpec& shape : specs) paths.push_back(MakePath(shape.anchors, shape.closed));
   *degrees = kUnwritten;
   return EstimateDominantAxis(SelectionList(paths), static_cast<std::int32_t>(paths.size()), *degrees);
 }
