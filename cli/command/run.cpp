@@ -210,7 +210,9 @@ int Run(const Options& options, const char* argv0, Streams io) {
   };
 
   // The drawing.
-  progress.Stage("reading", 0, 0.3);
+  // Shares of the bar, from runs over a million segments: reading and
+  // parsing take nearly half the time, writing a quarter.
+  progress.Stage("reading", 0, 0.45);
   std::string bytes;
   std::string error;
   if (!svg::ReadWholeFile(options.input, bytes, error)) {
@@ -241,7 +243,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
   progress.Pause();
   if (std::optional<int> failed = StartPlugin(options, argv0, io, session)) return *failed;
   progress.Resume();
-  progress.Stage("preparing", 0.3, 0.35);
+  progress.Stage("preparing", 0.45, 0.5);
   const std::vector<BoundPath> paths = BuildDocument(drawing->root());
   auto stop = [&](int status) {
     const Outcome stopped = session.Shutdown();
@@ -271,7 +273,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
 
   // The run, and with --until-square the filter applied again as a host's
   // "apply last filter" does: same parameters, no dialog.
-  progress.Stage("straightening", 0.35, 0.7);
+  progress.Stage("straightening", 0.5, 0.72);
   std::vector<tl::RealPoint> snapshot;
   if (options.until_square) LargestMove(paths, snapshot, true);
   Outcome run = session.Apply();
@@ -280,7 +282,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
   while (run.ok() && options.until_square) {
     last_move = LargestMove(paths, snapshot, false);
     if (last_move <= options.square_tolerance || passes >= options.max_passes) break;
-    progress.Stage(fmt::format("straightening, pass {}", passes + 1), 0.35, 0.7);
+    progress.Stage(fmt::format("straightening, pass {}", passes + 1), 0.5, 0.72);
     run = session.Apply();
     ++passes;
   }
@@ -303,7 +305,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
   }
 
   // What changed, and the drawing written back.
-  progress.Stage("writing", 0.7, 1.0);
+  progress.Stage("writing", 0.72, 1.0);
   std::string report;
   if (options.report != ReportFormat::kNone) {
     const RunReport measured =
@@ -313,8 +315,10 @@ int Run(const Options& options, const char* argv0, Streams io) {
   std::string comparison;
   if (!options.compare.empty()) comparison = CompareDrawing(drawing->root(), paths);
   StoreResults(paths);
+  progress.Advance(0.1);
   std::vector<svg::Warning> problems;
   const std::string result = drawing->Write(&problems);
+  progress.Advance(0.85);
   progress.Pause();
   PrintWarnings(io.err, options.input, problems);
   progress.Resume();
