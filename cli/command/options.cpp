@@ -41,8 +41,10 @@ dialog after all.
 
 --report prints, for each straightened path: its segments, the pairs snapped
 onto an axis, the largest distance an anchor moved, and the largest angle by
-which a straight segment misses its nearest axis, before and after; then a
-total. It goes to standard output, or to standard error with -o -.
+which a straight segment misses its nearest axis, before and after (segments
+more than 22.5 degrees off every axis are diagonals the filter leaves alone,
+and are not counted); then a total. It goes to standard output, or to
+standard error with -o -.
 
 Environment:
   TIDYLINE_PLUGIN   the plug-in library, as --plugin

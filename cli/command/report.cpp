@@ -62,6 +62,14 @@ void Worse(std::optional<double>& worst, std::optional<double> angle) {
   if (angle && (!worst || *angle > *worst)) worst = angle;
 }
 
+// A segment farther than this from every axis is a diagonal that the filter
+// leaves alone on purpose (a door leaf, a chamfer), not a crooked line.
+constexpr double kSnapRange = 22.5;
+
+void WorseNearAxis(std::optional<double>& worst, std::optional<double> angle) {
+  if (angle && *angle < kSnapRange) Worse(worst, angle);
+}
+
 // Text of a number: at most `decimals` decimals, trailing zeros dropped.
 std::string Number(double value, int decimals) {
   std::string text = fmt::format("{:.{}f}", value, decimals);
@@ -167,12 +175,12 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
     line.anchors = after.size();
     ForEachSegment(before.size(), closed_before, [&](std::size_t i, std::size_t j) {
       if (IsStraight(before[i], before[j]))
-        Worse(line.worst_before, MissAngle(before[i].anchor, before[j].anchor, axis_degrees));
+        WorseNearAxis(line.worst_before, MissAngle(before[i].anchor, before[j].anchor, axis_degrees));
     });
     ForEachSegment(after.size(), closed_after, [&](std::size_t i, std::size_t j) {
       ++line.segments;
       if (IsStraight(after[i], after[j]))
-        Worse(line.worst_after, MissAngle(after[i].anchor, after[j].anchor, axis_degrees));
+        WorseNearAxis(line.worst_after, MissAngle(after[i].anchor, after[j].anchor, axis_degrees));
       if (i < before.size() && j < before.size() && OnAxis(after[i].anchor, after[j].anchor, frame) &&
           !OnAxis(before[i].anchor, before[j].anchor, frame))
         ++line.snapped;

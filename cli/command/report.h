@@ -29,7 +29,8 @@ struct PathReport {
   std::size_t snapped = 0;   // segments off every axis before the run and on one after
   double largest_move = 0;   // largest distance an anchor moved, in document units
   // Largest angle in degrees by which a straight segment misses its nearest
-  // axis; none when the path had no straight segment of non-zero length.
+  // axis, over the segments within 22.5 degrees of one (those farther off are
+  // diagonals that the filter leaves alone); none when there is no such one.
   std::optional<double> worst_before;
   std::optional<double> worst_after;
 };

@@ -13,7 +13,8 @@ namespace {
 using ReportTest = CommandTest;
 
 // The first worked example: (0,0) (10,1) (11,12) becomes (0,0.5) (10.5,0.5)
-// (10.5,12); beside it a curve, whose chord is not measured before the run.
+// (10.5,12); beside it a curve, whose chord is not measured before the run,
+// and a diagonal, which the filter leaves alone.
 const std::string kDrawing = Svg(
     R"(<path id="p" d="M0 0 L10 1 L11 12"/>)"
     "\n"
@@ -24,13 +25,14 @@ const std::string kDrawing = Svg(
 TEST_F(ReportTest, JsonGivesEachStraightenedPathAndTheTotal) {
   Write("in.svg", kDrawing);
   const Result result =
-      Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--select", "p", "--select", "g", "--report=json"});
+      Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--select", "p", "--select", "g", "--select", "left",
+           "--report=json"});
   ASSERT_EQ(result.status, 0) << result.err;
   const nlohmann::json report = nlohmann::json::parse(result.out);
 
   EXPECT_EQ(report["mode"], "hv");
   EXPECT_EQ(report["passes"], 1);
-  ASSERT_EQ(report["paths"].size(), 2u);
+  ASSERT_EQ(report["paths"].size(), 3u);
   const nlohmann::json& p = report["paths"][0];
   EXPECT_EQ(p["id"], "p");
   EXPECT_EQ(p["element"], "path");
@@ -47,9 +49,15 @@ TEST_F(ReportTest, JsonGivesEachStraightenedPathAndTheTotal) {
   EXPECT_EQ(curve["worst_angle_after"].get<double>(), 0.0);
   EXPECT_EQ(curve["snapped"], 0) << "its chord was on the axis already";
 
+  const nlohmann::json& diagonal = report["paths"][2];
+  EXPECT_EQ(diagonal["id"], "left");
+  EXPECT_TRUE(diagonal["worst_angle_before"].is_null()) << "a diagonal is not a crooked line";
+  EXPECT_TRUE(diagonal["worst_angle_after"].is_null());
+  EXPECT_EQ(diagonal["largest_move"].get<double>(), 0.0);
+
   const nlohmann::json& total = report["total"];
-  EXPECT_EQ(total["paths"], 2);
-  EXPECT_EQ(total["segments"], 3);
+  EXPECT_EQ(total["paths"], 3);
+  EXPECT_EQ(total["segments"], 4);
   EXPECT_EQ(total["snapped"], 2);
   EXPECT_NEAR(total["largest_move"].get<double>(), std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(total["worst_angle_before"].get<double>(), std::atan(0.1) * 180 / M_PI, 1e-6);
