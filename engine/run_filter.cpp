@@ -1,6 +1,7 @@
 #include "engine/run_filter.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/dominant_axis.h"
 #include "engine/rotate.h"
@@ -41,8 +42,10 @@ tl::ResultCode AxisAngle(SnapMode mode, tl::ArtHandle** paths, std::int32_t coun
     double angle = 0.0;
     const tl::ResultCode result = Preference()->GetReal(nullptr, kConstrainAnglePreference, &angle);
     if (result != tl::kNoError) return result;
-    // A damaged preference must not turn the paths into NaN.
-    if (std::isfinite(angle)) *degrees = static_cast<float>(angle);
+    // A damaged preference must not turn the paths into NaN: an angle that is
+    // not a finite 32-bit float leaves the page's axes.
+    if (std::isfinite(angle) && std::abs(angle) <= std::numeric_limits<float>::max())
+      *degrees = static_cast<float>(angle);
   }
   return tl::kNoError;
 }

@@ -6,12 +6,12 @@ namespace host {
 
 namespace {
 
-// The system's sentence for `code`, in English where the system has it.
+// The system's sentence for `code`, with the code.
 std::string SystemMessage(DWORD code) {
   char* text = nullptr;
   const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<char*>(&text), 0, nullptr);
   std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string{};
   if (text != nullptr) LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
@@ -25,11 +25,12 @@ std::string SystemMessage(DWORD code) {
 LibraryHandle OpenLibrary(const std::filesystem::path& path, std::string* error) {
   // No "cannot find the DLL" box from the system: the caller reports it.
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryW(path.c_str());
+  // Dependencies are looked for beside the library, as a host loads plug-ins.
+  HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   const DWORD code = GetLastError();
   SetErrorMode(previousMode);
-  if (module == nullptr && error != nullptr) *error = SystemMessage(code);
-  return module;
+  if (library == nullptr && error != nullptr) *error = SystemMessage(code);
+  return library;
 }
 
 void* FindSymbol(LibraryHandle library, const char* name) {
@@ -37,8 +38,7 @@ void* FindSymbol(LibraryHandle library, const char* name) {
 }
 
 std::string CloseLibrary(LibraryHandle library) {
-  if (FreeLibrary(static_cast<HMODULE>(library)) != 0) return {};
-  return SystemMessage(GetLastError());
+  return FreeLibrary(static_cast<HMODULE>(library)) ? std::string{} : SystemMessage(GetLastError());
 }
 
 std::unique_ptr<ResourceSource> OpenResources(const std::filesystem::path&, LibraryHandle library) {
@@ -46,9 +46,7 @@ std::unique_ptr<ResourceSource> OpenResources(const std::filesystem::path&, Libr
   return std::make_unique<ModuleSource>(library);
 }
 
-bool IsLibraryMapped(const std::filesystem::path& path) {
-  // Finds a module already in this process by its full path; adds no reference.
-  return GetModuleHandleW(path.c_str()) != nullptr;
-}
+// Finds a module already in this process by its full path; adds no reference.
+bool IsLibraryMapped(const std::filesystem::path& path) { return GetModuleHandleW(path.c_str()) != nullptr; }
 
 }  // namespace host

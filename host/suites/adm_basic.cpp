@@ -1,7 +1,9 @@
 // ADM Basic: entries of the plug-in's string lists, and alerts. Entry i of
-// list L is string-table entry L + i of the plug-in's own resources; entry 0
-// (a note) reads like any other, and an entry the tables do not hold reads as
-// an empty text.
+// list L is string-table entry L + i of the resources of the plug-in the host
+// is serving (the loader makes them current while its library is open); entry
+// 0 (a note) reads like any other, and an entry the tables do not hold reads
+// as an empty text. The plug-in reference is only logged: whatever a plug-in
+// passes, the host never reads through it.
 #include "host/suites/adm_basic.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 
 namespace host {
 
-/// The string-list read finds no resources for the plug-in (none are
-/// loaded), or the string table that holds the entry is damaged.
+/// The string-list read finds no plug-in resources (no library is open), or
+/// the string table that holds the entry is damaged.
 inline constexpr tl::ResultCode kNoStringTables = tl::FourChar("!Str");
 
 }  // namespace host

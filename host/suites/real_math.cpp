@@ -1,7 +1,119 @@
+// AI Real Math: single-precision geometry. Each value is computed in double
+// precision and rounded once to a float. A matrix maps (x, y) to
+// (a x + c y + tx, b x + d y + ty); every concatenation applies after what the
+// matrix already holds. Null arguments are ignored (a null point reads as
+// unequal to everything and as the origin elsewhere, a null result is not
+// written), since these operations have no code to answer.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "host/core/trace.h"
+#include "host/document/bounds.h"
 #include "host/suites/tables.h"
 
 namespace host {
 
-const tl::RealMathSuite kRealMathTable{};
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+tl::RealPoint Read(const tl::RealPoint* p) { return p != nullptr ? *p : tl::RealPoint{0.0f, 0.0f}; }
+
+float DegreesToRadians(float degrees) {
+  Note(Suite::kRealMath, 10, degrees);
+  return static_cast<float>(degrees / kDegreesPerRadian);
+}
+
+float RadiansToDegrees(float radians) {
+  Note(Suite::kRealMath, 11, radians);
+  return static_cast<float>(radians * kDegreesPerRadian);
+}
+
+std::int32_t EqualPoints(const tl::RealPoint* a, const tl::RealPoint* b) {
+  Note(Suite::kRealMath, 17, a, b);
+  if (a == nullptr || b == nullptr) return 0;
+  return a->x == b->x && a->y == b->y ? 1 : 0;
+}
+
+float PointAngle(const tl::RealPoint* a, const tl::RealPoint* b) {
+  Note(Suite::kRealMath, 19, a, b);
+  const tl::RealPoint p = Read(a);
+  const tl::RealPoint q = Read(b);
+  return static_cast<float>(std::atan2(static_cast<double>(q.y) - p.y, static_cast<double>(q.x) - p.x));
+}
+
+float PointDistance(const tl::RealPoint* a, const tl::RealPoint* b) {
+  Note(Suite::kRealMath, 20, a, b);
+  const tl::RealPoint p = Read(a);
+  const tl::RealPoint q = Read(b);
+  return static_cast<float>(std::hypot(static_cast<double>(q.x) - p.x, static_cast<double>(q.y) - p.y));
+}
+
+void UnionRect(const tl::RealRect* a, const tl::RealRect* b, tl::RealRect* result) {
+  Note(Suite::kRealMath, 28, a, b, result);
+  if (result == nullptr) return;
+  const tl::RealRect first = a != nullptr ? *a : EmptyRect();
+  const tl::RealRect second = b != nullptr ? *b : EmptyRect();
+  *result = UnionOf(first, second);
+}
+
+void SetIdentityMatrix(tl::RealMatrix* m) {
+  Note(Suite::kRealMath, 36, m);
+  if (m != nullptr) *m = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+}
+
+void ConcatTranslate(tl::RealMatrix* m, float dx, float dy) {
+  Note(Suite::kRealMath, 43, m, dx, dy);
+  if (m == nullptr) return;
+  m->tx = static_cast<float>(static_cast<double>(m->tx) + dx);
+  m->ty = static_cast<float>(static_cast<double>(m->ty) + dy);
+}
+
+void ConcatRotate(tl::RealMatrix* m, float radians) {
+  Note(Suite::kRealMath, 45, m, radians);
+  if (m == nullptr) return;
+  const double cosine = std::cos(static_cast<double>(radians));
+  const double sine = std::sin(static_cast<double>(radians));
+  // The rotation R = [cos -sin; sin cos] applied after M: R * M, column by column.
+  auto turn = [&](float& x, float& y) {
+    const double nx = cosine * x - sine * y;
+    const double ny = sine * x + cosine * y;
+    x = static_cast<float>(nx);
+    y = static_cast<float>(ny);
+  };
+  turn(m->a, m->b);
+  turn(m->c, m->d);
+  turn(m->tx, m->ty);
+}
+
+void TransformPoint(const tl::RealMatrix* m, const tl::RealPoint* source, tl::RealPoint* result) {
+  Note(Suite::kRealMath, 48, m, source, result);
+  if (m == nullptr || result == nullptr) return;
+  const tl::RealPoint p = Read(source);  // a copy: result may be the source
+  result->x = static_cast<float>(static_cast<double>(m->a) * p.x + static_cast<double>(m->c) * p.y + m->tx);
+  result->y = static_cast<float>(static_cast<double>(m->b) * p.x + static_cast<double>(m->d) * p.y + m->ty);
+}
+
+}  // namespace
+
+const tl::RealMathSuite kRealMathTable{{},
+                                       DegreesToRadians,
+                                       RadiansToDegrees,
+                                       {},
+                                       EqualPoints,
+                                       {},
+                                       PointAngle,
+                                       PointDistance,
+                                       {},
+                                       UnionRect,
+                                       {},
+                                       SetIdentityMatrix,
+                                       {},
+                                       ConcatTranslate,
+                                       {},
+                                       ConcatRotate,
+                                       {},
+                                       TransformPoint};
 
 }  // namespace host

@@ -32,6 +32,24 @@ class AdmBasic : public testing::Test {
 
 constexpr char kGuard = '#';
 
+// Resources holding one string block.
+std::shared_ptr<host::PluginResources> OneBlock(std::uint16_t blockId, std::vector<std::uint8_t> data) {
+  std::vector<host::ResourceEntry> entries(1);
+  entries[0].type = host::NameOrId::Id(host::kTypeString);
+  entries[0].name = host::NameOrId::Id(blockId);
+  entries[0].language = host::kLanguageEnglishUs;
+  entries[0].data = std::move(data);
+  return std::make_shared<host::PluginResources>(std::make_shared<host::ResFileSource>(std::move(entries)));
+}
+
+// A well-formed block whose first string is `first` (ASCII) and the rest empty.
+std::vector<std::uint8_t> BlockStarting(const std::string& first) {
+  std::vector<std::uint8_t> data{static_cast<std::uint8_t>(first.size()), 0};
+  for (const char c : first) data.insert(data.end(), {static_cast<std::uint8_t>(c), 0});
+  data.resize(data.size() + 30, 0);
+  return data;
+}
+
 struct Read {
   std::int32_t list, index, size;
   const char* text;
@@ -74,18 +92,28 @@ TEST_F(AdmBasic, CutsLongTextsAtACharacterBoundary) {
   // A block whose entry 0 is "aé" (é is two bytes in UTF-8).
   std::vector<std::uint8_t> block{2, 0, 'a', 0, 0xE9, 0};
   block.resize(block.size() + 30, 0);
-  std::vector<host::ResourceEntry> entries(1);
-  entries[0].type = host::NameOrId::Id(host::kTypeString);
-  entries[0].name = host::NameOrId::Id(1);
-  entries[0].language = host::kLanguageEnglishUs;
-  entries[0].data = block;
-  host::SetCurrentPluginResources(
-      std::make_shared<host::PluginResources>(std::make_shared<host::ResFileSource>(std::move(entries))));
+  host::SetCurrentPluginResources(OneBlock(1, block));
   char buffer[8];
   ASSERT_EQ(Suite().GetIndexString(nullptr, 0, 0, buffer, 4), tl::kNoError);
   EXPECT_STREQ(buffer, "a\xC3\xA9");
   ASSERT_EQ(Suite().GetIndexString(nullptr, 0, 0, buffer, 3), tl::kNoError);
   EXPECT_STREQ(buffer, "a");
+}
+
+TEST_F(AdmBasic, ReadsTheServedPluginsTablesWithoutReadingThroughTheReference) {
+  // A reference that is no host record at all: under AddressSanitizer, any
+  // read through it would be caught.
+  static std::uint8_t notARecord;
+  const auto foreign = reinterpret_cast<tl::PluginRef>(&notARecord);
+  char buffer[16];
+  ASSERT_EQ(Suite().GetIndexString(foreign, 16000, 1, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "Paths");
+
+  host::SetCurrentPluginResources(OneBlock(1, BlockStarting("other")));
+  ASSERT_EQ(Suite().GetIndexString(foreign, 0, 0, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "other");
+  ASSERT_EQ(Suite().GetIndexString(foreign, 16000, 1, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "") << "the other plug-in has no list 16000";
 }
 
 TEST_F(AdmBasic, RefusesABadBufferAndAnswersWhenNoResourcesAreLoaded) {
@@ -101,12 +129,7 @@ TEST_F(AdmBasic, RefusesABadBufferAndAnswersWhenNoResourcesAreLoaded) {
 }
 
 TEST_F(AdmBasic, ADamagedStringBlockIsAnErrorNotAnEmptyText) {
-  std::vector<host::ResourceEntry> entries(1);
-  entries[0].type = host::NameOrId::Id(host::kTypeString);
-  entries[0].name = host::NameOrId::Id(host::StringBlockId(16000));
-  entries[0].data = {5, 0, 'a', 0};  // a length past the end
-  host::SetCurrentPluginResources(
-      std::make_shared<host::PluginResources>(std::make_shared<host::ResFileSource>(std::move(entries))));
+  host::SetCurrentPluginResources(OneBlock(host::StringBlockId(16000), {5, 0, 'a', 0}));  // a length past the end
   char buffer[16];
   std::memset(buffer, kGuard, sizeof buffer);
   EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 16), host::kNoStringTables);

@@ -274,6 +274,38 @@ TEST(DamagedInput, UndamagedFixturesAreAccepted) {
   EXPECT_EQ(*version.stringTables[0].Find("Key"), "Value");
 }
 
+TEST(DialogTemplates, ExtendedLayoutReadsIntoTheSameRecord) {
+  const ByteVector bytes =
+      Builder()
+          .U16(1).U16(0xFFFF).U32(77).U32(0x100).U32(0x80C000C0).U16(1).U16(1).U16(2).U16(120).U16(60)
+          .U16(0xFFFF).U16(9).Text("MyClass").Text("Extended").U16(9).U16(700).U8(1).U8(0).Text("Tahoma")
+          .Align4()
+          .U32(5).U32(0x4).U32(0x50000000).U16(3).U16(4).U16(50).U16(12).U32(70000)
+          .Text("Custom").U16(0xFFFF).U16(16502).U16(3).U8(7).U8(8).U8(9)
+          .Done();
+  const host::DialogTemplate dialog = host::ParseDialogTemplate(bytes);
+  EXPECT_TRUE(dialog.extended);
+  EXPECT_EQ(dialog.helpId, 77u);
+  EXPECT_EQ(dialog.exStyle, 0x100u);
+  EXPECT_EQ(dialog.style, 0x80C000C0u);
+  EXPECT_EQ(dialog.menu, host::NameOrId::Id(9));
+  EXPECT_EQ(dialog.windowClass, host::NameOrId::Name("MyClass"));
+  EXPECT_EQ(dialog.caption, "Extended");
+  EXPECT_EQ(dialog.fontSize, 9);
+  EXPECT_EQ(dialog.fontWeight, 700);
+  EXPECT_TRUE(dialog.fontItalic);
+  EXPECT_EQ(dialog.fontName, "Tahoma");
+  ASSERT_EQ(dialog.items.size(), 1u);
+  const host::DialogItem& item = dialog.items[0];
+  EXPECT_EQ(item.helpId, 5u);
+  EXPECT_EQ(item.exStyle, 0x4u);
+  EXPECT_EQ(item.style, 0x50000000u);
+  EXPECT_EQ(item.id, 70000) << "extended templates keep 32-bit ids";
+  EXPECT_EQ(item.windowClass, host::NameOrId::Name("Custom"));
+  EXPECT_EQ(item.text, host::NameOrId::Id(16502));
+  EXPECT_EQ(item.creationData, (ByteVector{7, 8, 9})) << "the size does not count itself here";
+}
+
 // ---------------------------------------------------------------------------
 // Every way of cutting or overwriting the real resources.
 

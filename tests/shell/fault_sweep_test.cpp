@@ -18,12 +18,22 @@ namespace {
 using host::Suite;
 using tidyline_test::PluginTest;
 
-constexpr tl::ResultCode kInjected = tl::FourChar("Swp!");
+struct SweepCode {
+  tl::ResultCode code;
+  bool reported;  // shown in an error dialog
+};
 
-class FaultSweep : public PluginTest {};
+void PrintTo(const SweepCode& c, std::ostream* out) { *out << host::DescribeCode(c.code); }
 
-TEST_F(FaultSweep, EveryFailedCallOfStartupAndShutdownIsHandled) {
-  TIDYLINE_REQUIRE_ERROR_REPORTS();
+// "S!Fd" is passed to the host silently; any other code is reported as well,
+// which adds the error report's own host calls after each failure.
+const SweepCode kSweepCodes[] = {{tl::kSuiteNotFound, false}, {tl::FourChar("Swp!"), true}};
+
+class FaultSweep : public PluginTest, public ::testing::WithParamInterface<SweepCode> {};
+
+TEST_P(FaultSweep, EveryFailedCallOfStartupAndShutdownIsHandled) {
+  if (GetParam().reported) TIDYLINE_REQUIRE_ERROR_REPORTS();
+  const tl::ResultCode kInjected = GetParam().code;
   host::SwitchInstrumentsOn();
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
   ASSERT_EQ(plugin.Unload(), "");
@@ -46,7 +56,7 @@ TEST_F(FaultSweep, EveryFailedCallOfStartupAndShutdownIsHandled) {
         host::CallCount(Suite::kBasic, 0) - acquisitionsBefore > static_cast<int>(host::OfferedSuites().size());
     ASSERT_EQ(host::FaultsFired(), 1);
     const auto failed = std::find_if(host::CallLog().begin(), host::CallLog().end(),
-                                     [](const host::CallRecord& call) { return call.result == kInjected; });
+                                     [&](const host::CallRecord& call) { return call.result == kInjected; });
     ASSERT_NE(failed, host::CallLog().end());
     SCOPED_TRACE("failed " + host::FormatCall(*failed));
 
@@ -66,5 +76,7 @@ TEST_F(FaultSweep, EveryFailedCallOfStartupAndShutdownIsHandled) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, FaultSweep, ::testing::ValuesIn(kSweepCodes));
 
 }  // namespace

@@ -119,9 +119,9 @@ TEST_F(Lifecycle, ShutdownClearsTheGlobalsSlot) {
 }
 
 TEST_F(Lifecycle, FailedStartupKeepsItsBlockUntilShutdown) {
-  TIDYLINE_REQUIRE_ERROR_REPORTS();
-  host::FailCall(Suite::kMenu, 8, 1, tl::kOutOfMemory);
-  EXPECT_EQ(plugin.Startup(), tl::kOutOfMemory);
+  // "S!Fd" reaches the host without an error dialog.
+  host::FailCall(Suite::kMenu, 8, 1, tl::kSuiteNotFound);
+  EXPECT_EQ(plugin.Startup(), tl::kSuiteNotFound);
   ASSERT_NE(Globals(), nullptr);
   EXPECT_EQ(Globals()->lastMode, tidyline::kModeHorizontalVertical);
   EXPECT_TRUE(host::HeldSuites().empty());

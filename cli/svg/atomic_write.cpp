@@ -1,0 +1,139 @@
+#include "svg/atomic_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+namespace tl::svg {
+namespace {
+
+std::string Describe(const std::filesystem::path& path, const char* what, int err) {
+  return "cannot " + std::string(what) + " " + path.string() + ": " + std::strerror(err);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Describe(path, "read", errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    error = Describe(path, "read", EISDIR);
+    return false;
+  }
+  bytes.clear();
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      error = Describe(path, "read", err);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& target_in, std::string_view bytes, std::string& error) {
+  std::filesystem::path target = target_in;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+
+  struct stat existing {};
+  bool has_existing = ::stat(target.c_str(), &existing) == 0;
+  if (has_existing && S_ISDIR(existing.st_mode)) {
+    error = Describe(target_in, "write", EISDIR);
+    return false;
+  }
+
+  // A fresh name beside the target; O_EXCL makes sure it is ours.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  std::filesystem::path temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tidyline-";
+    name += suffix;
+    temporary = folder / name;
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = Describe(target_in, "write", errno);
+    return false;
+  }
+
+  auto give_up = [&](int err) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    error = Describe(target_in, "write", err);
+    return false;
+  };
+  if (has_existing && ::fchmod(fd, existing.st_mode & 07777) != 0) return give_up(errno);
+  if (!WriteAll(fd, bytes)) return give_up(errno);
+  if (::fsync(fd) != 0) return give_up(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temporary.c_str());
+    error = Describe(target_in, "write", err);
+    return false;
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temporary.c_str());
+    error = Describe(target_in, "write", err);
+    return false;
+  }
+  // Make the rename itself durable; a failure here loses nothing already written.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  bool same = std::filesystem::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+}  // namespace tl::svg

@@ -1,0 +1,24 @@
+// Files in and out for the command: a failed write never leaves a half
+// written file behind, and never touches the file that was there.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tl::svg {
+
+/// Reads a whole file. On failure returns false with a sentence in `error`.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
+
+/// Writes `bytes` to `target`: into a new file beside it, flushed to disk,
+/// then renamed over it, so readers see the old file or the whole new one.
+/// A symbolic link as target is written through (the file it names is
+/// replaced). An existing target keeps its permission bits. On failure
+/// returns false with a sentence in `error`; the target is as it was and the
+/// temporary file is gone.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
+
+/// True when both paths name the same existing file (through links too).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace tl::svg

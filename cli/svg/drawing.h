@@ -1,0 +1,144 @@
+// An SVG file as the art a drawing program sees in it: groups, paths and
+// compound paths whose segments are in document coordinates, in the host's
+// segment form. The command copies this tree into the host's document, runs
+// the filter, copies the segments and tags back, and asks for the file again.
+//
+// Reading: <g>, <a>, <switch> and nested <svg> are groups; a <path> with one
+// subpath is a path, with several a compound path whose members are its
+// subpaths; rect, circle, ellipse, line, polyline and polygon are paths.
+// Content that is not drawn in the document's own coordinates (<defs>,
+// <symbol>, <clipPath>, <mask>, <pattern>, <marker>, <text>, <foreignObject>,
+// other namespaces) is not art and is never changed.
+//
+// Writing: the file comes back byte for byte except where a path changed or
+// was tagged. A changed path gets new `d` text (absolute commands, shortest
+// float text); a changed shape becomes a <path> that keeps its other
+// attributes; a tag becomes the attribute data-tidyline-axis.
+//
+// No XML library rewrites the file: pugixml parses a copy in place, only to
+// find where each element's name and attribute values lie, and the writer
+// copies the original bytes with just those ranges replaced. Quotes, spacing,
+// entity references, CDATA, the DOCTYPE and line endings are never
+// normalised. The one thing refused is UTF-16/32 text.
+//
+// Using it as a host:
+//   auto drawing = Drawing::Read(bytes, &error);      // every path selected
+//   drawing->Select(ids);                            // optional, by element id
+//   // copy root() into the document model: kGroup -> group art,
+//   // kCompoundPath -> compound path art, kPath -> path art with
+//   // path.segments (document coordinates) and path.closed; selected flags
+//   // as they are. Run the filter. Then for each kPath node store the
+//   // path's segments back into path.segments and the tag text into axis_tag.
+//   std::string out = drawing->Write(&problems);
+// Path nodes keep every anchor they were read with, however many: a host with
+// a 16-bit segment count must refuse a longer path, never cut it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "svg/path_data.h"
+
+namespace tl::svg {
+
+/// Attribute that carries the run's axis tag on a straightened element.
+inline constexpr std::string_view kAxisTagAttribute = "data-tidyline-axis";
+
+/// Position in the file, 1-based, for messages. Column counts bytes.
+struct Location {
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
+/// Something the reader or writer left alone, and why. `element` reads like
+/// `<path id="wall">` so that a user can find it.
+struct Warning {
+  Location where;
+  std::string element;
+  std::string message;
+};
+
+/// A file that is not an SVG document we can read.
+struct LoadError {
+  Location where;
+  std::string message;
+};
+
+enum class ArtKind { kGroup, kPath, kCompoundPath };
+
+/// One art object. The binder reads `kind`, `selected`, `path` and
+/// `children`; after the run it stores each path's segments back into `path`
+/// and the run's tag text into `axis_tag`.
+struct ArtNode {
+  ArtKind kind = ArtKind::kGroup;
+  bool selected = false;
+  std::string id;       // the element's id; empty for a compound path's members
+  std::string element;  // element name: "svg", "g", "path", "rect", ...
+  Location where;
+
+  // kPath: the segments in document coordinates and the run's tag text
+  // (empty when the run set none).
+  Subpath path;
+  std::string axis_tag;
+
+  // kGroup and kCompoundPath: the members in drawing order.
+  std::vector<ArtNode> children;
+
+  // Link to the element this node came from; the binder leaves these alone.
+  std::uint32_t element_index = 0;
+  std::uint32_t subpath_index = 0;
+};
+
+/// Outcome of a selection by id.
+struct SelectionReport {
+  std::vector<std::string> unknown;  // ids that no element has
+  std::vector<std::string> not_art;  // ids of elements that hold no path
+};
+
+class Drawing {
+ public:
+  /// Reads a document from its bytes. On failure returns nullptr and fills
+  /// `error`. Elements that cannot be read as paths (bad path data, a
+  /// singular transform, units we cannot place) are left out of the art tree
+  /// with a warning and come out unchanged.
+  static std::unique_ptr<Drawing> Read(std::string bytes, LoadError* error);
+
+  ~Drawing();
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+
+  /// The root <svg> element as a group; every path is selected.
+  ArtNode& root();
+  const ArtNode& root() const;
+
+  const std::vector<Warning>& warnings() const;
+
+  /// Selects exactly the art named by these ids: a named group or compound
+  /// path selects all its members (and itself), a named path itself.
+  SelectionReport Select(std::span<const std::string> ids);
+  void SelectAll();
+  std::size_t SelectedPathCount() const;
+
+  /// The document with every changed path written back. An element whose
+  /// new coordinates cannot be written (not finite in its own coordinates)
+  /// is left unchanged and reported in `problems`.
+  std::string Write(std::vector<Warning>* problems) const;
+
+  /// The bytes as read.
+  const std::string& original() const;
+
+  // Internal records, opaque here.
+  struct Element;  // where one element's markup lies, and its paths as read
+  struct State;
+
+ private:
+  Drawing();
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tl::svg

@@ -1,0 +1,106 @@
+#include "svg/number.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace tl::svg {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* SkipDigits(const char* p, const char* last) {
+  while (p != last && IsDigit(*p)) ++p;
+  return p;
+}
+
+// Decimal exponent of the first significant digit of a number that
+// std::from_chars found out of range even for double; decides between
+// overflow and underflow. Only reached for absurd texts.
+long Magnitude(const char* first, const char* last) {
+  const char* p = first;
+  if (p != last && (*p == '+' || *p == '-')) ++p;
+  long magnitude = 0;
+  bool seen = false;
+  while (p != last && IsDigit(*p)) {
+    if (*p != '0') seen = true;
+    if (seen) ++magnitude;
+    ++p;
+  }
+  if (p != last && *p == '.') {
+    ++p;
+    while (p != last && IsDigit(*p)) {
+      if (*p != '0' && !seen) { seen = true; break; }
+      if (!seen) --magnitude;
+      ++p;
+    }
+    p = SkipDigits(p, last);
+  }
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negative = false;
+    if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    long exponent = 0;
+    for (; p != last && IsDigit(*p); ++p) {
+      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+    }
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude;
+}
+
+}  // namespace
+
+NumberScan ScanFloat(const char* first, const char* last, float& value) {
+  const char* p = first;
+  bool negative = false;
+  if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* digits = p;
+  p = SkipDigits(p, last);
+  bool any = p != digits;
+  if (p != last && *p == '.') {
+    const char* fraction = p + 1;
+    const char* after = SkipDigits(fraction, last);
+    if (after != fraction || any) {
+      any = true;
+      p = after;
+    }
+  }
+  if (!any) return {first, NumberStatus::kMissing};
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    if (q != last && (*q == '+' || *q == '-')) ++q;
+    if (q != last && IsDigit(*q)) p = SkipDigits(q, last);
+  }
+
+  // std::from_chars takes a leading '-' but not '+'.
+  const char* start = first != last && *first == '+' ? first + 1 : first;
+  auto [end, ec] = std::from_chars(start, p, value);
+  if (ec == std::errc() && end == p) return {p, NumberStatus::kOk};
+  if (ec != std::errc::result_out_of_range) return {first, NumberStatus::kMissing};
+
+  double wide = 0;
+  auto [wide_end, wide_ec] = std::from_chars(start, p, wide);
+  bool overflow;
+  if (wide_ec == std::errc() && wide_end == p) {
+    overflow = std::isinf(static_cast<float>(wide));
+    if (!overflow) value = static_cast<float>(wide);
+  } else {
+    overflow = Magnitude(first, p) > 0;
+  }
+  if (overflow) return {first, NumberStatus::kOutOfRange};
+  if (wide_ec != std::errc()) value = negative ? -0.0f : 0.0f;
+  return {p, NumberStatus::kOk};
+}
+
+char* FormatFloat(char* out, float value) {
+  return std::to_chars(out, out + kMaxFloatText, value).ptr;
+}
+
+void AppendFloat(std::string& text, float value) {
+  char buffer[kMaxFloatText];
+  text.append(buffer, FormatFloat(buffer, value));
+}
+
+}  // namespace tl::svg

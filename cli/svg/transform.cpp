@@ -1,0 +1,127 @@
+#include "svg/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "svg/number.h"
+
+namespace tl::svg {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+struct Function {
+  std::string_view name;
+  int min_args;
+  int max_args;
+  int alt_args;  // a second count that is also allowed, 0 when none
+};
+
+// rotate takes an angle, or an angle and a centre (not two numbers).
+constexpr Function kFunctions[] = {
+    {"matrix", 6, 6, 0}, {"translate", 1, 2, 0}, {"scale", 1, 2, 0},
+    {"rotate", 1, 1, 3}, {"skewX", 1, 1, 0},     {"skewY", 1, 1, 0},
+};
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+Affine Build(std::string_view name, const double* v, int n) {
+  if (name == "matrix") return {v[0], v[1], v[2], v[3], v[4], v[5]};
+  if (name == "translate") return {1, 0, 0, 1, v[0], n > 1 ? v[1] : 0};
+  if (name == "scale") return {v[0], 0, 0, n > 1 ? v[1] : v[0], 0, 0};
+  if (name == "skewX") return {1, 0, std::tan(Radians(v[0])), 1, 0, 0};
+  if (name == "skewY") return {1, std::tan(Radians(v[0])), 0, 1, 0, 0};
+  // rotate: exact for multiples of 90 degrees, so that a quarter turn keeps
+  // horizontal lines exactly vertical.
+  double turn = std::fmod(v[0], 360.0);
+  double c, s;
+  if (turn == 0) { c = 1; s = 0; }
+  else if (turn == 90 || turn == -270) { c = 0; s = 1; }
+  else if (turn == 180 || turn == -180) { c = -1; s = 0; }
+  else if (turn == 270 || turn == -90) { c = 0; s = -1; }
+  else { c = std::cos(Radians(turn)); s = std::sin(Radians(turn)); }
+  Affine rotation{c, s, -s, c, 0, 0};
+  if (n == 3) {
+    // translate(cx cy) rotate(a) translate(-cx -cy)
+    Affine to{1, 0, 0, 1, v[1], v[2]};
+    Affine back{1, 0, 0, 1, -v[1], -v[2]};
+    return to.Then(rotation).Then(back);
+  }
+  return rotation;
+}
+
+}  // namespace
+
+bool ParseTransform(std::string_view text, Affine& out, ParseError& error) {
+  const char* begin = text.data();
+  const char* p = begin;
+  const char* end = begin + text.size();
+  auto fail = [&](const char* where, const char* expected) {
+    error.offset = static_cast<std::size_t>(where - begin);
+    error.expected = expected;
+    return false;
+  };
+  auto skip_space = [&] {
+    while (p != end && IsSpace(*p)) ++p;
+  };
+  Affine total;
+  skip_space();
+  bool need_function = false;  // a comma between functions promises another
+  while (p != end) {
+    const char* name_start = p;
+    while (p != end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
+    std::string_view name(name_start, static_cast<std::size_t>(p - name_start));
+    const Function* function = nullptr;
+    for (const Function& f : kFunctions) {
+      if (f.name == name) function = &f;
+    }
+    if (function == nullptr) {
+      return fail(name_start, "a transform function (matrix, translate, scale, rotate, skewX or skewY)");
+    }
+    skip_space();
+    if (p == end || *p != '(') return fail(p, "'('");
+    ++p;
+    skip_space();
+    double values[6];
+    int count = 0;
+    while (p != end && *p != ')') {
+      if (count == std::max(function->max_args, function->alt_args)) return fail(p, "')'");
+      float value = 0;
+      NumberScan scan = ScanFloat(p, end, value);
+      if (scan.status == NumberStatus::kMissing) return fail(p, "a number");
+      if (scan.status == NumberStatus::kOutOfRange) return fail(p, "a number within the range of a 32-bit float");
+      values[count++] = value;
+      p = scan.end;
+      skip_space();
+      if (p != end && *p == ',') {
+        ++p;
+        skip_space();
+        if (p == end || *p == ')') return fail(p, "a number");
+      }
+    }
+    if (p == end) return fail(p, count == 0 ? "a number" : "')'");
+    bool count_ok = (count >= function->min_args && count <= function->max_args) ||
+                    (function->alt_args != 0 && count == function->alt_args);
+    if (!count_ok) {
+      return fail(name_start, name == "matrix"   ? "matrix with 6 numbers"
+                              : name == "rotate" ? "rotate with an angle, or an angle and a centre x y"
+                              : name == "translate" || name == "scale" ? "1 or 2 numbers in the parentheses"
+                                                                       : "1 number in the parentheses");
+    }
+    ++p;  // ')'
+    total = total.Then(Build(name, values, count));
+    skip_space();
+    need_function = false;
+    if (p != end && *p == ',') {
+      ++p;
+      skip_space();
+      need_function = true;
+    }
+  }
+  if (need_function) return fail(p, "a transform function (matrix, translate, scale, rotate, skewX or skewY)");
+  out = total;
+  return true;
+}
+
+}  // namespace tl::svg

@@ -1,0 +1,230 @@
+#include "host/dialogs/terminal_user.h"
+
+#include <algorithm>
+#include <cctype>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// Items in reading order: top to bottom, then left to right, as laid out.
+std::vector<const ItemState*> ReadingOrder(const DialogState& dialog, bool buttons) {
+  std::vector<const ItemState*> items;
+  for (const ItemState& item : dialog.items)
+    if (IsButton(item.kind) == buttons) items.push_back(&item);
+  const auto& layout = dialog.layout.items;
+  std::stable_sort(items.begin(), items.end(), [&](const ItemState* a, const ItemState* b) {
+    const DialogItem& la = layout[a->templateIndex];
+    const DialogItem& lb = layout[b->templateIndex];
+    return la.y != lb.y ? la.y < lb.y : la.x < lb.x;
+  });
+  return items;
+}
+
+// Columns a UTF-8 text takes: one per character.
+std::size_t Columns(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Bytes of the first `columns` characters of a UTF-8 text.
+std::size_t PrefixBytes(const std::string& text, std::size_t columns) {
+  std::size_t bytes = 0;
+  for (std::size_t seen = 0; bytes < text.size(); ++bytes) {
+    if ((static_cast<unsigned char>(text[bytes]) & 0xC0) != 0x80 && seen++ == columns) break;
+  }
+  return bytes;
+}
+
+// Splits a text into lines of at most `width` columns, at spaces where it can
+// and at the text's own line breaks (a carriage return, a newline or both).
+std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
+  width = std::max<std::size_t>(width, 1);
+  std::vector<std::string> lines;
+  std::string paragraph;
+  auto flush = [&]() {
+    std::string line;
+    std::size_t start = 0;
+    while (start <= paragraph.size()) {
+      std::size_t end = paragraph.find(' ', start);
+      if (end == std::string::npos) end = paragraph.size();
+      std::string word = paragraph.substr(start, end - start);
+      while (Columns(word) > width) {  // a word longer than a line is cut
+        if (!line.empty()) lines.push_back(line), line.clear();
+        const std::size_t cut = PrefixBytes(word, width);
+        lines.push_back(word.substr(0, cut));
+        word.erase(0, cut);
+      }
+      if (!line.empty() && Columns(line) + 1 + Columns(word) > width) lines.push_back(line), line.clear();
+      line += (line.empty() ? "" : " ") + word;
+      start = end + 1;
+    }
+    lines.push_back(line);
+    paragraph.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      flush();
+    } else {
+      paragraph += text[i];
+    }
+  }
+  flush();
+  return lines;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+TerminalUser::TerminalUser(std::istream& in, std::ostream& out, int width)
+    : in_(in), out_(out), width_(std::max(width, 24)) {}
+
+TerminalUser::Keys TerminalUser::AssignKeys(const DialogState& dialog) const {
+  Keys keys;
+  int number = 0;
+  for (const ItemState* item : ReadingOrder(dialog, false)) {
+    if (item->kind != ItemKind::kRadioButton && item->kind != ItemKind::kCheckBox) continue;
+    const std::string answer = std::to_string(++number);
+    keys.answers[answer] = item->id;
+    keys.labels[item->templateIndex] = answer;
+  }
+  // A button's letter is the first letter of its text not yet taken, else
+  // the first free letter of the alphabet.
+  std::vector<std::string> buttons;
+  for (const ItemState* item : ReadingOrder(dialog, true)) {
+    std::string letter;
+    for (char c : Lower(item->text) + "abcdefghijklmnopqrstuvwxyz") {
+      const std::string candidate(1, c);
+      if (std::isalpha(static_cast<unsigned char>(c)) && !keys.answers.contains(candidate)) {
+        letter = candidate;
+        break;
+      }
+    }
+    if (letter.empty()) continue;  // more than 26 buttons: the rest have no key
+    keys.answers[letter] = item->id;
+    keys.labels[item->templateIndex] = letter;
+    if (item->kind == ItemKind::kDefaultPushButton && keys.defaultButton == 0) keys.defaultButton = item->id;
+    buttons.push_back(letter);
+  }
+  std::string prompt;
+  if (number > 0) prompt += number == 1 ? "Choose 1" : "Choose 1-" + std::to_string(number);
+  if (!buttons.empty()) {
+    prompt += prompt.empty() ? "Press " : ", press ";
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+      prompt += (i == 0 ? "" : i + 1 == buttons.size() ? " or " : ", ") + buttons[i];
+  }
+  if (keys.defaultButton != 0) prompt += "; Enter for " + dialog.FindItem(keys.defaultButton)->text;
+  prompt += "; Esc closes";
+  keys.prompt = prompt + "> ";
+  return keys;
+}
+
+void TerminalUser::Draw(const DialogState& dialog, const Keys& keys) const {
+  const std::size_t inner = static_cast<std::size_t>(width_) - 4;  // "| " and " |"
+  auto rule = [&](const std::string& title) {
+    std::string line = "+-";
+    if (!title.empty()) line += " " + title + " ";
+    const std::size_t used = Columns(line);
+    line += std::string(used < static_cast<std::size_t>(width_) - 1 ? width_ - 1 - used : 0, '-');
+    out_ << line << "+\n";
+  };
+  auto row = [&](const std::string& text) {
+    out_ << "| " << text << std::string(inner > Columns(text) ? inner - Columns(text) : 0, ' ') << " |\n";
+  };
+  auto label = [&](const ItemState& item) {
+    const auto found = keys.labels.find(item.templateIndex);
+    return found == keys.labels.end() ? std::string() : found->second;
+  };
+
+  out_ << '\n';
+  rule(dialog.layout.caption);
+  for (const ItemState* item : ReadingOrder(dialog, false)) {
+    switch (item->kind) {
+      case ItemKind::kStaticText: {
+        // Texts in a font other than the dialog's are set off by an indent.
+        const std::string indent = item->font == kDefaultFont ? "" : "  ";
+        for (const std::string& line : Wrap(item->text, inner - indent.size())) row(indent + line);
+        break;
+      }
+      case ItemKind::kRadioButton:
+      case ItemKind::kCheckBox: {
+        const std::string mark =
+            item->kind == ItemKind::kRadioButton ? (item->on ? "(*)" : "( )") : (item->on ? "[x]" : "[ ]");
+        const std::string prefix = label(*item) + " " + mark + " ";
+        const std::vector<std::string> lines = Wrap(item->text, inner - Columns(prefix));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+          row((i == 0 ? prefix : std::string(Columns(prefix), ' ')) + lines[i]);
+        break;
+      }
+      case ItemKind::kSeparator:
+        row(std::string(inner, '-'));
+        break;
+      case ItemKind::kPicture:
+        row("[picture]");
+        break;
+      case ItemKind::kOther:
+        if (!item->text.empty()) row("[" + item->text + "]");
+        break;
+      default:
+        break;  // frames are decoration
+    }
+  }
+  std::string buttons;
+  for (const ItemState* item : ReadingOrder(dialog, true)) {
+    const std::string key = label(*item);
+    std::string face = (key.empty() ? "" : key + ": ") + item->text;
+    face = item->kind == ItemKind::kDefaultPushButton ? "<" + face + ">" : "[" + face + "]";
+    buttons += (buttons.empty() ? "" : "  ") + face;
+  }
+  if (!buttons.empty()) {
+    row("");
+    for (const std::string& line : Wrap(buttons, inner)) row(line);
+  }
+  rule("");
+}
+
+UserAction TerminalUser::NextAction(const DialogState& dialog) {
+  const Keys keys = AssignKeys(dialog);
+  Draw(dialog, keys);
+  for (;;) {
+    out_ << keys.prompt << std::flush;
+    std::string line;
+    if (!std::getline(in_, line)) {
+      out_ << "\n(end of input: the dialog is closed)\n";
+      return UserAction::Close();
+    }
+    const std::string answer = Lower(Trim(line));
+    if (answer.empty() && keys.defaultButton != 0) return UserAction::Click(keys.defaultButton);
+    if (answer == "esc" || (!answer.empty() && answer[0] == '\x1b')) return UserAction::Close();
+    const auto found = keys.answers.find(answer);
+    if (found != keys.answers.end()) return UserAction::Click(found->second);
+    out_ << (answer.empty() ? "Nothing chosen." : "No item answers \"" + Trim(line) + "\".") << '\n';
+  }
+}
+
+void TerminalUser::Refused(const DialogState& dialog, const UserAction& action, const std::string& reason) {
+  (void)dialog, (void)action;
+  out_ << "(" << reason << ")\n";
+}
+
+void TerminalUser::Closed(const DialogState& dialog, std::int32_t result) {
+  const ItemState* item = dialog.FindItem(result);
+  out_ << "(\"" << dialog.layout.caption << "\" closed"
+       << (item != nullptr && IsButton(item->kind) ? " with " + item->text : std::string()) << ")\n";
+}
+
+}  // namespace host

@@ -1,0 +1,129 @@
+#include "host/document/bounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "host/document/document.h"
+
+namespace host {
+
+namespace {
+
+// Running bounds in double precision, rounded to floats once at the end.
+struct Extent {
+  double minX = std::numeric_limits<double>::infinity();
+  double minY = std::numeric_limits<double>::infinity();
+  double maxX = -std::numeric_limits<double>::infinity();
+  double maxY = -std::numeric_limits<double>::infinity();
+
+  void Add(double x, double y) {
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+};
+
+bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// One coordinate of the cubic with control values p0..p3 at parameter t.
+double CubicAt(double p0, double p1, double p2, double p3, double t) {
+  const double s = 1.0 - t;
+  return s * s * s * p0 + 3.0 * s * s * t * p1 + 3.0 * s * t * t * p2 + t * t * t * p3;
+}
+
+// Parameters in (0, 1) where the derivative of one coordinate vanishes; the
+// derivative divided by 3 is a t^2 + b t + c.
+int Extrema(double p0, double p1, double p2, double p3, double roots[2]) {
+  const double a = -p0 + 3.0 * p1 - 3.0 * p2 + p3;
+  const double b = 2.0 * (p0 - 2.0 * p1 + p2);
+  const double c = p1 - p0;
+  int found = 0;
+  auto keep = [&](double t) {
+    if (t > 0.0 && t < 1.0) roots[found++] = t;
+  };
+  const double scale = std::max({std::abs(a), std::abs(b), std::abs(c)});
+  if (scale == 0.0) return 0;
+  if (std::abs(a) <= scale * 1e-12) {
+    if (b != 0.0) keep(-c / b);
+    return found;
+  }
+  const double discriminant = b * b - 4.0 * a * c;
+  if (discriminant < 0.0) return 0;
+  // The numerically stable pair of roots.
+  const double q = -0.5 * (b + std::copysign(std::sqrt(discriminant), b));
+  keep(q / a);
+  if (q != 0.0) keep(c / q);
+  return found;
+}
+
+void AddCubic(Extent& extent, const tl::RealPoint& p0, const tl::RealPoint& p1, const tl::RealPoint& p2,
+              const tl::RealPoint& p3) {
+  if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2) || !IsFinite(p3)) {
+    if (IsFinite(p0)) extent.Add(p0.x, p0.y);
+    if (IsFinite(p3)) extent.Add(p3.x, p3.y);
+    return;
+  }
+  extent.Add(p0.x, p0.y);
+  extent.Add(p3.x, p3.y);
+  double roots[2];
+  for (int axis = 0; axis < 2; ++axis) {
+    auto pick = [axis](const tl::RealPoint& p) { return static_cast<double>(axis == 0 ? p.x : p.y); };
+    const int n = Extrema(pick(p0), pick(p1), pick(p2), pick(p3), roots);
+    for (int i = 0; i < n; ++i) {
+      const double t = roots[i];
+      extent.Add(CubicAt(p0.x, p1.x, p2.x, p3.x, t), CubicAt(p0.y, p1.y, p2.y, p3.y, t));
+    }
+  }
+}
+
+void AddPath(Extent& extent, const tl::ArtObject& path) {
+  const std::vector<tl::SegmentRecord>& segments = path.segments;
+  const std::size_t n = segments.size();
+  if (n == 1 && !path.closed) {
+    if (IsFinite(segments[0].anchor)) extent.Add(segments[0].anchor.x, segments[0].anchor.y);
+    return;
+  }
+  const std::size_t curves = path.closed ? n : n - 1;
+  for (std::size_t k = 0; k < curves && n > 0; ++k) {
+    const tl::SegmentRecord& from = segments[k];
+    const tl::SegmentRecord& to = segments[(k + 1) % n];
+    AddCubic(extent, from.anchor, from.out, to.in, to.anchor);
+  }
+}
+
+}  // namespace
+
+tl::RealRect EmptyRect() {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return {inf, inf, -inf, -inf};
+}
+
+bool IsEmptyRect(const tl::RealRect& rect) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return rect.x1 == inf && rect.y1 == inf && rect.x2 == -inf && rect.y2 == -inf;
+}
+
+tl::RealRect UnionOf(const tl::RealRect& a, const tl::RealRect& b) {
+  if (IsEmptyRect(a) && IsEmptyRect(b)) return EmptyRect();
+  if (IsEmptyRect(a)) return UnionOf(b, b);
+  if (IsEmptyRect(b)) return UnionOf(a, a);
+  // Corners in either order; fmin and fmax pass over a NaN.
+  return {std::fmin(std::fmin(a.x1, a.x2), std::fmin(b.x1, b.x2)),
+          std::fmin(std::fmin(a.y1, a.y2), std::fmin(b.y1, b.y2)),
+          std::fmax(std::fmax(a.x1, a.x2), std::fmax(b.x1, b.x2)),
+          std::fmax(std::fmax(a.y1, a.y2), std::fmax(b.y1, b.y2))};
+}
+
+tl::RealRect ArtBounds(tl::ArtHandle art) {
+  Extent extent;
+  WalkArt(art, [&extent](tl::ArtHandle each, int) {
+    if (HoldsSegments(each->type)) AddPath(extent, *each);
+  });
+  if (extent.minX > extent.maxX) return EmptyRect();
+  return {static_cast<float>(extent.minX), static_cast<float>(extent.minY), static_cast<float>(extent.maxX),
+          static_cast<float>(extent.maxY)};
+}
+
+}  // namespace host

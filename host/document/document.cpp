@@ -1,0 +1,197 @@
+#include "host/document/document.h"
+
+#include <deque>
+#include <stdexcept>
+#include <unordered_set>
+#include <utility>
+
+#include "host/core/reset.h"
+
+namespace host {
+
+namespace {
+
+struct DocumentState {
+  std::deque<tl::ArtObject> objects;  // a deque keeps every record in place
+  std::unordered_set<const tl::ArtObject*> known;
+  tl::ArtObject* root = nullptr;
+  // Suites look up the same path many times in a row; one remembered answer
+  // saves the hash lookup for those calls.
+  const tl::ArtObject* lastFound = nullptr;
+};
+
+DocumentState& State() {
+  static DocumentState state;
+  return state;
+}
+
+// A reset of the whole host empties the document too.
+const bool kResetRegistered = RegisterReset(&ResetDocument);
+
+tl::ArtObject* NewObject(std::int16_t type) {
+  DocumentState& s = State();
+  tl::ArtObject& object = s.objects.emplace_back();
+  object.type = type;
+  s.known.insert(&object);
+  return &object;
+}
+
+tl::ArtObject* Root() {
+  DocumentState& s = State();
+  if (s.root == nullptr) s.root = NewObject(tl::kGroupArt);
+  return s.root;
+}
+
+tl::ArtObject& Require(tl::ArtHandle art) {
+  tl::ArtObject* object = FindArt(art);
+  if (object == nullptr) throw std::invalid_argument("not art of the current document");
+  return *object;
+}
+
+tl::ArtObject& RequireSegments(tl::ArtHandle art) {
+  tl::ArtObject& object = Require(art);
+  if (!HoldsSegments(object.type)) throw std::invalid_argument("art of this type holds no segments");
+  return object;
+}
+
+tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
+  tl::ArtObject& container = Require(parent);
+  if (!IsContainerType(container.type)) throw std::invalid_argument("art of this type holds no children");
+  tl::ArtObject* child = NewObject(type);
+  child->parent = &container;
+  if (container.lastChild == nullptr)
+    container.firstChild = child;
+  else
+    container.lastChild->nextSibling = child;
+  container.lastChild = child;
+  return child;
+}
+
+// Depth first, parents before children, without recursion so that deeply
+// nested documents cannot exhaust the stack.
+void Walk(tl::ArtObject* from, const std::function<void(tl::ArtHandle, int)>& visit) {
+  tl::ArtObject* art = from;
+  int depth = 0;
+  while (art != nullptr) {
+    visit(art, depth);
+    if (art->firstChild != nullptr) {
+      art = art->firstChild;
+      ++depth;
+      continue;
+    }
+    while (art != from && art->nextSibling == nullptr) {
+      art = art->parent;
+      --depth;
+    }
+    art = art == from ? nullptr : art->nextSibling;
+  }
+}
+
+}  // namespace
+
+bool IsContainerType(std::int16_t type) { return type == tl::kGroupArt || type == tl::kCompoundPathArt; }
+
+bool HoldsSegments(std::int16_t type) { return type == tl::kPathArt || type == tl::kPathLikeArt; }
+
+void ResetDocument() { State() = DocumentState{}; }
+
+tl::ArtHandle DocumentRoot() { return Root(); }
+
+tl::ArtHandle AddGroup(tl::ArtHandle parent) { return AddChild(parent, tl::kGroupArt); }
+
+tl::ArtHandle AddCompoundPath(tl::ArtHandle parent) { return AddChild(parent, tl::kCompoundPathArt); }
+
+tl::ArtHandle AddPath(tl::ArtHandle parent, std::span<const tl::SegmentRecord> segments, bool closed) {
+  tl::ArtObject* path = AddChild(parent, tl::kPathArt);
+  path->segments.assign(segments.begin(), segments.end());
+  path->closed = closed;
+  return path;
+}
+
+tl::ArtHandle AddArt(tl::ArtHandle parent, std::int16_t type) { return AddChild(parent, type); }
+
+void SetPathSegments(tl::ArtHandle path, std::span<const tl::SegmentRecord> segments) {
+  RequireSegments(path).segments.assign(segments.begin(), segments.end());
+}
+
+void SetPathClosed(tl::ArtHandle path, bool closed) { RequireSegments(path).closed = closed; }
+
+void SetSelected(tl::ArtHandle art, bool selected) {
+  tl::ArtObject& object = Require(art);
+  if (selected)
+    object.attributes |= tl::kArtSelected;
+  else
+    object.attributes &= ~tl::kArtSelected;
+}
+
+void SelectTree(tl::ArtHandle art) {
+  Require(art);
+  Walk(art, [](tl::ArtHandle each, int) { each->attributes |= tl::kArtSelected; });
+}
+
+void SetAttributes(tl::ArtHandle art, std::int32_t attributes) { Require(art).attributes = attributes; }
+
+void SetArtId(tl::ArtHandle art, std::string id) { Require(art).id = std::move(id); }
+
+void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value) {
+  tl::ArtObject& object = Require(art);
+  for (ArtTag& tag : object.tags) {
+    if (tag.name == name) {
+      tag.type = type;
+      tag.value = value;
+      return;
+    }
+  }
+  object.tags.push_back(ArtTag{std::string(name), std::string(type), std::string(value)});
+}
+
+bool IsArt(tl::ArtHandle art) { return FindArt(art) != nullptr; }
+
+std::int16_t ArtType(tl::ArtHandle art) { return Require(art).type; }
+
+std::int32_t Attributes(tl::ArtHandle art) { return Require(art).attributes; }
+
+bool IsSelected(tl::ArtHandle art) { return (Require(art).attributes & tl::kArtSelected) != 0; }
+
+const std::string& ArtId(tl::ArtHandle art) { return Require(art).id; }
+
+std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path) { return RequireSegments(path).segments; }
+
+bool IsClosed(tl::ArtHandle path) { return RequireSegments(path).closed; }
+
+const std::vector<ArtTag>& ArtTags(tl::ArtHandle art) { return Require(art).tags; }
+
+const ArtTag* FindArtTag(tl::ArtHandle art, std::string_view name) {
+  for (const ArtTag& tag : Require(art).tags)
+    if (tag.name == name) return &tag;
+  return nullptr;
+}
+
+tl::ArtHandle Parent(tl::ArtHandle art) { return Require(art).parent; }
+
+tl::ArtHandle FirstChild(tl::ArtHandle art) { return Require(art).firstChild; }
+
+tl::ArtHandle NextSibling(tl::ArtHandle art) { return Require(art).nextSibling; }
+
+void WalkArt(tl::ArtHandle from, const std::function<void(tl::ArtHandle, int)>& visit) {
+  Walk(&Require(from), visit);
+}
+
+std::vector<tl::ArtHandle> ArtInDocumentOrder() {
+  std::vector<tl::ArtHandle> order;
+  Walk(Root(), [&order](tl::ArtHandle art, int depth) {
+    if (depth > 0) order.push_back(art);
+  });
+  return order;
+}
+
+tl::ArtObject* FindArt(tl::ArtHandle art) {
+  DocumentState& s = State();
+  if (art == nullptr) return nullptr;
+  if (art == s.lastFound) return art;
+  if (!s.known.contains(art)) return nullptr;
+  s.lastFound = art;
+  return art;
+}
+
+}  // namespace host

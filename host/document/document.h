@@ -1,0 +1,108 @@
+// The open document: a tree of art objects under one root group. Groups and
+// compound paths hold children; paths (and path-like art) hold segments; every
+// object carries a type code, attribute bits, tags and an optional id.
+//
+// Handles (tl::ArtHandle) stay valid until ResetDocument(). The functions below
+// build and inspect documents for host-side code (tests, file readers and
+// writers); the plug-in reaches the same objects only through the suites.
+// Building functions throw std::invalid_argument on a handle that is not art
+// of this document or on a parent that cannot hold children.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/document/art_object.h"
+#include "tidyline/art.h"
+#include "tidyline/handles.h"
+#include "tidyline/result.h"
+#include "tidyline/segment.h"
+
+namespace host {
+
+/// Answered by a path operation on art that holds no segments (a group, say).
+inline constexpr tl::ResultCode kNotAPath = tl::FourChar("!Pth");
+
+/// Most segments a path can report through the 16-bit count of the Path
+/// suite; a longer path answers "NESS" there.
+inline constexpr std::size_t kMaxPathSegments = 32767;
+
+/// True for the types whose children are art: group and compound path.
+bool IsContainerType(std::int16_t type);
+/// True for the types that hold segments: path and path-like art.
+bool HoldsSegments(std::int16_t type);
+
+// ---- Building ---------------------------------------------------------------
+
+/// Empties the document. Every handle handed out before is invalid afterwards.
+void ResetDocument();
+
+/// The root group that holds the document's top-level art. Never selected.
+tl::ArtHandle DocumentRoot();
+
+/// Appends a new last child to `parent` (a group or compound path).
+tl::ArtHandle AddGroup(tl::ArtHandle parent);
+tl::ArtHandle AddCompoundPath(tl::ArtHandle parent);
+tl::ArtHandle AddPath(tl::ArtHandle parent, std::span<const tl::SegmentRecord> segments = {},
+                      bool closed = false);
+/// Art of any type code; types the host knows nothing about are kept as they are.
+tl::ArtHandle AddArt(tl::ArtHandle parent, std::int16_t type);
+
+/// Replaces all segments of a path (or path-like art). Any number is accepted.
+void SetPathSegments(tl::ArtHandle path, std::span<const tl::SegmentRecord> segments);
+void SetPathClosed(tl::ArtHandle path, bool closed);
+
+void SetSelected(tl::ArtHandle art, bool selected);
+/// Selects `art` and everything inside it, as choosing a group does.
+void SelectTree(tl::ArtHandle art);
+/// The attribute bits that matching-art queries test; bit tl::kArtSelected is the selection.
+void SetAttributes(tl::ArtHandle art, std::int32_t attributes);
+
+void SetArtId(tl::ArtHandle art, std::string id);
+
+/// Sets tag `name`, replacing the type and value of one of that name.
+void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value);
+
+// ---- Reading ----------------------------------------------------------------
+
+/// True when `art` is an object of the current document.
+bool IsArt(tl::ArtHandle art);
+
+std::int16_t ArtType(tl::ArtHandle art);
+std::int32_t Attributes(tl::ArtHandle art);
+bool IsSelected(tl::ArtHandle art);
+const std::string& ArtId(tl::ArtHandle art);
+
+std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path);
+bool IsClosed(tl::ArtHandle path);
+
+/// Tags in the order first set.
+const std::vector<ArtTag>& ArtTags(tl::ArtHandle art);
+/// The tag called `name`, or null.
+const ArtTag* FindArtTag(tl::ArtHandle art, std::string_view name);
+
+/// Null for the root.
+tl::ArtHandle Parent(tl::ArtHandle art);
+/// Null when the art has no children.
+tl::ArtHandle FirstChild(tl::ArtHandle art);
+/// Null after the last child.
+tl::ArtHandle NextSibling(tl::ArtHandle art);
+
+/// Visits `from` and everything inside it depth first, parents before their
+/// children, children in order; `depth` is 0 for `from`.
+void WalkArt(tl::ArtHandle from, const std::function<void(tl::ArtHandle art, int depth)>& visit);
+
+/// Every object below the root in document order (the root itself excluded).
+std::vector<tl::ArtHandle> ArtInDocumentOrder();
+
+// ---- For the suites -----------------------------------------------------------
+// Unlike the functions above these never throw: they answer null for a handle
+// that is not art of this document, so a suite can answer a code instead.
+
+/// The art's record when `art` is an object of this document, else null.
+tl::ArtObject* FindArt(tl::ArtHandle art);
+
+}  // namespace host

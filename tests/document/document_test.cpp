@@ -1,0 +1,283 @@
+// Building, walking and resetting the document; the Art suite's view of the
+// tree; matching art and tags through their suites.
+#include "host/document/document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/core/codes.h"
+#include "host/core/trace.h"
+#include "host/suites/md_memory.h"
+#include "host/suites/tables.h"
+
+namespace {
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::ResetDocument();
+    host::ResetMemoryHandles();
+    host::ResetInstruments();
+  }
+  void TearDown() override { SetUp(); }
+};
+
+tl::SegmentRecord At(float x, float y) { return {{x, y}, {x, y}, {x, y}, 0}; }
+
+TEST_F(DocumentTest, TreeIsWalkedDepthFirstInChildOrder) {
+  tl::ArtHandle root = host::DocumentRoot();
+  tl::ArtHandle group = host::AddGroup(root);
+  tl::ArtHandle a = host::AddPath(group, std::vector{At(0, 0)});
+  tl::ArtHandle compound = host::AddCompoundPath(group);
+  tl::ArtHandle b = host::AddPath(compound);
+  tl::ArtHandle other = host::AddArt(group, 42);
+  tl::ArtHandle top = host::AddArt(root, -7);
+
+  std::vector<std::pair<tl::ArtHandle, int>> walked;
+  host::WalkArt(root, [&](tl::ArtHandle art, int depth) { walked.emplace_back(art, depth); });
+  EXPECT_EQ(walked, (std::vector<std::pair<tl::ArtHandle, int>>{
+                        {root, 0}, {group, 1}, {a, 2}, {compound, 2}, {b, 3}, {other, 2}, {top, 1}}));
+  EXPECT_EQ(host::ArtInDocumentOrder(), (std::vector<tl::ArtHandle>{group, a, compound, b, other, top}));
+
+  // A walk from inside the tree stays inside it.
+  walked.clear();
+  host::WalkArt(compound, [&](tl::ArtHandle art, int depth) { walked.emplace_back(art, depth); });
+  EXPECT_EQ(walked, (std::vector<std::pair<tl::ArtHandle, int>>{{compound, 0}, {b, 1}}));
+
+  EXPECT_EQ(host::ArtType(other), 42);
+  EXPECT_EQ(host::ArtType(top), -7);
+  EXPECT_EQ(host::Parent(b), compound);
+  EXPECT_EQ(host::Parent(root), nullptr);
+}
+
+TEST_F(DocumentTest, ArtSuiteAnswersTypeChildrenAndSiblings) {
+  const tl::ArtSuite& art = host::kArtTable;
+  tl::ArtHandle group = host::AddGroup(host::DocumentRoot());
+  tl::ArtHandle first = host::AddPath(group);
+  tl::ArtHandle second = host::AddArt(group, 9);
+
+  std::int16_t type = 0;
+  tl::ArtHandle found = first;
+  ASSERT_EQ(art.GetArtType(second, &type), tl::kNoError);
+  EXPECT_EQ(type, 9);
+  ASSERT_EQ(art.GetFirstChild(group, &found), tl::kNoError);
+  EXPECT_EQ(found, first);
+  ASSERT_EQ(art.GetNextSibling(first, &found), tl::kNoError);
+  EXPECT_EQ(found, second);
+  ASSERT_EQ(art.GetNextSibling(second, &found), tl::kNoError);
+  EXPECT_EQ(found, nullptr);
+  found = group;
+  ASSERT_EQ(art.GetFirstChild(first, &found), tl::kNoError);
+  EXPECT_EQ(found, nullptr) << "a path has no children";
+
+  // Handles the document never gave out, and missing out-arguments.
+  int stranger = 0;
+  tl::ArtHandle bogus = reinterpret_cast<tl::ArtHandle>(&stranger);
+  tl::RealRect bounds;
+  EXPECT_EQ(art.GetArtType(bogus, &type), host::kUnknownObject);
+  EXPECT_EQ(art.GetArtType(nullptr, &type), host::kUnknownObject);
+  EXPECT_EQ(art.GetFirstChild(bogus, &found), host::kUnknownObject);
+  EXPECT_EQ(art.GetNextSibling(bogus, &found), host::kUnknownObject);
+  EXPECT_EQ(art.GetBounds(bogus, &bounds), host::kUnknownObject);
+  EXPECT_EQ(art.GetArtType(first, nullptr), host::kBadParameter);
+  EXPECT_EQ(art.GetBounds(first, nullptr), host::kBadParameter);
+}
+
+TEST_F(DocumentTest, ResetInvalidatesEveryHandle) {
+  tl::ArtHandle path = host::AddPath(host::DocumentRoot(), std::vector{At(1, 2), At(3, 4)});
+  host::ResetDocument();
+  EXPECT_FALSE(host::IsArt(path));
+  std::int16_t count = 0;
+  EXPECT_EQ(host::kPathTable.GetSegmentCount(path, &count), host::kUnknownObject);
+  EXPECT_TRUE(host::ArtInDocumentOrder().empty());
+}
+
+TEST_F(DocumentTest, BuildingRejectsWhatCannotBe) {
+  tl::ArtHandle path = host::AddPath(host::DocumentRoot());
+  tl::ArtHandle group = host::AddGroup(host::DocumentRoot());
+  int stranger = 0;
+  EXPECT_THROW(host::AddPath(path), std::invalid_argument) << "a path holds no children";
+  EXPECT_THROW(host::AddGroup(host::AddArt(group, 4)), std::invalid_argument);
+  EXPECT_THROW(host::AddGroup(reinterpret_cast<tl::ArtHandle>(&stranger)), std::invalid_argument);
+  EXPECT_THROW(host::AddGroup(nullptr), std::invalid_argument);
+  EXPECT_THROW(host::SetPathSegments(group, std::vector{At(0, 0)}), std::invalid_argument);
+  EXPECT_THROW(host::PathSegments(group), std::invalid_argument);
+}
+
+TEST_F(DocumentTest, SelectingATreeSelectsEverythingInside) {
+  tl::ArtHandle group = host::AddGroup(host::DocumentRoot());
+  tl::ArtHandle inner = host::AddCompoundPath(group);
+  tl::ArtHandle path = host::AddPath(inner);
+  tl::ArtHandle outside = host::AddPath(host::DocumentRoot());
+  host::SelectTree(group);
+  EXPECT_TRUE(host::IsSelected(group));
+  EXPECT_TRUE(host::IsSelected(inner));
+  EXPECT_TRUE(host::IsSelected(path));
+  EXPECT_FALSE(host::IsSelected(outside));
+  host::SetSelected(path, false);
+  EXPECT_FALSE(host::IsSelected(path));
+}
+
+TEST_F(DocumentTest, DeeplyNestedDocumentsAreWalkedWithoutRecursion) {
+  tl::ArtHandle parent = host::DocumentRoot();
+  constexpr int kDepth = 200000;
+  for (int i = 0; i < kDepth; ++i) parent = host::AddGroup(parent);
+  host::AddPath(parent, std::vector{At(5, 6)});
+  EXPECT_EQ(host::ArtInDocumentOrder().size(), static_cast<std::size_t>(kDepth + 1));
+  tl::RealRect bounds{};
+  ASSERT_EQ(host::kArtTable.GetBounds(host::FirstChild(host::DocumentRoot()), &bounds), tl::kNoError);
+  EXPECT_EQ(bounds.x1, 5.0f);
+  EXPECT_EQ(bounds.y2, 6.0f);
+}
+
+// ---- Matching art ---------------------------------------------------------------
+
+struct Matched {
+  tl::ResultCode result;
+  std::vector<tl::ArtHandle> art;
+  tl::ArtHandle** handle;
+};
+
+Matched Match(std::vector<tl::MatchSpec> specs) {
+  Matched m{};
+  std::int32_t count = -1;
+  m.result = host::kMatchingArtTable.GetMatchingArt(specs.data(), static_cast<std::int16_t>(specs.size()),
+                                                    &m.handle, &count);
+  if (m.result == tl::kNoError) m.art.assign(*m.handle, *m.handle + count);
+  return m;
+}
+
+TEST_F(DocumentTest, MatchingArtFindsSelectedArtOfTheTypesAskedInDocumentOrder) {
+  tl::ArtHandle root = host::DocumentRoot();
+  tl::ArtHandle p1 = host::AddPath(root);
+  tl::ArtHandle group = host::AddGroup(root);
+  tl::ArtHandle p2 = host::AddPath(group);
+  tl::ArtHandle unselected = host::AddPath(group);
+  tl::ArtHandle compound = host::AddCompoundPath(group);
+  tl::ArtHandle p3 = host::AddPath(compound);
+  tl::ArtHandle pathLike = host::AddArt(compound, tl::kPathLikeArt);
+  tl::ArtHandle text = host::AddArt(root, 4);
+  tl::ArtHandle p4 = host::AddPath(root);
+  for (tl::ArtHandle art : {p1, group, p2, compound, p3, pathLike, text, p4}) host::SetSelected(art, true);
+  host::SetAttributes(p4, tl::kArtSelected | 0x100);  // other attribute bits do not matter to the mask
+
+  const tl::MatchSpec paths{tl::kPathArt, 0, tl::kArtSelected, tl::kArtSelected};
+  const tl::MatchSpec pathLikeArt{tl::kPathLikeArt, 0, tl::kArtSelected, tl::kArtSelected};
+  Matched m = Match({paths, pathLikeArt});
+  ASSERT_EQ(m.result, tl::kNoError);
+  EXPECT_EQ(m.art, (std::vector<tl::ArtHandle>{p1, p2, p3, pathLike, p4}));
+  EXPECT_EQ(host::kMdMemoryTable.DisposeHandle(reinterpret_cast<tl::MemoryHandle>(m.handle)), tl::kNoError);
+
+  m = Match({{tl::kPathArt, 0, tl::kArtSelected, 0}});
+  EXPECT_EQ(m.art, (std::vector<tl::ArtHandle>{unselected}));
+  m = Match({{tl::kGroupArt, 0, 0, 0}});
+  EXPECT_EQ(m.art, (std::vector<tl::ArtHandle>{group})) << "the root is not part of the document's art";
+}
+
+TEST_F(DocumentTest, NoMatchStillHandsOverAHandleToDisposeOf) {
+  host::AddPath(host::DocumentRoot());
+  const Matched m = Match({{tl::kPathArt, 0, tl::kArtSelected, tl::kArtSelected}});
+  ASSERT_EQ(m.result, tl::kNoError);
+  EXPECT_TRUE(m.art.empty());
+  ASSERT_NE(m.handle, nullptr);
+  EXPECT_EQ(host::LiveHandles().size(), 1u);
+  EXPECT_EQ(host::kMdMemoryTable.DisposeHandle(reinterpret_cast<tl::MemoryHandle>(m.handle)), tl::kNoError);
+  EXPECT_TRUE(host::LiveHandles().empty());
+}
+
+TEST_F(DocumentTest, MatchingArtRejectsMissingArguments) {
+  const tl::MatchSpec wanted{tl::kPathArt, 0, 1, 1};
+  tl::ArtHandle** handle = nullptr;
+  std::int32_t count = 0;
+  const tl::MatchingArtSuite& suite = host::kMatchingArtTable;
+  EXPECT_EQ(suite.GetMatchingArt(&wanted, 1, nullptr, &count), host::kBadParameter);
+  EXPECT_EQ(suite.GetMatchingArt(&wanted, 1, &handle, nullptr), host::kBadParameter);
+  EXPECT_EQ(suite.GetMatchingArt(nullptr, 1, &handle, &count), host::kBadParameter);
+  EXPECT_EQ(suite.GetMatchingArt(&wanted, -1, &handle, &count), host::kBadParameter);
+  EXPECT_TRUE(host::LiveHandles().empty());
+}
+
+// ---- Tags -------------------------------------------------------------------------
+
+TEST_F(DocumentTest, SettingATagAgainReplacesItsTypeAndValue) {
+  tl::ArtHandle path = host::AddPath(host::DocumentRoot());
+  const tl::TagSuite& tags = host::kTagTable;
+  ASSERT_EQ(tags.SetTag(path, "axis", "string", "0.0000"), tl::kNoError);
+  ASSERT_EQ(tags.SetTag(path, "note", "string", "kept"), tl::kNoError);
+  ASSERT_EQ(tags.SetTag(path, "axis", "real", "0.5236"), tl::kNoError);
+  ASSERT_EQ(host::ArtTags(path).size(), 2u);
+  EXPECT_EQ(host::ArtTags(path)[0].name, "axis");
+  EXPECT_EQ(host::ArtTags(path)[0].type, "real");
+  EXPECT_EQ(host::ArtTags(path)[0].value, "0.5236");
+  EXPECT_EQ(host::FindArtTag(path, "note")->value, "kept");
+  EXPECT_EQ(host::FindArtTag(path, "absent"), nullptr);
+
+  int stranger = 0;
+  EXPECT_EQ(tags.SetTag(reinterpret_cast<tl::ArtHandle>(&stranger), "axis", "string", "1"),
+            host::kUnknownObject);
+  EXPECT_EQ(tags.SetTag(path, nullptr, "string", "1"), host::kBadParameter);
+  EXPECT_EQ(tags.SetTag(path, "", "string", "1"), host::kBadParameter);
+  EXPECT_EQ(tags.SetTag(path, "axis", nullptr, "1"), host::kBadParameter);
+  EXPECT_EQ(tags.SetTag(path, "axis", "string", nullptr), host::kBadParameter);
+  EXPECT_EQ(host::ArtTags(path)[0].value, "0.5236");
+}
+
+// ---- Every operation passes the instruments first -----------------------------------
+
+TEST_F(DocumentTest, AnInjectedFaultIsAnsweredBeforeTheOperationDoesItsWork) {
+  tl::ArtHandle path = host::AddPath(host::DocumentRoot(), std::vector{At(1, 1), At(2, 2)});
+  host::SetSelected(path, true);
+  const tl::ResultCode code = tl::FourChar("Flt!");
+  tl::SegmentRecord record = At(9, 9);
+  std::int16_t type = 0;
+  std::int16_t count = 0;
+  std::int32_t closed = 0;
+  tl::ArtHandle child = nullptr;
+  tl::RealRect bounds{};
+  tl::ArtHandle** matches = nullptr;
+  std::int32_t matched = 0;
+  const tl::MatchSpec wanted{tl::kPathArt, 0, 1, 1};
+  unsigned char text[256] = {};
+  const unsigned char seven[] = {1, '7'};
+  float value = 0;
+  const struct {
+    host::Suite suite;
+    int slot;
+    std::function<tl::ResultCode()> call;
+  } operations[] = {
+      {host::Suite::kArt, 6, [&] { return host::kArtTable.GetArtType(path, &type); }},
+      {host::Suite::kArt, 10, [&] { return host::kArtTable.GetFirstChild(path, &child); }},
+      {host::Suite::kArt, 11, [&] { return host::kArtTable.GetNextSibling(path, &child); }},
+      {host::Suite::kArt, 13, [&] { return host::kArtTable.GetBounds(path, &bounds); }},
+      {host::Suite::kPath, 0, [&] { return host::kPathTable.GetSegmentCount(path, &count); }},
+      {host::Suite::kPath, 2, [&] { return host::kPathTable.GetSegments(path, 0, 1, &record); }},
+      {host::Suite::kPath, 3, [&] { return host::kPathTable.SetSegments(path, 0, 1, &record); }},
+      {host::Suite::kPath, 6, [&] { return host::kPathTable.GetClosed(path, &closed); }},
+      {host::Suite::kMatchingArt, 1,
+       [&] { return host::kMatchingArtTable.GetMatchingArt(&wanted, 1, &matches, &matched); }},
+      {host::Suite::kTag, 0, [&] { return host::kTagTable.SetTag(path, "t", "string", "v"); }},
+      {host::Suite::kUser, 4, [&] { return host::kUserTable.NumberToText(1.0f, 2, text); }},
+      {host::Suite::kUser, 5, [&] { return host::kUserTable.TextToNumber(seven, &value); }},
+  };
+  for (const auto& op : operations) {
+    SCOPED_TRACE(std::string(host::SuiteName(op.suite)) + " slot " + std::to_string(op.slot));
+    host::ResetInstruments();
+    host::FailCall(op.suite, op.slot, 1, code);
+    EXPECT_EQ(op.call(), code);
+    EXPECT_EQ(host::CallCount(op.suite, op.slot), 1);
+  }
+  // Nothing was done: no write, no tag, no handle, no text, no value, no type.
+  EXPECT_EQ(host::PathSegments(path)[0].anchor.x, 1.0f);
+  EXPECT_TRUE(host::ArtTags(path).empty());
+  EXPECT_TRUE(host::LiveHandles().empty());
+  EXPECT_EQ(text[0], 0);
+  EXPECT_EQ(value, 0.0f);
+  EXPECT_EQ(type, 0);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Writing through a temporary file and a rename.
+#include "svg/atomic_write.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tl::svg {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("tidyline-svg-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Contents(const fs::path& p) {
+    std::string bytes, error;
+    EXPECT_TRUE(ReadWholeFile(p, bytes, error)) << error;
+    return bytes;
+  }
+  std::size_t Entries() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(AtomicWrite, ReplacesTheFileAndKeepsItsPermissions) {
+  fs::path target = folder_ / "out.svg";
+  std::ofstream(target) << "old";
+  ::chmod(target.c_str(), 0640);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(target, "new contents", error)) << error;
+  EXPECT_EQ(Contents(target), "new contents");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(), 1u) << "no temporary file is left";
+}
+
+TEST_F(AtomicWrite, CreatesANewFileAndWritesThroughALink) {
+  fs::path real = folder_ / "real.svg";
+  fs::path link = folder_ / "link.svg";
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(real, "one", error)) << error;
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(WriteFileAtomically(link, "two", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Contents(real), "two");
+  EXPECT_TRUE(SameFile(real, link));
+  EXPECT_FALSE(SameFile(real, folder_ / "missing.svg"));
+}
+
+TEST_F(AtomicWrite, FailuresLeaveNothingBehind) {
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(folder_ / "no-such-folder" / "out.svg", "x", error));
+  EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+
+  fs::create_directory(folder_ / "a-folder");
+  error.clear();
+  EXPECT_FALSE(WriteFileAtomically(folder_ / "a-folder", "x", error));
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_directory(folder_ / "a-folder"));
+  EXPECT_EQ(Entries(), 1u);
+
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile(folder_ / "missing.svg", bytes, error));
+  EXPECT_NE(error.find("missing.svg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tl::svg

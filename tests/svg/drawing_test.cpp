@@ -1,0 +1,397 @@
+// The document: art read from the elements, and bytes written back with
+// only the changed paths touched.
+#include "svg/drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace tl::svg {
+namespace {
+
+std::unique_ptr<Drawing> Load(const std::string& text) {
+  LoadError error;
+  auto drawing = Drawing::Read(text, &error);
+  EXPECT_NE(drawing, nullptr) << error.where.line << ":" << error.where.column << " " << error.message;
+  return drawing;
+}
+
+std::string Wrap(const std::string& body) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">" + body + "</svg>";
+}
+
+// Every path node, in document order.
+std::vector<ArtNode*> Paths(ArtNode& node) {
+  std::vector<ArtNode*> out;
+  if (node.kind == ArtKind::kPath) out.push_back(&node);
+  for (ArtNode& child : node.children) {
+    auto more = Paths(child);
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  return out;
+}
+
+// Collapses every direction point onto its anchor, as the run does.
+void Straighten(ArtNode& path) {
+  for (SegmentRecord& s : path.path.segments) s.in = s.out = s.anchor;
+}
+
+// Moves anchor `index` with its direction points.
+void Move(ArtNode& path, std::size_t index, float x, float y) {
+  SegmentRecord& s = path.path.segments.at(index);
+  s.anchor = s.in = s.out = {x, y};
+}
+
+std::string WriteClean(const Drawing& drawing) {
+  std::vector<Warning> problems;
+  std::string out = drawing.Write(&problems);
+  for (const Warning& w : problems) ADD_FAILURE() << w.element << ": " << w.message;
+  return out;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// A document with markup of every kind that a writer could disturb.
+const std::string kRich =
+    "\xEF\xBB\xBF<?xml version='1.0' encoding=\"UTF-8\" standalone='no'?>\r\n"
+    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\r\n"
+    "  <!ENTITY ns_x \"http://example.com/x\">\r\n"
+    "]>\r\n"
+    "<!-- drawn by hand -->\r\n"
+    "<svg   xmlns='http://www.w3.org/2000/svg'\r\n     xmlns:x=\"&ns_x;\" viewBox=\"0 0 100 100\" >\r\n"
+    "  <?editor keep this?>\r\n"
+    "  <style type=\"text/css\"><![CDATA[ path > .a { fill: none } ]]></style>\r\n"
+    "  <title>Caf\xC3\xA9 &amp; bar &#x263A;</title>\r\n"
+    "  <x:data x:v='1'>  odd\t spacing  </x:data>\r\n"
+    "  <g id='walls' class=\"a&amp;b\"\tstyle = 'stroke:#000'>\r\n"
+    "    <path id=\"w1\" d=\"M 0,0 L 10,1\" />\r\n"
+    "    <path\r\n      id='w2'\r\n      d='m 20 20 l 0.5 10'/>\r\n"
+    "  </g>\r\n"
+    "  <text x=\"1\" y=\"2\">a &lt; b</text>\r\n"
+    "</svg>\r\n"
+    "<!-- after -->\r\n";
+
+TEST(DrawingBytes, UnchangedDocumentComesBackByteForByte) {
+  auto drawing = Load(kRich);
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(Paths(drawing->root()).size(), 2u);
+  EXPECT_EQ(WriteClean(*drawing), kRich);
+}
+
+TEST(DrawingBytes, OnlyTheChangedPathAndTheTagChange) {
+  auto drawing = Load(kRich);
+  ASSERT_NE(drawing, nullptr);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 2u);
+  // w1 is snapped; w2 is only tagged (already straight: geometry unchanged).
+  paths[0]->path.segments[0].anchor.y = 0.5f;
+  paths[0]->path.segments[1].anchor.y = 0.5f;
+  Straighten(*paths[0]);
+  paths[0]->axis_tag = "0";
+  paths[1]->axis_tag = "0";
+  std::string expected = Replace(kRich, "d=\"M 0,0 L 10,1\" />", "d=\"M0 0.5 L10 0.5\" data-tidyline-axis=\"0\" />");
+  expected = Replace(expected, "d='m 20 20 l 0.5 10'/>", "d='m 20 20 l 0.5 10' data-tidyline-axis=\"0\"/>");
+  EXPECT_EQ(WriteClean(*drawing), expected);
+}
+
+TEST(DrawingBytes, AnExistingTagAttributeIsReplacedInItsOwnQuotes) {
+  std::string text = Wrap("<path d='M0 0 L10 1' data-tidyline-axis='0.1' fill='none'/>");
+  auto drawing = Load(text);
+  Paths(drawing->root())[0]->axis_tag = "0.5236";
+  EXPECT_EQ(WriteClean(*drawing), Replace(text, "'0.1'", "'0.5236'"));
+}
+
+TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
+  std::string text = Wrap("<path id=\"a&amp;b\" d=\"M0&#x20;0&#10;L10&#9;1\"/>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0]->id, "a&b");
+  EXPECT_EQ(paths[0]->path.segments.size(), 2u);
+  EXPECT_EQ(drawing->Select(std::vector<std::string>{"a&b"}).unknown.size(), 0u);
+}
+
+TEST(DrawingShapes, AChangedShapeBecomesAPathWithItsOtherAttributes) {
+  std::string text = Wrap(
+      "<rect id=\"r\" class=\"room\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" rx=\"1\" style=\"fill:red\"/>"
+      "<polygon points=\"0,0 10,1 11,12\" fill='blue'><title>kitchen</title></polygon>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 2u);
+  Straighten(*paths[0]);
+  Move(*paths[1], 0, 0, 0.5f);
+  Move(*paths[1], 1, 10, 0.5f);
+  std::string out = WriteClean(*drawing);
+  EXPECT_EQ(out, Wrap("<path id=\"r\" class=\"room\" d=\"M1 0 L9 0 L10 1 L10 9 L9 10 L1 10 L0 9 L0 1 Z\" "
+                      "style=\"fill:red\"/>"
+                      "<path d=\"M0 0.5 L10 0.5 L11 12 Z\" fill='blue'><title>kitchen</title></path>"));
+  // And it reads back as the same art.
+  auto again = Load(out);
+  auto back = Paths(again->root());
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0]->path.segments.size(), 8u);
+  EXPECT_EQ(back[0]->element, "path");
+}
+
+TEST(DrawingShapes, EveryShapeReadsAsAPathAndUnchangedShapesStay) {
+  std::string text = Wrap(
+      "<rect width='10' height='5'/><circle r='3'/><ellipse rx='3' ry='2'/><line x2='4'/>"
+      "<polyline points='0 0 1 1'/><polygon points='0 0 1 1 1 0'/>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 6u);
+  const char* names[] = {"rect", "circle", "ellipse", "line", "polyline", "polygon"};
+  const std::size_t anchors[] = {4, 4, 4, 2, 2, 3};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(paths[i]->element, names[i]);
+    EXPECT_EQ(paths[i]->path.segments.size(), anchors[i]) << names[i];
+  }
+  for (ArtNode* p : paths) p->axis_tag = "0";
+  // Tagged but not moved: still the shapes, each with the tag.
+  std::string out = WriteClean(*drawing);
+  EXPECT_NE(out.find("<rect width='10' height='5' data-tidyline-axis=\"0\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<line x2='4' data-tidyline-axis=\"0\"/>"), std::string::npos) << out;
+}
+
+TEST(DrawingShapes, PrefixedSvgKeepsItsPrefix) {
+  std::string text =
+      "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"1\">"
+      "</s:line></s:g></s:svg>";
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 1u);
+  paths[0]->path.segments[0].anchor.y = 0.5f;
+  paths[0]->path.segments[1].anchor.y = 0.5f;
+  Straighten(*paths[0]);
+  paths[0]->axis_tag = "0";
+  // The tag goes where the last (removed) geometry attribute ended.
+  EXPECT_EQ(WriteClean(*drawing),
+            "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:path d=\"M0 0.5 L10 0.5\" data-tidyline-axis=\"0\">"
+            "</s:path></s:g></s:svg>");
+}
+
+TEST(DrawingArt, GroupsCompoundPathsAndWhatIsNotArt) {
+  std::string text = Wrap(
+      "<defs><path id='def' d='M0 0 L1 1'/></defs>"
+      "<clipPath><rect width='1' height='1'/></clipPath>"
+      "<g id='layer'><path id='donut' d='M0 0 L10 0 L10 10 Z M2 2 L8 2 L8 8 Z'/>"
+      "<a><circle r='1'/></a></g>"
+      "<text id='label'>x</text>"
+      "<foreignObject><div xmlns='http://www.w3.org/1999/xhtml'><path d='M0 0 L1 1'/></div></foreignObject>"
+      "<other:path xmlns:other='urn:x' d='M0 0 L1 1'/>"
+      "<path d=''/><path/>");
+  auto drawing = Load(text);
+  ArtNode& root = drawing->root();
+  EXPECT_EQ(root.kind, ArtKind::kGroup);
+  ASSERT_EQ(root.children.size(), 1u);
+  ArtNode& layer = root.children[0];
+  EXPECT_EQ(layer.kind, ArtKind::kGroup);
+  EXPECT_EQ(layer.id, "layer");
+  ASSERT_EQ(layer.children.size(), 2u);
+  ArtNode& donut = layer.children[0];
+  EXPECT_EQ(donut.kind, ArtKind::kCompoundPath);
+  EXPECT_EQ(donut.id, "donut");
+  ASSERT_EQ(donut.children.size(), 2u);
+  EXPECT_EQ(donut.children[1].path.segments[0].anchor.x, 2);
+  EXPECT_EQ(layer.children[1].kind, ArtKind::kGroup);  // <a>
+  EXPECT_TRUE(drawing->warnings().empty());
+}
+
+TEST(DrawingArt, ChangingOneSubpathRewritesTheCompoundPath) {
+  std::string text = Wrap("<path d='M0 0 L10 1 M0 5 l10 1'/>");
+  auto drawing = Load(text);
+  ArtNode& compound = drawing->root().children.at(0);
+  Move(compound.children[1], 0, 0, 5.5f);
+  Move(compound.children[1], 1, 10, 5.5f);
+  EXPECT_EQ(WriteClean(*drawing), Wrap("<path d='M0 0 L10 1 M0 5.5 L10 5.5'/>"));
+}
+
+TEST(DrawingSelection, ByIdWithGroupsAndCompoundPaths) {
+  std::string text = Wrap(
+      "<g id='a'><path id='p1' d='M0 0 L1 1'/><g id='b'><path id='p2' d='M0 0 L1 1'/></g></g>"
+      "<path id='c' d='M0 0 L1 1 M2 2 L3 3'/><path id='p3' d='M0 0 L1 1'/><text id='t'>x</text>");
+  auto drawing = Load(text);
+  // By default every path is selected.
+  EXPECT_EQ(drawing->SelectedPathCount(), 5u);
+
+  auto report = drawing->Select(std::vector<std::string>{"b", "c"});
+  EXPECT_TRUE(report.unknown.empty());
+  EXPECT_TRUE(report.not_art.empty());
+  EXPECT_EQ(drawing->SelectedPathCount(), 3u);  // p2 and both subpaths of c
+  auto paths = Paths(drawing->root());
+  EXPECT_FALSE(paths[0]->selected);  // p1
+  EXPECT_TRUE(paths[1]->selected);   // p2
+  EXPECT_TRUE(paths[2]->selected && paths[3]->selected);
+  EXPECT_FALSE(paths[4]->selected);  // p3
+
+  drawing->SelectAll();
+  EXPECT_EQ(drawing->SelectedPathCount(), 5u);
+
+  report = drawing->Select(std::vector<std::string>{"a", "t", "nope"});
+  EXPECT_EQ(drawing->SelectedPathCount(), 2u);
+  EXPECT_EQ(report.not_art, std::vector<std::string>{"t"});
+  EXPECT_EQ(report.unknown, std::vector<std::string>{"nope"});
+
+  drawing->Select(std::vector<std::string>{"t"});
+  EXPECT_EQ(drawing->SelectedPathCount(), 0u);
+}
+
+TEST(DrawingTransforms, WorkHappensInDocumentCoordinatesAndMapsBack) {
+  std::string text = Wrap(
+      "<g transform='translate(100 0)'><path transform='scale(2)' d='M0 0 L10 1'/></g>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 1u);
+  const auto& s = paths[0]->path.segments;
+  EXPECT_EQ(s[0].anchor.x, 100);
+  EXPECT_EQ(s[1].anchor.x, 120);
+  EXPECT_EQ(s[1].anchor.y, 2);
+  // Snap horizontally at y = 1 in the document: y = 0.5 in the path's space.
+  paths[0]->path.segments[0].anchor.y = 1;
+  paths[0]->path.segments[1].anchor.y = 1;
+  Straighten(*paths[0]);
+  EXPECT_EQ(WriteClean(*drawing),
+            Wrap("<g transform='translate(100 0)'><path transform='scale(2)' d='M0 0.5 L10 0.5'/></g>"));
+}
+
+TEST(DrawingTransforms, PointsThatDidNotMoveKeepTheirExactCoordinates) {
+  // A turn by an odd angle cannot map most floats back exactly; the anchor
+  // that did not move must still come back as written.
+  std::string text = Wrap("<path transform='rotate(33.3 7 9) skewX(3)' d='M0.1 0.2 L10.3 1.7 L20.9 -3.1'/>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ArtNode& p = *paths[0];
+  Move(p, 2, p.path.segments[2].anchor.x + 1, p.path.segments[2].anchor.y);
+  std::string out = WriteClean(*drawing);
+  EXPECT_NE(out.find("d='M0.1 0.2 L10.3 1.7 L"), std::string::npos) << out;
+  // The moved one reads back at the document position it was given.
+  auto again = Load(out);
+  const SegmentRecord& moved = Paths(again->root())[0]->path.segments[2];
+  EXPECT_NEAR(moved.anchor.x, p.path.segments[2].anchor.x, 1e-4);
+  EXPECT_NEAR(moved.anchor.y, p.path.segments[2].anchor.y, 1e-4);
+}
+
+// Moving every point in the document and writing it back puts each point,
+// read again through the element's transforms, where it was moved to.
+TEST(DrawingTransforms, ChangesMapBackThroughEveryKindOfTransform) {
+  const char* transforms[] = {
+      "translate(3.3 -7)", "scale(2.5 0.4)", "rotate(30)", "rotate(-47 10 20)", "skewX(20)", "skewY(-15)",
+      "matrix(0.8 0.6 -0.6 0.8 12 -4)", "scale(-1 1) translate(-50)", "rotate(90) scale(1e-3)",
+  };
+  for (const char* transform : transforms) {
+    std::string text = Wrap(std::string("<g transform='rotate(3) translate(1 2)'><path transform='") + transform +
+                            "' d='M0.1 0.2 L10.3 1.7 C12 5 14 -2 20.9 -3.1 Z'/></g>");
+    auto drawing = Load(text);
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), 1u) << transform;
+    Subpath& moved = paths[0]->path;
+    for (SegmentRecord& s : moved.segments) {
+      for (RealPoint* p : {&s.anchor, &s.in, &s.out}) {
+        p->x += 0.75f;
+        p->y -= 0.5f;
+      }
+    }
+    auto again = Load(WriteClean(*drawing));
+    auto back = Paths(again->root());
+    ASSERT_EQ(back.size(), 1u) << transform;
+    ASSERT_EQ(back[0]->path.segments.size(), moved.segments.size()) << transform;
+    for (std::size_t i = 0; i < moved.segments.size(); ++i) {
+      const SegmentRecord& want = moved.segments[i];
+      const SegmentRecord& got = back[0]->path.segments[i];
+      const float tolerance = 1e-4f * (1 + std::fabs(want.anchor.x) + std::fabs(want.anchor.y));
+      EXPECT_NEAR(got.anchor.x, want.anchor.x, tolerance) << transform;
+      EXPECT_NEAR(got.anchor.y, want.anchor.y, tolerance) << transform;
+      EXPECT_NEAR(got.in.x, want.in.x, tolerance) << transform;
+      EXPECT_NEAR(got.out.y, want.out.y, tolerance) << transform;
+    }
+  }
+}
+
+TEST(DrawingTransforms, NestedSvgViewportPlacesItsContents) {
+  std::string text = Wrap(
+      "<svg x='10' y='20' width='100' height='50' viewBox='0 0 10 10'><path d='M0 0 L10 10'/></svg>"
+      "<svg x='5'><path d='M0 0 L1 1'/></svg>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 2u);
+  // meet: scale 5, centred horizontally in the 100 wide viewport.
+  EXPECT_EQ(paths[0]->path.segments[0].anchor.x, 35);
+  EXPECT_EQ(paths[0]->path.segments[0].anchor.y, 20);
+  EXPECT_EQ(paths[0]->path.segments[1].anchor.x, 85);
+  EXPECT_EQ(paths[0]->path.segments[1].anchor.y, 70);
+  EXPECT_EQ(paths[1]->path.segments[0].anchor.x, 5);
+}
+
+TEST(DrawingWarnings, UnreadableElementsAreLeftAloneWithAReason) {
+  struct Case {
+    const char* body;
+    const char* says;
+  } cases[] = {
+      {"<path id='bad' d='M0 0 L1'/>", "expected a number at offset 7 of the d attribute"},
+      // An entity only a DTD could declare is not resolved; the text is read as it stands.
+      {"<path d='M0 0 &corner; L1 1'/>", "expected a command letter at offset 5"},
+      {"<path transform='scale(0 1)' d='M0 0 L1 1'/>", "singular"},
+      {"<g transform='matrix(1 2 2 4 0 0)'><path d='M0 0 L1 1'/></g>", "singular"},
+      {"<path transform='scale(2' d='M0 0 L1 1'/>", "expected ')' at offset 7"},
+      {"<rect width='50%' height='10'/>", "is not a length"},
+      {"<polygon points='0 0 1'/>", "expected a number"},
+      {"<path transform='scale(1e30)' d='M1e30 0 L1 1'/>", "range of 32-bit floats"},
+      {"<svg viewBox='0 0 10 10'><path d='M0 0 L1 1'/></svg>", "no width and height"},
+  };
+  for (const Case& c : cases) {
+    std::string text = Wrap(c.body);
+    auto drawing = Load(text);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_TRUE(Paths(drawing->root()).empty()) << c.body;
+    ASSERT_EQ(drawing->warnings().size(), 1u) << c.body;
+    const Warning& w = drawing->warnings()[0];
+    EXPECT_NE(w.message.find(c.says), std::string::npos) << w.message;
+    EXPECT_EQ(w.where.line, 1u);
+    EXPECT_GT(w.where.column, 60u);
+    drawing->SelectAll();
+    EXPECT_EQ(WriteClean(*drawing), text);
+  }
+}
+
+TEST(DrawingWarnings, CoordinatesThatCannotBeWrittenLeaveTheElementAlone) {
+  std::string text = Wrap("<path d='M0 0 L1 1'/>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  paths[0]->path.segments[1].anchor.x = INFINITY;
+  paths[0]->axis_tag = "0";
+  std::vector<Warning> problems;
+  EXPECT_EQ(drawing->Write(&problems), text);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("not finite"), std::string::npos);
+}
+
+TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
+  struct Case {
+    std::string text;
+    std::size_t line;
+    const char* says;
+  } cases[] = {
+      {"<svg xmlns='http://www.w3.org/2000/svg'>\n<g>\n</svg>", 3, "not well-formed XML"},
+      {"", 1, "no XML element"},
+      {"just text", 1, "no XML element"},
+      {"<html><svg/></html>", 1, "root element is <html>"},
+      {"<svg xmlns='urn:not-svg'/>", 1, "not an SVG <svg>"},
+      {"\xFF\xFE<\0s\0v\0g\0", 1, "UTF-16"},
+      {std::string("<svg>\n\0</svg>", 13), 2, "NUL byte"},
+  };
+  for (const Case& c : cases) {
+    LoadError error;
+    EXPECT_EQ(Drawing::Read(c.text, &error), nullptr) << c.text;
+    EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+    EXPECT_EQ(error.where.line, c.line) << error.message;
+  }
+}
+
+}  // namespace
+}  // namespace tl::svg

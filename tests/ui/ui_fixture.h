@@ -1,0 +1,46 @@
+// What the dialog tests share: the host's suite tables in the plug-in's suite
+// slots, the plug-in's own resources as the current ones, the keyboard with
+// every key up, a clean dialog manager and call log, and a scripted user.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dialogs/recording.h"
+#include "host/dialogs/script_user.h"
+#include "shell/globals.h"
+#include "tidyline/message.h"
+
+namespace tidyline_test {
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Puts a script in front of the dialogs from now on.
+  std::shared_ptr<host::ScriptUser> Script(std::vector<host::ScriptAction> actions);
+  std::shared_ptr<host::ScriptUser> Script(const std::string& text);
+
+  /// Holds exactly these virtual keys down.
+  static void HoldKeys(std::initializer_list<int> keys);
+
+  /// The dialogs shown under `name` since the test began.
+  static std::vector<host::ShownDialog> Shown(const std::string& name);
+
+  /// A filter message of the plug-in, with its globals.
+  tl::HostMessage message{};
+  tidyline::PluginGlobals globals{};
+
+ private:
+  std::shared_ptr<host::ScriptUser> Install(std::shared_ptr<host::ScriptUser> user);
+};
+
+/// The host's record of the plug-in, its library never opened: only its
+/// resources are there.
+tl::PluginRef TestPlugin();
+
+}  // namespace tidyline_test
