@@ -23,14 +23,6 @@ get_filename_component(_tidyline_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(TIDYLINE_WINE_STATE "${CMAKE_BINARY_DIR}/wine")
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_tidyline_root}/scripts/wine-run.sh;${TIDYLINE_WINE_STATE}")
 
-# GCC 12's -Wrestrict reports impossible overlaps (sizes near 2^31) inside
-# libstdc++'s std::string concatenation when it inlines it for a 32-bit
-# target at -O2 and above (GCC bug 105651); with -Werror that stops the host
-# build. The native 64-bit build keeps the warning.
-if(NOT CMAKE_CXX_FLAGS_INIT MATCHES "-Wno-restrict")
-  string(APPEND CMAKE_CXX_FLAGS_INIT " -Wno-restrict")
-endif()
-
 # Our programs run under wine from the build folder, where no mingw runtime
 # DLL is on the search path: link them statically.
 if(NOT CMAKE_EXE_LINKER_FLAGS_INIT MATCHES "-static")
