@@ -115,9 +115,12 @@ double LargestMove(std::span<const BoundPath> paths, std::vector<tl::RealPoint>&
   return largest;
 }
 
-bool WriteStandardOutput(const std::string& bytes) {
+bool WriteStandardOutput(const svg::Drawing& drawing, std::vector<svg::Warning>& problems) {
   std::cout.flush();
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+  const bool written = drawing.WriteTo(
+      [](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size(); },
+      &problems);
+  return written && std::fflush(stdout) == 0;
 }
 
 int ListOrAbout(const Options& options, const char* argv0, Streams io) {
@@ -316,20 +319,23 @@ int Run(const Options& options, const char* argv0, Streams io) {
   if (!options.compare.empty()) comparison = CompareDrawing(drawing->root(), paths);
   StoreResults(paths);
   progress.Advance(0.1);
+  // The drawing goes out as it is printed, so that it is never held whole
+  // in memory; what could not be written back is said afterwards.
   std::vector<svg::Warning> problems;
-  const std::string result = drawing->Write(&problems);
-  progress.Advance(0.85);
+  bool written = false;
+  if (to_stdout) {
+    progress.Finish();
+    written = WriteStandardOutput(*drawing, problems);
+    if (!written) error = "cannot write the drawing to standard output";
+  } else {
+    written = svg::WriteFileAtomically(
+        options.output, [&](const svg::ByteSink& sink) { return drawing->WriteTo(sink, &problems); }, error);
+    progress.Advance(0.85);
+  }
   progress.Pause();
   PrintWarnings(io.err, options.input, problems);
   progress.Resume();
-
-  if (to_stdout) {
-    progress.Finish();
-    if (!WriteStandardOutput(result)) {
-      say("tidyline: cannot write the drawing to standard output\n");
-      return kExitFileProblem;
-    }
-  } else if (!svg::WriteFileAtomically(options.output, result, error)) {
+  if (!written) {
     say("tidyline: {}\n", error);
     return kExitFileProblem;
   }

@@ -591,10 +591,30 @@ RealPoint BackToUser(const Drawing::Element& e, std::size_t sub, std::size_t seg
 }  // namespace
 
 std::string Drawing::Write(std::vector<Warning>* problems) const {
+  std::string out;
+  out.reserve(state_->original.size());
+  WriteTo(
+      [&out](std::string_view piece) {
+        out += piece;
+        return true;
+      },
+      problems);
+  return out;
+}
+
+bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::vector<Warning>* problems) const {
   const State& s = *state_;
   std::vector<Pending> pending;
   Gather(s.root, pending);
-  std::vector<Edit> edits;
+  // In the order of the file: an element's edits all lie within its own
+  // markup, so each can be written out as soon as it is made.
+  std::stable_sort(pending.begin(), pending.end(), [&s](const Pending& a, const Pending& b) {
+    const std::size_t a_at = a.element < s.elements.size() ? s.elements[a.element].open : 0;
+    const std::size_t b_at = b.element < s.elements.size() ? s.elements[b.element].open : 0;
+    return a_at < b_at;
+  });
+  const std::string_view original(s.original);
+  std::size_t at = 0;  // the original bytes before this are written
   auto problem = [&](const Element& e, std::string message) {
     if (problems) problems->push_back({e.where, e.description, std::move(message)});
   };
@@ -686,23 +706,14 @@ std::string Drawing::Write(std::vector<Warning>* problems) const {
         mine.push_back({e.insert_at, e.insert_at, " " + std::string(kAxisTagAttribute) + "=\"" + escaped + "\""});
       }
     }
-    for (Edit& edit : mine) edits.push_back(std::move(edit));
+    std::stable_sort(mine.begin(), mine.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    for (const Edit& edit : mine) {
+      if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
+      if (!sink(original.substr(at, edit.begin - at)) || !sink(edit.text)) return false;
+      at = edit.end;
+    }
   }
-
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  std::string out;
-  std::size_t extra = 0;
-  for (const Edit& edit : edits) extra += edit.text.size();
-  out.reserve(s.original.size() + extra);
-  std::size_t at = 0;
-  for (const Edit& edit : edits) {
-    if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
-    out.append(s.original, at, edit.begin - at);
-    out += edit.text;
-    at = edit.end;
-  }
-  out.append(s.original, at, std::string::npos);
-  return out;
+  return sink(original.substr(at));
 }
 
 }  // namespace tl::svg
