@@ -247,7 +247,10 @@ int Run(const Options& options, const char* argv0, Streams io) {
   if (std::optional<int> failed = StartPlugin(options, argv0, io, session)) return *failed;
   progress.Resume();
   progress.Stage("preparing", 0.45, 0.5);
-  const std::vector<BoundPath> paths = BuildDocument(drawing->root());
+  // A report and a comparison need the paths as read beside the host's.
+  const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty();
+  const std::vector<BoundPath> paths =
+      BuildDocument(drawing->root(), keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kMove);
   auto stop = [&](int status) {
     const Outcome stopped = session.Shutdown();
     if (!stopped.ok()) say("tidyline: warning: at shutdown: {}\n", stopped.Message());
@@ -294,7 +297,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
     if (run.code == tl::kTooManySegments) {
       for (const BoundPath* path : TooLongPaths(paths))
         say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
-            Where(options.input, path->owner->where), Describe(*path), path->node->path.segments.size(),
+            Where(options.input, path->owner->where), Describe(*path), host::PathSegments(path->art).size(),
             host::kMaxPathSegments);
     }
     return stop(kExitFilterFailed);

@@ -110,6 +110,15 @@ void SetPathSegments(tl::ArtHandle path, std::span<const tl::SegmentRecord> segm
   RequireSegments(path).segments.assign(segments.begin(), segments.end());
 }
 
+void AdoptPathSegments(tl::ArtHandle path, std::vector<tl::SegmentRecord>&& segments) {
+  RequireSegments(path).segments = std::move(segments);
+  segments.clear();
+}
+
+std::vector<tl::SegmentRecord> TakePathSegments(tl::ArtHandle path) {
+  return std::exchange(RequireSegments(path).segments, {});
+}
+
 void SetPathClosed(tl::ArtHandle path, bool closed) { RequireSegments(path).closed = closed; }
 
 void SetSelected(tl::ArtHandle art, bool selected) {

@@ -53,6 +53,11 @@ tl::ArtHandle AddArt(tl::ArtHandle parent, std::int16_t type);
 
 /// Replaces all segments of a path (or path-like art). Any number is accepted.
 void SetPathSegments(tl::ArtHandle path, std::span<const tl::SegmentRecord> segments);
+/// The same without a copy, for drawings too big to hold twice: the path
+/// takes over `segments`, which is left empty.
+void AdoptPathSegments(tl::ArtHandle path, std::vector<tl::SegmentRecord>&& segments);
+/// Moves the segments out of a path, which is left with none.
+std::vector<tl::SegmentRecord> TakePathSegments(tl::ArtHandle path);
 void SetPathClosed(tl::ArtHandle path, bool closed);
 
 void SetSelected(tl::ArtHandle art, bool selected);
