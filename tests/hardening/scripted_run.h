@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct Scenario {
   ModeDialogScript dialog;
   std::vector<Step> steps;
 };
+
+inline void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 /// A snapshot of the globals block after a message, when there is one.
 struct GlobalsView {
