@@ -39,6 +39,7 @@ struct Scenario {
   bool selectArt = true;  // false: the same document, nothing selected
   ModeDialogScript dialog;
   std::vector<Step> steps;
+  bool sweepLifeCycle = false;  // a fault sweep fails the calls of "Startup" and "Shutdown" too
 };
 
 inline void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
