@@ -17,15 +17,17 @@ double Folded(Point a, Point b) {
   return std::fmod(std::fmod(degrees, 90.0) + 90.0, 90.0);
 }
 
-// A hand-drawn 40 by 20 rectangle turned by 30 degrees, its corners a little off.
-std::string TurnedRectangle() {
+// A hand-drawn 40 by 20 rectangle turned by 30 degrees, its corners a little
+// off, at (100, 50) plus `offset`.
+std::string TurnedRectangle(double offset = 0) {
   const double turn = 30.0 * kPi / 180.0;
   const double corners[4][2] = {{0, 0}, {40.6, 0.3}, {40.2, 19.5}, {-0.4, 20.4}};
   std::string d;
   for (const auto& c : corners) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%.6f %.6f ", d.empty() ? "M" : "L",
-                  c[0] * std::cos(turn) - c[1] * std::sin(turn) + 100, c[0] * std::sin(turn) + c[1] * std::cos(turn) + 50);
+                  c[0] * std::cos(turn) - c[1] * std::sin(turn) + 100 + offset,
+                  c[0] * std::sin(turn) + c[1] * std::cos(turn) + 50 + offset);
     d += text;
   }
   return Svg("<path id=\"p\" d=\"" + d + "Z\"/>");
@@ -202,6 +204,19 @@ TEST_F(StraightenTest, UntilSquareEndsTheNoisyEdgeExactlySquare) {
   const Result capped = Run({"in.svg", "-o", "capped.svg", "--mode", "hv", "--until-square", "--max-passes", "2"});
   EXPECT_EQ(capped.status, 0);
   EXPECT_NE(capped.err.find("stopped after 2 passes"), std::string::npos) << capped.err;
+}
+
+TEST_F(StraightenTest, UntilSquareInATurnedFrameStopsWhenOnlyRoundingMoves) {
+  // Far from the origin, turning into the constrain angle's frame and back
+  // moves anchors by more than the tolerance through rounding alone.
+  Write("in.svg", TurnedRectangle(20000));
+  const Result result =
+      Run({"in.svg", "-o", "out.svg", "--mode", "constrain", "--constrain-angle", "30", "--until-square"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("square after"), std::string::npos) << result.err;
+  const std::vector<Point> p = Anchors(AttributeOf(Read("out.svg"), "p", "d"));
+  ASSERT_EQ(p.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(Folded(p[i], p[(i + 1) % 4]), 30.0, 0.01) << i;
 }
 
 TEST_F(StraightenTest, InPlaceReplacesTheInput) {
