@@ -1,6 +1,7 @@
 // Whole runs of the command that succeed: each mode, the worked examples of
 // segment snapping, selection, standard output, and what stays untouched.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -17,17 +18,16 @@ double Folded(Point a, Point b) {
   return std::fmod(std::fmod(degrees, 90.0) + 90.0, 90.0);
 }
 
-// A hand-drawn 40 by 20 rectangle turned by 30 degrees, its corners a little
-// off, at (100, 50) plus `offset`.
-std::string TurnedRectangle(double offset = 0) {
+// A hand-drawn 40 by 20 rectangle turned by 30 degrees, its corners a little off.
+std::string TurnedRectangle() {
   const double turn = 30.0 * kPi / 180.0;
   const double corners[4][2] = {{0, 0}, {40.6, 0.3}, {40.2, 19.5}, {-0.4, 20.4}};
   std::string d;
   for (const auto& c : corners) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%.6f %.6f ", d.empty() ? "M" : "L",
-                  c[0] * std::cos(turn) - c[1] * std::sin(turn) + 100 + offset,
-                  c[0] * std::sin(turn) + c[1] * std::cos(turn) + 50 + offset);
+                  c[0] * std::cos(turn) - c[1] * std::sin(turn) + 100,
+                  c[0] * std::sin(turn) + c[1] * std::cos(turn) + 50);
     d += text;
   }
   return Svg("<path id=\"p\" d=\"" + d + "Z\"/>");
@@ -207,16 +207,39 @@ TEST_F(StraightenTest, UntilSquareEndsTheNoisyEdgeExactlySquare) {
 }
 
 TEST_F(StraightenTest, UntilSquareInATurnedFrameStopsWhenOnlyRoundingMoves) {
-  // Far from the origin, turning into the constrain angle's frame and back
-  // moves anchors by more than the tolerance through rounding alone.
-  Write("in.svg", TurnedRectangle(20000));
-  const Result result =
-      Run({"in.svg", "-o", "out.svg", "--mode", "constrain", "--constrain-angle", "30", "--until-square"});
+  // Closed staircases of noisy steps spread over thousands of units. In
+  // dominant mode every pass estimates the axis afresh and turns each path
+  // into its frame and back; there, rounding alone moves anchors by more
+  // than the tolerance on every pass.
+  std::uint32_t seed = 12345;
+  auto random = [&seed] {
+    seed = (seed * 1103515245u + 12345u) % 2147483648u;
+    return seed / 2147483648.0;
+  };
+  std::string body;
+  for (int path = 0; path < 10; ++path) {
+    double x = random() * 9000;
+    double y = random() * 9000;
+    char text[64];
+    std::snprintf(text, sizeof text, "M%.3f %.3f", x, y);
+    std::string d = text;
+    for (int step = 0; step < 100; ++step) {
+      if (step % 2 == 0) {
+        x += 1 + random() * 19;
+        y += random() - 0.5;
+      } else {
+        y += 1 + random() * 19;
+        x += random() - 0.5;
+      }
+      std::snprintf(text, sizeof text, " L%.3f %.3f", x, y);
+      d += text;
+    }
+    body += "<path d=\"" + d + " Z\"/>\n";
+  }
+  Write("in.svg", Svg(body));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "dominant", "--until-square", "--max-passes", "40"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("square after"), std::string::npos) << result.err;
-  const std::vector<Point> p = Anchors(AttributeOf(Read("out.svg"), "p", "d"));
-  ASSERT_EQ(p.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(Folded(p[i], p[(i + 1) % 4]), 30.0, 0.01) << i;
 }
 
 TEST_F(StraightenTest, InPlaceReplacesTheInput) {
