@@ -1,5 +1,7 @@
 #include "engine/rotate.h"
 
+#include <cmath>
+
 #include "shell/suites.h"
 #include "tidyline/art.h"
 
@@ -20,6 +22,20 @@ tl::ResultCode RotateChildren(tl::ArtHandle container, float degrees, const tl::
   return tl::kNoError;
 }
 
+bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// A point with an infinite or NaN coordinate has no turned position: the
+// matrix would mix the bad coordinate into the good one (and an infinity times
+// a zero entry is NaN), so it stays as it is. So does a point the turn would
+// carry out of the float range, or any point when the matrix itself is not
+// finite (a pivot without a finite centre).
+void TurnPoint(const tl::RealMathSuite* math, const tl::RealMatrix& matrix, tl::RealPoint& point) {
+  if (!IsFinite(point)) return;
+  tl::RealPoint turned;
+  math->TransformPoint(&matrix, &point, &turned);
+  if (IsFinite(turned)) point = turned;
+}
+
 tl::ResultCode RotatePath(tl::ArtHandle path, float degrees, const tl::RealPoint& pivot) {
   const tl::RealMathSuite* math = RealMath();
   tl::RealMatrix matrix;
@@ -36,9 +52,9 @@ tl::ResultCode RotatePath(tl::ArtHandle path, float degrees, const tl::RealPoint
     const auto index = static_cast<std::int16_t>(k);
     result = Path()->GetSegments(path, index, 1, &segment);
     if (result != tl::kNoError) return result;
-    math->TransformPoint(&matrix, &segment.anchor, &segment.anchor);
-    math->TransformPoint(&matrix, &segment.in, &segment.in);
-    math->TransformPoint(&matrix, &segment.out, &segment.out);
+    TurnPoint(math, matrix, segment.anchor);
+    TurnPoint(math, matrix, segment.in);
+    TurnPoint(math, matrix, segment.out);
     result = Path()->SetSegments(path, index, 1, &segment);
     if (result != tl::kNoError) return result;
   }

@@ -1,6 +1,7 @@
 #include "engine/run_filter.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "engine/dominant_axis.h"
@@ -50,16 +51,53 @@ tl::ResultCode AxisAngle(SnapMode mode, tl::ArtHandle** paths, std::int32_t coun
   return tl::kNoError;
 }
 
+// Union of the bounds of all gathered art.
+tl::ResultCode SelectionBounds(tl::ArtHandle** paths, std::int32_t count, tl::RealRect* all) {
+  tl::RealRect bounds{};
+  for (std::int32_t i = 0; i < count; ++i) {
+    const tl::ResultCode result = Art()->GetBounds((*paths)[i], i == 0 ? all : &bounds);
+    if (result != tl::kNoError) return result;
+    if (i > 0) RealMath()->UnionRect(all, &bounds, all);
+  }
+  return tl::kNoError;
+}
+
+tl::RealPoint CentreOf(const tl::RealRect& rect) {
+  return {static_cast<float>((static_cast<double>(rect.x1) + rect.x2) / 2.0),
+          static_cast<float>((static_cast<double>(rect.y1) + rect.y2) / 2.0)};
+}
+
+// Largest coordinate a selection may reach and still be turned into the axis
+// frame and back: every turned point, every point snapped in that frame and
+// every point turned back then stays well inside the float range (at most
+// five times this far from the origin).
+constexpr float kTurnableExtent = std::numeric_limits<float>::max() / 8.0f;
+
+// A selection reaching beyond kTurnableExtent, or with no finite point to
+// centre on (its bounds are then empty), has no axis frame that floats can
+// hold.
+bool HasAxisFrame(const tl::RealRect& all) {
+  for (const float v : {all.x1, all.y1, all.x2, all.y2})
+    if (!(std::abs(v) <= kTurnableExtent)) return false;
+  return true;
+}
+
 tl::ResultCode StraightenSelection(const tl::HostMessage* message, tl::ArtHandle** paths, std::int32_t count) {
   const SnapMode mode = ModeOf(message);
   if (gGlobals != nullptr) gGlobals->lastMode = mode;
 
-  tl::RealPoint pivot{0.0f, 0.0f};
-  tl::ResultCode result = SelectionCentre(paths, count, &pivot);
+  tl::RealRect all{};
+  tl::ResultCode result = SelectionBounds(paths, count, &all);
   if (result != tl::kNoError) return result;
+  tl::RealPoint pivot = CentreOf(all);
   float angle = 0.0f;
   result = AxisAngle(mode, paths, count, &angle);
   if (result != tl::kNoError) return result;
+  // Out of reach of the float range the page's axes serve, about a finite pivot.
+  if (!HasAxisFrame(all)) {
+    angle = 0.0f;
+    if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y)) pivot = {0.0f, 0.0f};
+  }
 
   const bool turned = mode == kModeConstrainAngle || mode == kModeDominantAxis;
   const bool snap = mode != kModeCollapseOnly;
@@ -111,14 +149,9 @@ tl::ResultCode GatherSelectedPaths(tl::ArtHandle*** paths, std::int32_t* count) 
 
 tl::ResultCode SelectionCentre(tl::ArtHandle** paths, std::int32_t count, tl::RealPoint* pivot) {
   tl::RealRect all{};
-  tl::RealRect bounds{};
-  for (std::int32_t i = 0; i < count; ++i) {
-    const tl::ResultCode result = Art()->GetBounds((*paths)[i], i == 0 ? &all : &bounds);
-    if (result != tl::kNoError) return result;
-    if (i > 0) RealMath()->UnionRect(&all, &bounds, &all);
-  }
-  pivot->x = static_cast<float>((static_cast<double>(all.x1) + all.x2) / 2.0);
-  pivot->y = static_cast<float>((static_cast<double>(all.y1) + all.y2) / 2.0);
+  const tl::ResultCode result = SelectionBounds(paths, count, &all);
+  if (result != tl::kNoError) return result;
+  *pivot = CentreOf(all);
   return tl::kNoError;
 }
 

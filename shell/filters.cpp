@@ -7,8 +7,19 @@
 namespace tidyline {
 
 namespace {
+
 constexpr int kMenuTextSize = 65;
+
+// Reads one entry of the filter list. The host's code decides nothing but
+// this: a read that failed leaves the buffer in whatever state the host left
+// it, so it counts as an empty entry. A text is always cut at the buffer's end.
+void ReadMenuText(tl::HostMessage* message, std::int16_t index, char* text) {
+  if (AdmBasic()->GetIndexString(message->plugin, kFilterStringList, index, text, kMenuTextSize) != tl::kNoError)
+    text[0] = '\0';
+  text[kMenuTextSize - 1] = '\0';
 }
+
+}  // namespace
 
 tl::ResultCode InstallFilters(tl::HostMessage* message) {
   std::int16_t count = 0;
@@ -16,9 +27,9 @@ tl::ResultCode InstallFilters(tl::HostMessage* message) {
   char title[kMenuTextSize];
   // Entry 0 is a note; pairs run from entry 1 and end at the first empty category.
   for (std::int16_t index = 1; index < 2 * kFilterSlots; index += 2) {
-    AdmBasic()->GetIndexString(message->plugin, kFilterStringList, index, category, kMenuTextSize);
+    ReadMenuText(message, index, category);
     if (category[0] == '\0') break;
-    AdmBasic()->GetIndexString(message->plugin, kFilterStringList, index + 1, title, kMenuTextSize);
+    ReadMenuText(message, static_cast<std::int16_t>(index + 1), title);
     ToLengthPrefixed(category);
     ToLengthPrefixed(title);
     tl::FilterMenuText text{reinterpret_cast<unsigned char*>(category), reinterpret_cast<unsigned char*>(title)};

@@ -19,14 +19,21 @@ constexpr std::int32_t kLastEntry = 0x7FFF;
 
 bool IsNumberText(const char* text) { return text[0] == '-' || (text[0] >= '0' && text[0] <= '9'); }
 
+// A code text that could not be read: the code's sentence cannot be known.
+constexpr std::int32_t kNoSentence = -1;
+
 // Finds the entry of the sentence for `code`: the one after its code text, or
-// the last pair's sentence when the list does not name the code.
+// the last pair's sentence when the list does not name the code. A code text
+// the host cannot read leaves kNoSentence: the entry before it is the sentence
+// of another code (or the list's note), which must never be shown for this one.
 std::int32_t SentenceEntry(tl::PluginRef plugin, tl::ResultCode code) {
   char text[256];
   std::int32_t index = 1;
   for (; index < kLastEntry; index += 2) {
     text[0] = '\0';
-    if (AdmBasic()->GetIndexString(plugin, kErrorMessageList, index, text, kCodeTextLimit) != tl::kNoError) break;
+    if (AdmBasic()->GetIndexString(plugin, kErrorMessageList, index, text, kCodeTextLimit) != tl::kNoError)
+      return kNoSentence;
+    text[sizeof text - 1] = '\0';
     if (text[0] == '\0') break;
     std::int32_t value = 0;
     if (IsNumberText(text)) {
@@ -48,6 +55,7 @@ void ReportError(tl::HostMessage* message, tl::ResultCode code) {
 
   ErrorReport report{};
   const std::int32_t entry = SentenceEntry(message->plugin, code);
+  if (entry == kNoSentence) return;
   if (AdmBasic()->GetIndexString(message->plugin, kErrorMessageList, entry, report.sentence, kSentenceLimit) !=
       tl::kNoError)
     return;

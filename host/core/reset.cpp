@@ -6,6 +6,7 @@
 #include "host/core/keyboard.h"
 #include "host/core/trace.h"
 #include "host/core/warnings.h"
+#include "host/document/document.h"
 #include "host/suites/basic.h"
 #include "host/suites/blocks.h"
 #include "host/suites/filter.h"
@@ -30,6 +31,7 @@ bool RegisterReset(void (*reset)()) {
 void ResetHost() {
   ResetInstruments();
   for (void (*reset)() : Registered()) reset();
+  ResetDocument();
   ResetBasicSuite();
   ResetBlocks();
   ResetMemoryHandles();

@@ -3,10 +3,11 @@
 
 namespace host {
 
-/// Forgets every suite's state (held counts, blocks and handles, which are
-/// freed, filters, menu items, preferences in memory and the preference file
-/// setting, the host's own preferences), the alerts and warnings, the
-/// instruments and the modifier keys, then runs every registered reset.
+/// Runs every registered reset, then forgets the document and every suite's
+/// state (held counts, blocks and handles, which are freed, filters, menu
+/// items, preferences in memory and the preference file setting, the host's
+/// own preferences), the alerts and warnings, the instruments and the
+/// modifier keys.
 /// Unload the plug-in first: blocks it still points at are freed.
 void ResetHost();
 

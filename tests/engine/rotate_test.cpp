@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -144,6 +146,50 @@ TEST_F(RotateTest, AFailedWriteLeavesEarlierSegmentsTurnedAndLaterOnesAlone) {
   EXPECT_EQ(after[2], (tl::RealPoint{30, 0}));
   EXPECT_EQ(after[3], (tl::RealPoint{40, 0}));
   EXPECT_EQ(host::CallCount(host::Suite::kPath, 2), 3) << "the walk went on after the failure";
+}
+
+TEST_F(RotateTest, PointsWithoutAFiniteTurnedPositionStayWhereTheyAre) {
+  // An infinite or NaN coordinate would leak into the other one (infinity
+  // times a zero matrix entry is NaN); a point the turn would carry past the
+  // float range would become infinite; a pivot that is not finite turns
+  // nothing. Each such point keeps its exact bits; the finite ones turn.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float max = std::numeric_limits<float>::max();
+  struct Case {
+    const char* name;
+    tl::SegmentRecord segment;
+    tl::RealPoint pivot;
+    bool anchorTurns;
+  };
+  const Case cases[] = {
+      {"infinite anchor", {{inf, 5}, {7, 5}, {9, 5}, kFlagWord}, {0, 0}, false},
+      {"NaN anchor", {{nan, 1}, {nan, 3}, {2, nan}, kFlagWord}, {0, 0}, false},
+      {"anchor turned past the float range", {{max, max}, {1, 0}, {0, 1}, kFlagWord}, {0, 0}, false},
+      {"pivot that is not finite", {{10, 0}, {11, 1}, {9, -1}, kFlagWord}, {nan, 0}, false},
+      {"finite anchor, damaged direction points", {{10, 0}, {-inf, 0}, {nan, nan}, kFlagWord}, {0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ResetDocument();
+    const tl::ArtHandle path = host::AddPath(host::DocumentRoot(), std::vector{c.segment});
+    ASSERT_EQ(RotateArtAboutPivot(path, 45.0f, &c.pivot), tl::kNoError);
+    const tl::SegmentRecord after = host::PathSegments(path)[0];
+    const bool turnable = std::isfinite(c.pivot.x) && std::isfinite(c.pivot.y);
+    const tl::RealPoint was[3] = {c.segment.anchor, c.segment.in, c.segment.out};
+    const tl::RealPoint is[3] = {after.anchor, after.in, after.out};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i == 0 ? "anchor" : i == 1 ? "in" : "out");
+      const bool finite = std::isfinite(was[i].x) && std::isfinite(was[i].y);
+      if (!finite || !turnable || (i == 0 && !c.anchorTurns)) {
+        EXPECT_EQ(std::memcmp(&is[i], &was[i], sizeof was[i]), 0) << "(" << is[i].x << ", " << is[i].y << ")";
+      } else {
+        EXPECT_TRUE(std::isfinite(is[i].x) && std::isfinite(is[i].y));
+        EXPECT_NE(std::memcmp(&is[i], &was[i], sizeof was[i]), 0) << "a finite point was not turned";
+      }
+    }
+    EXPECT_EQ(after.flags, kFlagWord);
+  }
 }
 
 }  // namespace

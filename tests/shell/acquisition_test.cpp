@@ -17,8 +17,6 @@ namespace {
 using host::Suite;
 using tidyline_test::PluginTest;
 
-constexpr int kAdmRowsFrom = 17;  // the alert needs the ADM Basic Suite, row 16, held
-
 struct AcquisitionCase {
   int row;              // of the suite that cannot be had
   bool withheld;        // the host lacks it ("S!Fd"); else its acquisition answers `code`
@@ -45,7 +43,6 @@ class Acquisition : public PluginTest, public ::testing::WithParamInterface<Acqu
 
 TEST_P(Acquisition, FailsTheMessageAndGivesBackWhatWasAcquired) {
   const AcquisitionCase& c = GetParam();
-  if (c.row >= kAdmRowsFrom) TIDYLINE_REQUIRE_ALERTS();
   const auto suites = host::OfferedSuites();
   const std::string missing = suites[c.row].name;
   if (c.withheld)

@@ -63,7 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Messages, Dispatch, ::testing::ValuesIn(kDispatch));
 class DispatchReport : public PluginTest {};
 
 TEST_F(DispatchReport, MenuGoAnswersNoSelectionAndShowsIt) {
-  TIDYLINE_REQUIRE_ERROR_REPORTS();
   host::SwitchInstrumentsOn();
   EXPECT_EQ(plugin.Send("AI Menu", "AI Go"), tl::kNoSelection);
   EXPECT_EQ(host::CallCount(Suite::kAdmDialog, 1), 1) << "the error dialog is shown once";
@@ -71,7 +70,6 @@ TEST_F(DispatchReport, MenuGoAnswersNoSelectionAndShowsIt) {
 }
 
 TEST_F(DispatchReport, FilterMessageForAnotherFilterDoesNothing) {
-  TIDYLINE_REQUIRE_STRING_LISTS();
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
   // A filter another plug-in installed.
   unsigned char category[] = "\5Other";

@@ -18,22 +18,14 @@ namespace {
 using host::Suite;
 using tidyline_test::PluginTest;
 
-struct SweepCode {
-  tl::ResultCode code;
-  bool reported;  // shown in an error dialog
-};
-
-void PrintTo(const SweepCode& c, std::ostream* out) { *out << host::DescribeCode(c.code); }
-
-// "S!Fd" is passed to the host silently; any other code is reported as well,
+// "S!Fd" is passed to the host silently; any other code is also reported,
 // which adds the error report's own host calls after each failure.
-const SweepCode kSweepCodes[] = {{tl::kSuiteNotFound, false}, {tl::FourChar("Swp!"), true}};
+const tl::ResultCode kSweepCodes[] = {tl::kSuiteNotFound, tl::FourChar("Swp!")};
 
-class FaultSweep : public PluginTest, public ::testing::WithParamInterface<SweepCode> {};
+class FaultSweep : public PluginTest, public ::testing::WithParamInterface<tl::ResultCode> {};
 
 TEST_P(FaultSweep, EveryFailedCallOfStartupAndShutdownIsHandled) {
-  if (GetParam().reported) TIDYLINE_REQUIRE_ERROR_REPORTS();
-  const tl::ResultCode kInjected = GetParam().code;
+  const tl::ResultCode injected = GetParam();
   host::SwitchInstrumentsOn();
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
   ASSERT_EQ(plugin.Unload(), "");
@@ -45,7 +37,7 @@ TEST_P(FaultSweep, EveryFailedCallOfStartupAndShutdownIsHandled) {
   for (int nth = 1; nth <= calls; ++nth) {
     SCOPED_TRACE("failable call " + std::to_string(nth));
     RestartHost();
-    host::FailNthCall(nth, kInjected);
+    host::FailNthCall(nth, injected);
     const tl::ResultCode startup = plugin.Startup();
     ASSERT_EQ(plugin.Unload(), "");
     ASSERT_EQ(plugin.Reload(), "");
@@ -56,12 +48,12 @@ TEST_P(FaultSweep, EveryFailedCallOfStartupAndShutdownIsHandled) {
         host::CallCount(Suite::kBasic, 0) - acquisitionsBefore > static_cast<int>(host::OfferedSuites().size());
     ASSERT_EQ(host::FaultsFired(), 1);
     const auto failed = std::find_if(host::CallLog().begin(), host::CallLog().end(),
-                                     [&](const host::CallRecord& call) { return call.result == kInjected; });
+                                     [&](const host::CallRecord& call) { return call.result == injected; });
     ASSERT_NE(failed, host::CallLog().end());
     SCOPED_TRACE("failed " + host::FormatCall(*failed));
 
-    EXPECT_TRUE(startup == tl::kNoError || startup == kInjected) << host::DescribeCode(startup);
-    EXPECT_TRUE(shutdown == tl::kNoError || shutdown == kInjected) << host::DescribeCode(shutdown);
+    EXPECT_TRUE(startup == tl::kNoError || startup == injected) << host::DescribeCode(startup);
+    EXPECT_TRUE(shutdown == tl::kNoError || shutdown == injected) << host::DescribeCode(shutdown);
     if (shutdownHandled) {
       EXPECT_EQ(plugin.GlobalsSlot(), nullptr);
     }
@@ -77,6 +69,7 @@ TEST_P(FaultSweep, EveryFailedCallOfStartupAndShutdownIsHandled) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, FaultSweep, ::testing::ValuesIn(kSweepCodes));
+INSTANTIATE_TEST_SUITE_P(Codes, FaultSweep, ::testing::ValuesIn(kSweepCodes),
+                         [](const auto& info) { return info.param == tl::kSuiteNotFound ? "Silent" : "Reported"; });
 
 }  // namespace

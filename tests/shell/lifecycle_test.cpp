@@ -8,6 +8,9 @@
 #include "host/core/alerts.h"
 #include "host/core/keyboard.h"
 #include "host/core/trace.h"
+#include "host/dialogs/dialog_manager.h"
+#include "host/dialogs/recording.h"
+#include "host/dialogs/script_user.h"
 #include "host/loader/library.h"
 #include "host/suites/basic.h"
 #include "host/suites/blocks.h"
@@ -15,20 +18,17 @@
 #include "host/suites/md_memory.h"
 #include "host/suites/menu.h"
 #include "host/suites/preference.h"
+#include "host/resources/current.h"
 #include "tests/support/plugin_test.h"
+#include "ui/about_dialog.h"
+#include "ui/error_report.h"
 
 namespace {
 
 using host::Suite;
 using tidyline_test::PluginTest;
 
-class Lifecycle : public PluginTest {
- protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    if (!tidyline_test::HostHasStringLists()) GTEST_SKIP() << "the host does not offer string lists yet";
-  }
-};
+class Lifecycle : public PluginTest {};
 
 TEST_F(Lifecycle, StartupInstallsTheFilterAndShutdownLeavesNothingBehind) {
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
@@ -127,6 +127,34 @@ TEST_F(Lifecycle, FailedStartupKeepsItsBlockUntilShutdown) {
   EXPECT_TRUE(host::HeldSuites().empty());
   EXPECT_EQ(plugin.Shutdown(), tl::kNoError);
   EXPECT_TRUE(host::LiveBlocks().empty());
+}
+
+TEST_F(Lifecycle, AboutAnswersZeroWhateverTheBoxDoes) {
+  ASSERT_EQ(plugin.Startup(), tl::kNoError);
+  struct Case {
+    const char* what;
+    std::int32_t boxResult;  // what the about box ended with
+  };
+  for (const Case& c : {Case{"OK clicked", 1}, Case{"closed", 2}, Case{"cannot be built", host::kModalFailed}}) {
+    SCOPED_TRACE(c.what);
+    host::ClearShownDialogs();
+    host::SetDialogUser(c.boxResult == 1 ? std::make_shared<host::ScriptUser>(host::ParseScript("click 1")) : nullptr);
+    // Without the plug-in's resources the host cannot build the box.
+    if (c.boxResult == host::kModalFailed) host::SetCurrentPluginResources(nullptr);
+    host::ResetInstruments();
+    host::SwitchInstrumentsOn();
+
+    EXPECT_EQ(plugin.About(), tl::kNoError);
+    EXPECT_EQ(host::CallCount(Suite::kAdmDialog, 1), 1) << "the about box is asked for once";
+    EXPECT_TRUE(host::ShownDialogsNamed(tidyline::kErrorDialogName).empty()) << "nothing is reported";
+    if (c.boxResult != host::kModalFailed) {
+      const auto shown = host::ShownDialogsNamed(tidyline::kAboutDialogName);
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].result, c.boxResult);
+    }
+    EXPECT_TRUE(host::HeldSuites().empty());
+    host::SetCurrentPluginResources(plugin.Ref()->resources);
+  }
 }
 
 }  // namespace

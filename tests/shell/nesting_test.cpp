@@ -78,7 +78,6 @@ TEST_F(Nesting, ReloadStartsTheCountAgain) {
 }
 
 TEST_F(Nesting, InnerMessageDuringStartupLeavesStartupWhole) {
-  TIDYLINE_REQUIRE_STRING_LISTS();
   bool sent = false;
   host::OnCall(Suite::kFilter, 0, 1, [&] {
     sent = true;

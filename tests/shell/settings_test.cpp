@@ -5,8 +5,12 @@
 #include <string>
 
 #include "host/core/codes.h"
+#include "host/core/keyboard.h"
 #include "host/core/trace.h"
 #include "host/suites/basic.h"
+#include "host/dialogs/dialog_manager.h"
+#include "host/dialogs/script_user.h"
+#include "host/document/document.h"
 #include "host/suites/preference.h"
 #include "tests/support/plugin_test.h"
 
@@ -15,19 +19,20 @@ namespace {
 using host::Suite;
 using tidyline_test::PluginTest;
 
-class Settings : public PluginTest {
- protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    if (!tidyline_test::HostHasStringLists()) GTEST_SKIP() << "the host does not offer string lists yet";
-  }
-};
+class Settings : public PluginTest {};
 
-TEST_F(Settings, ModeSurvivesShutdownAndTheNextStartup) {
+TEST_F(Settings, ModeOfTheLastRunSurvivesShutdownAndTheNextStartup) {
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
   ASSERT_NE(Globals(), nullptr);
   EXPECT_EQ(Globals()->lastMode, tidyline::kModeHorizontalVertical) << "no entry yet";
-  Globals()->lastMode = tidyline::kModeCollapseOnly;  // as a run in mode 4 leaves it
+
+  // A run in mode 4: Control held when the filter is chosen, one selected path.
+  const tl::SegmentRecord segments[] = {{{0, 0}, {0, 0}, {3, 1}, 0}, {{10, 1}, {7, 1}, {10, 1}, 0}};
+  host::SetSelected(host::AddPath(host::DocumentRoot(), segments), true);
+  host::SetModifierKeys({.control = true});
+  ASSERT_EQ(plugin.GetParameters(FirstFilter()), tl::kNoError);
+  ASSERT_EQ(plugin.Go(FirstFilter()), tl::kNoError);
+  host::SetModifierKeys({});
   ASSERT_EQ(plugin.Shutdown(), tl::kNoError);
   EXPECT_NE(ReadPreferences().find("Tidyline/mode=4\n"), std::string::npos) << ReadPreferences();
 
@@ -35,6 +40,11 @@ TEST_F(Settings, ModeSurvivesShutdownAndTheNextStartup) {
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
   ASSERT_NE(Globals(), nullptr);
   EXPECT_EQ(Globals()->lastMode, tidyline::kModeCollapseOnly);
+  // The mode dialog opens on it: OK alone keeps mode 4.
+  host::SetDialogUser(std::make_shared<host::ScriptUser>(host::ParseScript("click 1")));
+  ASSERT_EQ(plugin.GetParameters(FirstFilter()), tl::kNoError);
+  ASSERT_NE(plugin.Parameters(FirstFilter()), nullptr);
+  EXPECT_EQ(*static_cast<const tidyline::SnapMode*>(*plugin.Parameters(FirstFilter())), tidyline::kModeCollapseOnly);
 }
 
 struct StoredMode {

@@ -14,15 +14,6 @@ namespace tidyline_test {
 
 std::filesystem::path PluginLibrary() { return TIDYLINE_PLUGIN_PATH; }
 
-bool HostHasStringLists() { return host::kAdmBasicTable.GetIndexString != nullptr; }
-bool HostHasAlerts() { return host::kAdmBasicTable.MessageAlert != nullptr; }
-bool HostHasDialogs() {
-  return host::kAdmDialogTable.Modal != nullptr && host::kAdmItemTable.SetNotifyProc != nullptr;
-}
-bool HostHasNumberTexts() {
-  return host::kUserTable.NumberToText != nullptr && host::kUserTable.TextToNumber != nullptr;
-}
-
 void PluginTest::SetUp() {
   host::ResetHost();
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

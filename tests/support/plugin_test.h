@@ -14,23 +14,6 @@ namespace tidyline_test {
 /// The plug-in library this build made.
 std::filesystem::path PluginLibrary();
 
-// Parts of the host that other suites provide. A test that reaches one of them
-// skips, saying so, while its table is still empty.
-bool HostHasStringLists();  // ADM Basic slot 0: filter installation, error sentences
-bool HostHasAlerts();       // ADM Basic slot 3
-bool HostHasDialogs();      // ADM Dialog and ADM Item: error, mode and about dialogs
-bool HostHasNumberTexts();  // AI User slots 4 and 5: codes in error reports
-
-#define TIDYLINE_REQUIRE(available, what) \
-  if (!(available)) GTEST_SKIP() << "the host does not offer " what " yet"
-#define TIDYLINE_REQUIRE_STRING_LISTS() TIDYLINE_REQUIRE(::tidyline_test::HostHasStringLists(), "string lists")
-#define TIDYLINE_REQUIRE_ALERTS() TIDYLINE_REQUIRE(::tidyline_test::HostHasAlerts(), "alerts")
-/// Everything an error report needs: sentences, number texts and the dialog.
-#define TIDYLINE_REQUIRE_ERROR_REPORTS()                                                                   \
-  TIDYLINE_REQUIRE(::tidyline_test::HostHasStringLists() && ::tidyline_test::HostHasDialogs() &&         \
-                       ::tidyline_test::HostHasNumberTexts(),                                            \
-                   "error reports (string lists, number texts and dialogs)")
-
 class PluginTest : public ::testing::Test {
  protected:
   /// Resets the host, points the preference file into a fresh folder and

@@ -94,6 +94,21 @@ TEST_F(ErrorReportTest, NoDialogWhenTheSentenceCannotBeRead) {
   EXPECT_TRUE(host::ShownDialogs().empty());
 }
 
+TEST_F(ErrorReportTest, NoDialogWhenACodeTextCannotBeRead) {
+  // The sentence before an unreadable code text belongs to another code (or is
+  // the list's note): showing it would tell the user something false.
+  for (const int read : {1, 2, 5}) {  // code texts 1 and 3, and "!sel" itself at 9
+    SCOPED_TRACE("failed read " + std::to_string(read));
+    host::ResetInstruments();
+    host::ClearShownDialogs();
+    host::FailCall(host::Suite::kAdmBasic, 0, read, tl::FourChar("Fail"));
+    Script("click 1");
+    ReportError(&message, tl::kNoSelection);
+    EXPECT_EQ(host::FaultsFired(), 1);
+    EXPECT_TRUE(host::ShownDialogs().empty());
+  }
+}
+
 // A length-prefixed copy of `text` in a buffer of exactly its size, so that a
 // read past its end is caught.
 std::vector<char> Prefixed(const std::string& text) {
