@@ -356,7 +356,13 @@ int Run(const Options& options, const char* argv0, Streams io) {
     return kExitFileProblem;
   }
   progress.Finish();
-  if (!report.empty()) (to_stdout ? io.err : io.out) << report << std::flush;
+  if (!report.empty()) {
+    std::ostream& stream = to_stdout ? io.err : io.out;
+    if (!(stream << report << std::flush)) {
+      say("tidyline: the straightened drawing was written, but the report could not be\n");
+      return kExitFileProblem;
+    }
+  }
   return kExitOk;
 }
 
