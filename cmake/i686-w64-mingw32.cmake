@@ -22,3 +22,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 get_filename_component(_tidyline_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(TIDYLINE_WINE_STATE "${CMAKE_BINARY_DIR}/wine")
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_tidyline_root}/scripts/wine-run.sh;${TIDYLINE_WINE_STATE}")
+
+# Our programs run under wine from the build folder, where no mingw runtime
+# DLL is on the search path: link them statically.
+if(NOT CMAKE_EXE_LINKER_FLAGS_INIT MATCHES "-static")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -static")
+endif()

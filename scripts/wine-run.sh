@@ -9,7 +9,7 @@ if (($# < 2)); then
   echo "usage: $0 STATE_DIR PROGRAM.exe [ARGUMENTS...]" >&2
   exit 2
 fi
-state=$1
+state=$(realpath -m "$1")
 shift
 # shellcheck source=scripts/wine-env.sh
 source "$(dirname "$0")/wine-env.sh"

@@ -76,12 +76,42 @@ start_xvfb() {
   fail "Xvfb did not start"
 }
 
+# What this script sets in a prefix. Raising the number applies changed
+# settings to a prefix made before, without making it again.
+settings_version=3
+
+apply_settings() {
+  {
+    # A crashing test program must end with its exit code, not wait for
+    # someone to close wine's crash dialog.
+    timeout 120 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f &&
+      # No window manager runs on the Xvfb display: wine draws the dialogs'
+      # captions and frames itself, as Windows does, so that users (and the
+      # pictures of the dialogs) see them.
+      timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f
+  } </dev/null >>"$state/wineboot.log" 2>&1 || fail "wine could not write its registry"
+  # Wine draws the close box with its Marlett font, which a prefix does not
+  # list by itself: without it the box shows the letter "r".
+  local marlett
+  for marlett in /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf; do
+    [[ -f "$marlett" ]] || continue
+    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" &&
+      timeout 120 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+        /v 'Marlett (TrueType)' /t REG_SZ /d marlett.ttf /f </dev/null >>"$state/wineboot.log" 2>&1 ||
+      fail "wine could not register its Marlett font"
+    break
+  done
+  timeout 120 wineserver -w
+  echo "$settings_version" >"$state/prefix.ready"
+}
+
 # Creates the prefix on first use. A prefix whose creation was interrupted
 # lacks the ready mark and is made again from scratch.
 make_prefix() {
   tidyline_wine_env "$state"
   command -v wine >/dev/null || fail "wine is not installed (run scripts/setup-windows-deps.sh)"
   if [[ -f "$state/prefix.ready" ]]; then
+    [[ "$(<"$state/prefix.ready")" == "$settings_version" ]] || apply_settings
     return 0
   fi
   rm -rf "$WINEPREFIX"
@@ -90,12 +120,7 @@ make_prefix() {
     cat "$state/wineboot.log" >&2
     fail "wine could not create its prefix"
   fi
-  # A crashing test program must end with its exit code, not wait for
-  # someone to close wine's crash dialog.
-  timeout 120 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    </dev/null >>"$state/wineboot.log" 2>&1 || fail "wine could not write its registry"
-  timeout 120 wineserver -w
-  touch "$state/prefix.ready"
+  apply_settings
 }
 
 case $action in

@@ -625,9 +625,13 @@ std::string Drawing::Write(std::vector<Warning>* problems) const {
         user[i].segments.reserve(doc.segments.size());
         for (std::size_t j = 0; j < doc.segments.size(); ++j) {
           const SegmentRecord& r = doc.segments[j];
-          user[i].segments.push_back({BackToUser(e, i, j, r.anchor, &SegmentRecord::anchor),
-                                      BackToUser(e, i, j, r.in, &SegmentRecord::in),
-                                      BackToUser(e, i, j, r.out, &SegmentRecord::out), r.flags});
+          // A direction point on its anchor stays on it in the element's own
+          // coordinates: mapped on its own it could land a rounding away, and
+          // a collapsed corner would print as a curve.
+          const RealPoint anchor = BackToUser(e, i, j, r.anchor, &SegmentRecord::anchor);
+          const RealPoint in = SameBits(r.in, r.anchor) ? anchor : BackToUser(e, i, j, r.in, &SegmentRecord::in);
+          const RealPoint out = SameBits(r.out, r.anchor) ? anchor : BackToUser(e, i, j, r.out, &SegmentRecord::out);
+          user[i].segments.push_back({anchor, in, out, r.flags});
         }
       }
       std::string d;

@@ -1,5 +1,7 @@
 #include "host/dialogs/dialog.h"
 
+#include "host/dialogs/dialog_windows.h"
+
 namespace host {
 
 namespace {
@@ -111,7 +113,28 @@ void SelectRadio(DialogState& dialog, ItemState& clicked) {
   std::size_t last = clicked.templateIndex;
   while (first > 0 && dialog.items[first - 1].kind == ItemKind::kRadioButton) --first;
   while (last + 1 < dialog.items.size() && dialog.items[last + 1].kind == ItemKind::kRadioButton) ++last;
-  for (std::size_t i = first; i <= last; ++i) dialog.items[i].on = (i == clicked.templateIndex);
+  for (std::size_t i = first; i <= last; ++i) SetItemOn(dialog, dialog.items[i], i == clicked.templateIndex);
+}
+
+void SetItemOn(const DialogState& dialog, ItemState& item, bool on) {
+  item.on = on;
+  if (DialogWindows* windows = CurrentDialogWindows()) windows->Changed(dialog, item, ItemChange::kOn);
+}
+
+void SetItemText(const DialogState& dialog, ItemState& item, std::string text) {
+  item.text = std::move(text);
+  if (DialogWindows* windows = CurrentDialogWindows()) windows->Changed(dialog, item, ItemChange::kText);
+}
+
+void SetItemFont(const DialogState& dialog, ItemState& item, std::int32_t font) {
+  item.font = font;
+  if (DialogWindows* windows = CurrentDialogWindows()) windows->Changed(dialog, item, ItemChange::kFont);
+}
+
+bool ItemOn(const DialogState& dialog, const ItemState& item) {
+  if (const DialogWindows* windows = CurrentDialogWindows())
+    if (const std::optional<bool> shown = windows->ShownOn(dialog, item)) return *shown;
+  return item.on;
 }
 
 }  // namespace host

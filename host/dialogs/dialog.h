@@ -70,4 +70,12 @@ struct DialogState {
 /// radio items off, as a dialog manager groups radio buttons.
 void SelectRadio(DialogState& dialog, ItemState& clicked);
 
+/// Changes to an item's model; a dialog shown in a window shows them too
+/// (host/dialogs/dialog_windows.h).
+void SetItemOn(const DialogState& dialog, ItemState& item, bool on);
+void SetItemText(const DialogState& dialog, ItemState& item, std::string text);
+void SetItemFont(const DialogState& dialog, ItemState& item, std::int32_t font);
+/// The item's on/off state, read from its control when the dialog has a window.
+bool ItemOn(const DialogState& dialog, const ItemState& item);
+
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/core/reset.h"
+#include "host/dialogs/dialog_windows.h"
 #include "host/dialogs/recording.h"
 #include "host/loader/plugin_object.h"
 #include "host/resources/current.h"
@@ -14,6 +15,7 @@ namespace {
 
 struct Manager {
   std::shared_ptr<DialogUser> user;
+  std::shared_ptr<DialogWindows> windows;
   std::vector<std::unique_ptr<DialogState>> stack;  // outermost first
   std::uintptr_t nextToken = 0x10000;
 };
@@ -91,22 +93,53 @@ void Activate(DialogState& dialog, ItemState& item) {
   item.notify(item.ref, notifier);
 }
 
+// The manager's side of one modal run: the init procedure, the recording of
+// what the user saw, and telling the user.
+class ManagerRun final : public ModalRun {
+ public:
+  ManagerRun(DialogState& dialog, tl::DialogInitProc init) : dialog_(dialog), init_(init) {}
+
+  bool Init() override { return init_ == nullptr || init_(dialog_.ref) == 0; }
+
+  void Shown() override {
+    // The user of the moment stays for the whole dialog, even if replaced meanwhile.
+    user_ = State().user;
+    serial_ = RecordShown(dialog_);
+    shown_ = true;
+    if (user_) user_->Opened(dialog_);
+  }
+
+  DialogUser* User() override { return user_.get(); }
+
+  void Finished(std::int32_t result) override {
+    if (!shown_) return;
+    RecordResult(serial_, result);
+    if (user_) user_->Closed(dialog_, result);
+  }
+
+ private:
+  DialogState& dialog_;
+  tl::DialogInitProc init_;
+  std::shared_ptr<DialogUser> user_;
+  std::uint64_t serial_ = 0;
+  bool shown_ = false;
+};
+
 std::int32_t RunOpened(DialogState& dialog, tl::DialogInitProc init) {
-  if (init != nullptr && init(dialog.ref) != 0) return kModalFailed;
-  // The user of the moment stays for the whole dialog, even if replaced meanwhile.
-  const std::shared_ptr<DialogUser> user = State().user;
-  const std::uint64_t serial = RecordShown(dialog);
-  if (user) user->Opened(dialog);
+  ManagerRun run{dialog, init};
+  if (const std::shared_ptr<DialogWindows> windows = State().windows) return windows->Run(dialog, run);
+  if (!run.Init()) return kModalFailed;
+  run.Shown();
+  DialogUser* const user = run.User();
   while (!dialog.ended) {
-    if (!user) {
+    if (user == nullptr) {
       EndDialog(dialog, kCancelItemId);
       break;
     }
     const UserAction action = user->NextAction(dialog);
     if (std::optional<std::string> refusal = Perform(dialog, action)) user->Refused(dialog, action, *refusal);
   }
-  RecordResult(serial, dialog.result);
-  if (user) user->Closed(dialog, dialog.result);
+  run.Finished(dialog.result);
   return dialog.result;
 }
 
@@ -115,6 +148,10 @@ std::int32_t RunOpened(DialogState& dialog, tl::DialogInitProc init) {
 void SetDialogUser(std::shared_ptr<DialogUser> user) { State().user = std::move(user); }
 
 std::shared_ptr<DialogUser> CurrentDialogUser() { return State().user; }
+
+void SetDialogWindows(std::shared_ptr<DialogWindows> windows) { State().windows = std::move(windows); }
+
+DialogWindows* CurrentDialogWindows() { return State().windows.get(); }
 
 std::int32_t RunModal(tl::PluginRef plugin, const char* name, std::int32_t resource, tl::DialogInitProc init,
                       void* userData) {
@@ -152,18 +189,25 @@ ItemState* FindItem(tl::ItemRef ref, DialogState** owner) {
   return nullptr;
 }
 
+std::optional<std::string> Refusal(const DialogState& dialog, const UserAction& action) {
+  if (action.kind == UserAction::Kind::kClose) return std::nullopt;
+  const ItemState* item = dialog.FindItem(action.item);
+  if (item == nullptr) return "the dialog has no item " + std::to_string(action.item);
+  if (!IsClickable(item->kind))
+    return "item " + std::to_string(action.item) + " is a " + std::string(ItemKindName(item->kind)) +
+           " and cannot be clicked";
+  return std::nullopt;
+}
+
 std::optional<std::string> Perform(DialogState& dialog, const UserAction& action) {
+  if (std::optional<std::string> refusal = Refusal(dialog, action)) return refusal;
   if (action.kind == UserAction::Kind::kClose) {
     EndDialog(dialog, kCancelItemId);
     return std::nullopt;
   }
   ItemState* item = dialog.FindItem(action.item);
-  if (item == nullptr) return "the dialog has no item " + std::to_string(action.item);
-  if (!IsClickable(item->kind))
-    return "item " + std::to_string(action.item) + " is a " + std::string(ItemKindName(item->kind)) +
-           " and cannot be clicked";
   if (item->kind == ItemKind::kRadioButton) SelectRadio(dialog, *item);
-  if (item->kind == ItemKind::kCheckBox) item->on = !item->on;
+  if (item->kind == ItemKind::kCheckBox) SetItemOn(dialog, *item, !ItemOn(dialog, *item));
   Activate(dialog, *item);
   return std::nullopt;
 }
@@ -175,6 +219,7 @@ void DefaultHandling(DialogState& dialog, const ItemState& item) {
 void EndDialog(DialogState& dialog, std::int32_t result) {
   dialog.ended = true;
   dialog.result = result;
+  if (DialogWindows* windows = State().windows.get()) windows->Ended(dialog);
 }
 
 std::size_t ModalDepth() { return State().stack.size(); }

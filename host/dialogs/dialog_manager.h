@@ -42,6 +42,10 @@ std::int32_t RunModal(tl::PluginRef plugin, const char* name, std::int32_t resou
 DialogState* FindDialog(tl::DialogRef ref);
 ItemState* FindItem(tl::ItemRef ref, DialogState** owner = nullptr);
 
+/// Why `action` cannot be performed in `dialog` (no such item, or one that
+/// cannot be clicked); nullopt when it can.
+std::optional<std::string> Refusal(const DialogState& dialog, const UserAction& action);
+
 /// Performs what a user did in `dialog`; returns why it could not, if so.
 std::optional<std::string> Perform(DialogState& dialog, const UserAction& action);
 

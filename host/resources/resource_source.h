@@ -48,6 +48,8 @@ class ModuleSource final : public ResourceSource {
   explicit ModuleSource(void* module) : module_(module) {}
   std::optional<Bytes> Find(const NameOrId& type, const NameOrId& name,
                             std::uint16_t language = kLanguageEnglishUs) const override;
+  /// The module (HMODULE) the resources are read from.
+  void* Module() const { return module_; }
 
  private:
   void* module_;

@@ -35,15 +35,17 @@ tl::PluginRef GetPluginRef(tl::ItemRef item) {
 
 void SetFont(tl::ItemRef item, std::int32_t font) {
   Note(Suite::kAdmItem, 70, item, font);
-  if (ItemState* state = FindItem(item)) state->font = font;
+  DialogState* dialog = nullptr;
+  if (ItemState* state = FindItem(item, &dialog)) SetItemFont(*dialog, *state, font);
 }
 
 void SetText(tl::ItemRef item, const char* text) {
   Note(Suite::kAdmItem, 72, item, text);
-  ItemState* state = FindItem(item);
+  DialogState* dialog = nullptr;
+  ItemState* state = FindItem(item, &dialog);
   if (state == nullptr) return;
   try {
-    state->text = text != nullptr ? text : "";
+    SetItemText(*dialog, *state, text != nullptr ? text : "");
   } catch (...) {
     // Out of memory: the item keeps its text.
   }
@@ -51,13 +53,15 @@ void SetText(tl::ItemRef item, const char* text) {
 
 void SetBooleanValue(tl::ItemRef item, std::int32_t on) {
   Note(Suite::kAdmItem, 86, item, on);
-  if (ItemState* state = FindItem(item)) state->on = on != 0;
+  DialogState* dialog = nullptr;
+  if (ItemState* state = FindItem(item, &dialog)) SetItemOn(*dialog, *state, on != 0);
 }
 
 std::int32_t GetBooleanValue(tl::ItemRef item) {
   Note(Suite::kAdmItem, 87, item);
-  const ItemState* state = FindItem(item);
-  return state != nullptr && state->on ? 1 : 0;
+  DialogState* dialog = nullptr;
+  const ItemState* state = FindItem(item, &dialog);
+  return state != nullptr && ItemOn(*dialog, *state) ? 1 : 0;
 }
 
 constexpr tl::AdmItemSuite MakeTable() {

@@ -1,0 +1,49 @@
+// The drawing's art in the host's document and back: groups, compound paths
+// and paths with their segments and selected flags go in; after the filter
+// has run, the selected paths' segments and the run's tag come back out.
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "svg/drawing.h"
+#include "tidyline/handles.h"
+
+namespace tl::cli {
+
+/// The tag the filter sets on every path it straightens: the axis angle in
+/// radians, as text.
+inline constexpr char kAxisTagName[] = "VOZuvuvIvadiroz";
+
+/// One selected path of the drawing and its twin in the host's document.
+struct BoundPath {
+  svg::ArtNode* node = nullptr;         // the drawing's path
+  const svg::ArtNode* owner = nullptr;  // the node of its element: the path itself or its compound path
+  tl::ArtHandle art = nullptr;          // the host's path
+};
+
+/// Empties the host's document and fills it with `root` (the <svg> element
+/// becomes a group under the document's root). Returns the selected paths,
+/// in document order.
+std::vector<BoundPath> BuildDocument(svg::ArtNode& root);
+
+/// True when the host's path carries the run's tag, that is, the filter
+/// straightened it.
+bool WasStraightened(const BoundPath& path);
+
+/// The run's tag text on the host's path, or empty.
+std::string AxisTag(const BoundPath& path);
+
+/// Copies the segments of each host path back into the drawing, and the
+/// run's tag into its axis_tag.
+void StoreResults(std::span<const BoundPath> paths);
+
+/// The paths among `paths` with more segments than the host can count.
+std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths);
+
+/// Names a path for a person: `<path id="wall">`, or `<polygon>` at line 12,
+/// with the subpath for a member of a compound path.
+std::string Describe(const BoundPath& path);
+
+}  // namespace tl::cli

@@ -1,0 +1,186 @@
+#include "command/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <cmath>
+#include <ostream>
+#include <utility>
+
+#include "command/exit_status.h"
+
+namespace tl::cli {
+
+namespace {
+
+constexpr std::array<const char*, 4> kModeNames = {"hv", "constrain", "dominant", "collapse"};
+
+// Help for each mode and the things around the options, below them.
+constexpr const char* kFooter = R"(Modes (the four choices of the plug-in's mode dialog):
+  hv, 1         snap to the page's horizontal and vertical
+  constrain, 2  snap to the host's constrain angle (set it with --constrain-angle)
+  dominant, 3   snap to the dominant axis of the selected paths
+  collapse, 4   only collapse the Bezier handles onto their anchors
+Without --mode the mode dialog opens on the mode used last (kept in the
+preference file) and is accepted as it stands.
+
+Every selected path loses its curves: each handle collapses onto its anchor, and
+each pair of consecutive anchors that runs within 22.5 degrees of an axis is put
+exactly on that axis, about the pair's midpoint. Without --select every path is
+selected; a selected group or compound path selects all its paths. Everything
+else in the file comes out byte for byte as it was. Each straightened element
+gets the attribute data-tidyline-axis: the axis angle, in radians.
+
+The output is written to a temporary file and renamed, so a failure never leaves
+a half-written file. The input is never changed unless --in-place is given.
+
+Modifier keys (--key): holding one when the filter is chosen skips the dialog:
+win chooses hv, shift constrain, alt dominant, ctrl collapse; with several
+held, win wins over shift, shift over alt, alt over ctrl; alt with win shows the
+dialog after all.
+
+--report prints, for each straightened path: its segments, the pairs snapped
+onto an axis, the largest distance an anchor moved, and the largest angle by
+which a straight segment misses its nearest axis, before and after (segments
+more than 22.5 degrees off every axis are diagonals the filter leaves alone,
+and are not counted); then a total. It goes to standard output, or to
+standard error with -o -.
+
+Environment:
+  TIDYLINE_PLUGIN   the plug-in library, as --plugin
+  XDG_CONFIG_HOME   the preference file is $XDG_CONFIG_HOME/tidyline/preferences
+                    (else ~/.config/tidyline/preferences)
+
+Exit status:
+  0  the file was straightened and written
+  1  the filter reported an error (its sentence and code are shown)
+  2  the command line is wrong, or --select names an id the file does not have
+  3  the user cancelled the mode dialog; nothing was written
+  4  a file could not be read, parsed or written
+  5  the plug-in could not be found, loaded or started
+
+Examples:
+  tidyline plan.svg -o plan-square.svg --mode hv
+  tidyline map.svg -o out.svg --mode constrain --constrain-angle 30
+  tidyline map.svg -o out.svg --mode dominant --select block-7 --report
+  tidyline icon.svg -o - --mode collapse > flat.svg
+  tidyline sketch.svg -o out.svg --until-square --compare diff.svg
+)";
+
+// CLI11 shows a flag with a default value as "--report{text}"; users write
+// --report or --report=json.
+class Formatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    if (const auto brace = name.find('{'); brace != std::string::npos) name = name.substr(0, brace) + "[=json]";
+    return name;
+  }
+};
+
+}  // namespace
+
+std::optional<std::int16_t> ModeFromName(const std::string& name) {
+  for (std::size_t i = 0; i < kModeNames.size(); ++i) {
+    if (name == kModeNames[i] || name == std::to_string(i + 1)) return static_cast<std::int16_t>(i + 1);
+  }
+  return std::nullopt;
+}
+
+const char* ModeName(std::int16_t mode) {
+  return mode >= 1 && mode <= 4 ? kModeNames[static_cast<std::size_t>(mode - 1)] : "hv";
+}
+
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options, std::ostream& out,
+                                std::ostream& err) {
+  CLI::App app{"Straightens the paths of an SVG file with the Tidyline plug-in.", "tidyline"};
+  app.footer(kFooter);
+  app.formatter(std::make_shared<Formatter>());
+  app.get_formatter()->column_width(30);
+  app.option_defaults()->always_capture_default(false);
+
+  std::string mode;
+  std::string report;
+
+  app.add_option("INPUT", options.input, "the SVG file to straighten")->type_name("FILE");
+  app.add_option("-o,--output", options.output, "where to write the result; - for standard output")
+      ->type_name("FILE");
+  app.add_flag("--in-place", options.in_place, "replace INPUT with the result");
+  app.add_option("--mode", mode, "hv|constrain|dominant|collapse|1|2|3|4: the mode to pick in the dialog")
+      ->type_name("MODE")
+      ->check([](const std::string& value) {
+        return ModeFromName(value) ? std::string{} : "unknown mode " + value + " (hv, constrain, dominant, collapse or 1-4)";
+      });
+  app.add_option("--constrain-angle", options.constrain_angle,
+                 "the host's constrain angle in degrees for this run (used by --mode constrain)")
+      ->type_name("DEG");
+  app.add_option("--select", options.select,
+                 "straighten only the element with this id (and, for a group, all inside it); repeatable")
+      ->type_name("ID")
+      ->allow_extra_args(false);
+  app.add_option("--key", options.keys, "hold a modifier key while the filter is chosen; repeatable")
+      ->type_name("shift|alt|ctrl|win")
+      ->check(CLI::IsMember({"shift", "alt", "ctrl", "win"}).description(""))
+      ->allow_extra_args(false);
+  app.add_flag("--interactive", options.interactive, "answer the plug-in's dialogs yourself, in this terminal");
+  app.add_option("--prefs", options.preferences, "keep the remembered mode in FILE")->type_name("FILE");
+  app.add_option("--plugin", options.plugin, "the plug-in library to load (default: found beside this program)")
+      ->type_name("FILE")
+      ->envname("TIDYLINE_PLUGIN");
+
+  app.add_flag("--until-square", options.until_square,
+                "apply the filter again, with the same mode, until no anchor moves");
+  app.add_option("--tolerance", options.square_tolerance,
+                 "with --until-square: stop when no anchor moves farther than this (default 0.001)")
+      ->type_name("DIST")
+      ->check(CLI::NonNegativeNumber.description(""));
+  app.add_option("--max-passes", options.max_passes, "with --until-square: apply the filter at most N times (default 100)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 100000).description(""));
+
+  app.add_flag("--report{text}", report, "print what changed, per path and in total; --report=json for JSON")
+      ->check(CLI::IsMember({"text", "json"}).description(""));
+  app.add_option("--compare", options.compare, "also write the before and after overlaid, in two colours")
+      ->type_name("FILE.svg");
+  bool no_progress = false;
+  app.add_flag("--no-progress", no_progress, "never show the progress bar");
+
+  app.add_flag("--list-filters", options.list_filters, "list the filters the plug-in installs, and exit");
+  app.add_flag("--about", options.about, "show the plug-in's about box, and exit");
+  app.add_flag("--version", options.version, "show the versions of this command and of the plug-in, and exit");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitOk;
+  } catch (const CLI::ParseError& error) {
+    err << "tidyline: " << error.what() << " (see --help)\n";
+    return kExitUsage;
+  }
+
+  auto usage = [&](const std::string& message) -> std::optional<int> {
+    err << "tidyline: " << message << " (see --help)\n";
+    return kExitUsage;
+  };
+  if (!mode.empty()) options.mode = ModeFromName(mode);
+  options.report = report.empty() ? ReportFormat::kNone : report == "json" ? ReportFormat::kJson : ReportFormat::kText;
+  options.progress = !no_progress;
+
+  if (options.version || options.list_filters || options.about) {
+    if (!options.input.empty()) return usage("--version, --list-filters and --about take no INPUT");
+    return std::nullopt;
+  }
+  if (options.input.empty()) return usage("no INPUT file given");
+  if (options.in_place && !options.output.empty()) return usage("give either -o or --in-place, not both");
+  if (options.in_place) options.output = options.input;
+  if (options.output.empty()) return usage("no output given: use -o FILE, -o - for standard output, or --in-place");
+  if (options.input == "-") return usage("INPUT must be a file; standard input is kept for --interactive");
+  if (options.constrain_angle && !std::isfinite(*options.constrain_angle))
+    return usage("--constrain-angle must be a finite number of degrees");
+  for (const std::string& id : options.select)
+    if (id.empty()) return usage("--select needs a non-empty id");
+  return std::nullopt;
+}
+
+}  // namespace tl::cli

@@ -1,0 +1,55 @@
+// What the user asked the `tidyline` command to do, read from its command
+// line with CLI11.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tl::cli {
+
+enum class ReportFormat { kNone, kText, kJson };
+
+struct Options {
+  std::filesystem::path input;
+  std::filesystem::path output;  // "-" for standard output
+  bool in_place = false;
+
+  std::optional<std::int16_t> mode;  // 1 to 4; none: accept the dialog as it opens
+  std::optional<double> constrain_angle;
+  std::vector<std::string> select;
+  std::vector<std::string> keys;  // "shift", "alt", "ctrl", "win"
+  bool interactive = false;
+  std::filesystem::path preferences;  // empty: the host's default location
+  std::filesystem::path plugin;       // empty: found beside the program
+
+  bool until_square = false;
+  double square_tolerance = 1e-3;
+  int max_passes = 100;
+
+  ReportFormat report = ReportFormat::kNone;
+  std::filesystem::path compare;
+  bool progress = true;
+
+  bool list_filters = false;
+  bool about = false;
+  bool version = false;
+
+  /// True when the command writes the output to standard output.
+  bool ToStandardOutput() const { return output == "-"; }
+};
+
+/// Reads the command line. Returns the exit status to end with at once
+/// (after --help, or a usage error, which it explains on `err`), or nullopt
+/// when `options` holds a command to run.
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options, std::ostream& out,
+                                std::ostream& err);
+
+/// The mode a --mode word or digit names, or nullopt.
+std::optional<std::int16_t> ModeFromName(const std::string& name);
+/// "hv", "constrain", "dominant" or "collapse" for modes 1 to 4.
+const char* ModeName(std::int16_t mode);
+
+}  // namespace tl::cli

@@ -1,0 +1,29 @@
+#include "command/plugin_location.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tl::cli {
+
+fs::path ProgramFolder(const char* argv0) {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) self = fs::absolute(argv0 != nullptr ? argv0 : "", error);
+  return self.parent_path();
+}
+
+std::vector<fs::path> PluginCandidates(const fs::path& folder) {
+  return {folder / kPluginFileName, (folder / ".." / "lib" / "tidyline" / kPluginFileName).lexically_normal(),
+          (folder / ".." / "plugin" / kPluginFileName).lexically_normal()};
+}
+
+fs::path FindPlugin(const fs::path& folder) {
+  for (const fs::path& candidate : PluginCandidates(folder)) {
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace tl::cli

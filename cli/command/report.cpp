@@ -1,0 +1,249 @@
+#include "command/report.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "command/options.h"
+#include "host/document/document.h"
+
+namespace tl::cli {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegree = kPi / 180.0;
+// Segments within this many degrees of the tagged dominant axis count as put
+// on it by the filter; the tag's four decimals of radians are closer than this.
+constexpr double kTaggedAxisSpread = 0.02;
+
+bool SameBits(tl::RealPoint a, tl::RealPoint b) { return a.x == b.x && a.y == b.y; }
+
+struct Frame {
+  double cos;
+  double sin;
+  double degrees;
+};
+
+Frame MakeFrame(double degrees) {
+  if (degrees == 0) return {1, 0, 0};
+  return {std::cos(degrees * kDegree), std::sin(degrees * kDegree), degrees};
+}
+
+// The anchors of a pair lie on one line along an axis of the frame, to within
+// a few units in the last place of their coordinates. False for equal anchors.
+bool OnAxis(tl::RealPoint a, tl::RealPoint b, const Frame& frame) {
+  const double dx = double{b.x} - a.x;
+  const double dy = double{b.y} - a.y;
+  if (dx == 0 && dy == 0) return false;
+  const double along = dx * frame.cos + dy * frame.sin;
+  const double across = -dx * frame.sin + dy * frame.cos;
+  const double size = std::max({1.0, std::fabs(double{a.x}), std::fabs(double{a.y}), std::fabs(double{b.x}), std::fabs(double{b.y})});
+  return std::min(std::fabs(along), std::fabs(across)) <= std::ldexp(size, -20);
+}
+
+// Each segment of a path of `count` anchors: from anchor i to anchor i + 1,
+// and from the last to the first when closed.
+template <typename Visit>
+void ForEachSegment(std::size_t count, bool closed, Visit visit) {
+  if (count < 2) return;
+  for (std::size_t i = 0; i + 1 < count; ++i) visit(i, i + 1);
+  if (closed) visit(count - 1, 0);
+}
+
+bool IsStraight(const tl::SegmentRecord& from, const tl::SegmentRecord& to) {
+  return SameBits(from.out, from.anchor) && SameBits(to.in, to.anchor);
+}
+
+void Worse(std::optional<double>& worst, std::optional<double> angle) {
+  if (angle && (!worst || *angle > *worst)) worst = angle;
+}
+
+// A segment farther than this from every axis is a diagonal that the filter
+// leaves alone on purpose (a door leaf, a chamfer), not a crooked line.
+constexpr double kSnapRange = 22.5;
+
+void WorseNearAxis(std::optional<double>& worst, std::optional<double> angle) {
+  if (angle && *angle < kSnapRange) Worse(worst, angle);
+}
+
+// Text of a number: at most `decimals` decimals, trailing zeros dropped.
+std::string Number(double value, int decimals) {
+  std::string text = fmt::format("{:.{}f}", value, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+std::string Angle(const std::optional<double>& angle) { return angle ? Number(*angle, 3) + "°" : "-"; }
+
+std::string Label(const PathReport& path) {
+  std::string label = path.id.empty() ? fmt::format("<{}> line {}", path.element, path.line) : path.id;
+  if (path.subpath) label += fmt::format(" [{}]", *path.subpath);
+  return label;
+}
+
+nlohmann::ordered_json Figures(const PathReport& path) {
+  nlohmann::ordered_json figures;
+  figures["anchors"] = path.anchors;
+  figures["segments"] = path.segments;
+  figures["snapped"] = path.snapped;
+  figures["largest_move"] = path.largest_move;
+  figures["worst_angle_before"] = path.worst_before ? nlohmann::ordered_json(*path.worst_before) : nullptr;
+  figures["worst_angle_after"] = path.worst_after ? nlohmann::ordered_json(*path.worst_after) : nullptr;
+  return figures;
+}
+
+}  // namespace
+
+std::optional<double> MissAngle(tl::RealPoint a, tl::RealPoint b, double axis_degrees) {
+  const double dx = double{b.x} - a.x;
+  const double dy = double{b.y} - a.y;
+  if (dx == 0 && dy == 0) return std::nullopt;
+  double turn = std::fmod(std::atan2(dy, dx) / kDegree - axis_degrees, 90.0);
+  if (turn < 0) turn += 90.0;
+  return std::min(turn, 90.0 - turn);
+}
+
+double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundPath> paths) {
+  if (mode == 2) return static_cast<float>(constrain_angle);  // the plug-in reads it as a 32-bit float
+  if (mode != 3) return 0;
+  double tagged = 0;
+  bool found = false;
+  for (const BoundPath& path : paths) {
+    const std::string tag = AxisTag(path);
+    if (tag.empty()) continue;
+    double radians = 0;
+    const auto [end, error] = std::from_chars(tag.data(), tag.data() + tag.size(), radians);
+    if (error != std::errc{} || end != tag.data() + tag.size()) continue;
+    tagged = radians / kDegree;
+    found = true;
+    break;
+  }
+  if (!found) return 0;
+  // The tag holds four decimals of radians; the segments that the filter put
+  // on the axis show it to the last bit. Their length-weighted mean offset
+  // from the tagged angle gives it back.
+  double weighted = 0;
+  double weights = 0;
+  for (const BoundPath& path : paths) {
+    if (!WasStraightened(path)) continue;
+    const auto after = host::PathSegments(path.art);
+    ForEachSegment(after.size(), host::IsClosed(path.art), [&](std::size_t i, std::size_t j) {
+      const double dx = double{after[j].anchor.x} - after[i].anchor.x;
+      const double dy = double{after[j].anchor.y} - after[i].anchor.y;
+      const double length = std::hypot(dx, dy);
+      if (length == 0) return;
+      double offset = std::fmod(std::atan2(dy, dx) / kDegree - tagged, 90.0);
+      if (offset > 45) offset -= 90;
+      if (offset <= -45) offset += 90;
+      if (std::fabs(offset) < kTaggedAxisSpread) {
+        weighted += offset * length;
+        weights += length;
+      }
+    });
+  }
+  return weights > 0 ? tagged + weighted / weights : tagged;
+}
+
+RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths) {
+  RunReport report;
+  report.mode = mode;
+  report.axis_degrees = axis_degrees;
+  report.passes = passes;
+  const Frame frame = MakeFrame(axis_degrees);
+  PathReport& total = report.total;
+
+  for (const BoundPath& path : paths) {
+    if (!WasStraightened(path)) continue;
+    const auto& before = path.node->path.segments;
+    const auto after = host::PathSegments(path.art);
+    const bool closed_before = path.node->path.closed;
+    const bool closed_after = host::IsClosed(path.art);
+
+    PathReport line;
+    line.id = path.owner->id;
+    line.element = path.owner->element;
+    line.line = path.owner->where.line;
+    line.column = path.owner->where.column;
+    if (path.owner != path.node) line.subpath = path.node->subpath_index + 1;
+    line.anchors = after.size();
+    ForEachSegment(before.size(), closed_before, [&](std::size_t i, std::size_t j) {
+      if (IsStraight(before[i], before[j]))
+        WorseNearAxis(line.worst_before, MissAngle(before[i].anchor, before[j].anchor, axis_degrees));
+    });
+    ForEachSegment(after.size(), closed_after, [&](std::size_t i, std::size_t j) {
+      ++line.segments;
+      if (IsStraight(after[i], after[j]))
+        WorseNearAxis(line.worst_after, MissAngle(after[i].anchor, after[j].anchor, axis_degrees));
+      if (i < before.size() && j < before.size() && OnAxis(after[i].anchor, after[j].anchor, frame) &&
+          !OnAxis(before[i].anchor, before[j].anchor, frame))
+        ++line.snapped;
+    });
+    const std::size_t shared = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < shared; ++i) {
+      const double move = std::hypot(double{after[i].anchor.x} - before[i].anchor.x,
+                                     double{after[i].anchor.y} - before[i].anchor.y);
+      line.largest_move = std::max(line.largest_move, move);
+    }
+
+    total.anchors += line.anchors;
+    total.segments += line.segments;
+    total.snapped += line.snapped;
+    total.largest_move = std::max(total.largest_move, line.largest_move);
+    Worse(total.worst_before, line.worst_before);
+    Worse(total.worst_after, line.worst_after);
+    report.paths.push_back(std::move(line));
+  }
+  return report;
+}
+
+std::string FormatText(const RunReport& report) {
+  std::size_t width = 5;
+  for (const PathReport& path : report.paths) width = std::max(width, Label(path).size());
+  const std::string total_label = fmt::format("total, {} path{}", report.paths.size(), report.paths.size() == 1 ? "" : "s");
+  width = std::max(width, total_label.size());
+
+  std::string text = fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {:>22}\n", "path", width, "segments", "snapped",
+                                 "largest move", "worst angle before→after");
+  auto row = [&](const std::string& label, const PathReport& path) {
+    text += fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {:>13} → {}\n", label, width, path.segments, path.snapped,
+                        Number(path.largest_move, 4), Angle(path.worst_before), Angle(path.worst_after));
+  };
+  for (const PathReport& path : report.paths) row(Label(path), path);
+  row(total_label, report.total);
+  text += fmt::format("mode {}, axis {}°, {} pass{}\n", ModeName(report.mode), Number(report.axis_degrees, 4),
+                      report.passes, report.passes == 1 ? "" : "es");
+  return text;
+}
+
+std::string FormatJson(const RunReport& report) {
+  nlohmann::ordered_json json;
+  json["mode"] = ModeName(report.mode);
+  json["axis_degrees"] = report.axis_degrees;
+  json["passes"] = report.passes;
+  json["paths"] = nlohmann::ordered_json::array();
+  for (const PathReport& path : report.paths) {
+    nlohmann::ordered_json entry;
+    entry["id"] = path.id.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(path.id);
+    entry["element"] = path.element;
+    entry["line"] = path.line;
+    entry["column"] = path.column;
+    entry["subpath"] = path.subpath ? nlohmann::ordered_json(*path.subpath) : nullptr;
+    entry.update(Figures(path));
+    json["paths"].push_back(std::move(entry));
+  }
+  nlohmann::ordered_json total = Figures(report.total);
+  total["paths"] = report.paths.size();
+  json["total"] = std::move(total);
+  // Invalid UTF-8 in an id is replaced rather than refused: the report must
+  // never fail after the file was written.
+  return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tl::cli

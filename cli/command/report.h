@@ -1,0 +1,64 @@
+// What the run changed, path by path, for --report and --report=json.
+//
+// Angles are measured against the axes of the run: the page's in modes hv
+// and collapse, the constrain angle, or the dominant axis the filter found
+// (read from its tag and refined on the segments it put on that axis). A
+// segment is on an axis when its anchors lie on one line along the axis, to
+// within the rounding of 32-bit coordinates.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "command/binding.h"
+#include "tidyline/segment.h"
+
+namespace tl::cli {
+
+struct PathReport {
+  std::string id;       // of the element, or empty
+  std::string element;  // "path", "rect", ...
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::optional<std::size_t> subpath;  // 1-based, for a member of a compound path
+  std::size_t anchors = 0;
+  std::size_t segments = 0;  // lines between consecutive anchors, the closing one included
+  std::size_t snapped = 0;   // segments off every axis before the run and on one after
+  double largest_move = 0;   // largest distance an anchor moved, in document units
+  // Largest angle in degrees by which a straight segment misses its nearest
+  // axis, over the segments within 22.5 degrees of one (those farther off are
+  // diagonals that the filter leaves alone); none when there is no such one.
+  std::optional<double> worst_before;
+  std::optional<double> worst_after;
+};
+
+struct RunReport {
+  std::int16_t mode = 1;
+  double axis_degrees = 0;  // the axis the angles are measured against
+  int passes = 1;           // times the filter was applied
+  std::vector<PathReport> paths;
+  PathReport total;  // counts and largest values over every path
+};
+
+/// The axis angle in degrees that a run of `mode` used: 0, the constrain
+/// angle, or (dominant axis) the tag's angle refined on the paths' segments.
+double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundPath> paths);
+
+/// Compares each straightened path's segments as read (still in the drawing)
+/// with the host's, before StoreResults.
+RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths);
+
+/// A table with a line per path and a total.
+std::string FormatText(const RunReport& report);
+/// The same as one JSON document.
+std::string FormatJson(const RunReport& report);
+
+/// How far `segment` (the line from a to b) misses its nearest axis of the
+/// frame turned by `axis_degrees`, in degrees from 0 to 45; nullopt for a
+/// line of length 0.
+std::optional<double> MissAngle(tl::RealPoint a, tl::RealPoint b, double axis_degrees);
+
+}  // namespace tl::cli
