@@ -8,10 +8,16 @@ namespace tl::cli {
 
 namespace {
 
-void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, std::vector<BoundPath>& bound) {
+void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, SegmentTransfer transfer,
+         std::vector<BoundPath>& bound) {
   switch (node.kind) {
     case svg::ArtKind::kPath: {
-      const tl::ArtHandle art = host::AddPath(parent, node.path.segments, node.path.closed);
+      // Only selected paths come back through StoreResults; the others
+      // are always copied.
+      const bool move = transfer == SegmentTransfer::kMove && node.selected;
+      const tl::ArtHandle art = host::AddPath(parent, move ? std::span<const tl::SegmentRecord>{} : node.path.segments,
+                                              node.path.closed);
+      if (move) host::AdoptPathSegments(art, std::move(node.path.segments));
       if (!node.id.empty()) host::SetArtId(art, node.id);
       if (node.selected) {
         host::SetSelected(art, true);
@@ -25,7 +31,7 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, st
       if (!node.id.empty()) host::SetArtId(art, node.id);
       host::SetSelected(art, node.selected);
       for (svg::ArtNode& child : node.children)
-        Add(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, art, bound);
+        Add(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, art, transfer, bound);
       return;
     }
   }
@@ -33,10 +39,10 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, st
 
 }  // namespace
 
-std::vector<BoundPath> BuildDocument(svg::ArtNode& root) {
+std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer) {
   host::ResetDocument();
   std::vector<BoundPath> bound;
-  Add(root, root, host::DocumentRoot(), bound);
+  Add(root, root, host::DocumentRoot(), transfer, bound);
   return bound;
 }
 
@@ -49,8 +55,7 @@ bool WasStraightened(const BoundPath& path) { return host::FindArtTag(path.art, 
 
 void StoreResults(std::span<const BoundPath> paths) {
   for (const BoundPath& path : paths) {
-    const auto segments = host::PathSegments(path.art);
-    path.node->path.segments.assign(segments.begin(), segments.end());
+    path.node->path.segments = host::TakePathSegments(path.art);
     path.node->path.closed = host::IsClosed(path.art);
     path.node->axis_tag = AxisTag(path);
   }
@@ -59,7 +64,7 @@ void StoreResults(std::span<const BoundPath> paths) {
 std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {
   std::vector<const BoundPath*> found;
   for (const BoundPath& path : paths)
-    if (path.node->path.segments.size() > host::kMaxPathSegments) found.push_back(&path);
+    if (host::PathSegments(path.art).size() > host::kMaxPathSegments) found.push_back(&path);
   return found;
 }
 

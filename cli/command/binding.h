@@ -23,10 +23,17 @@ struct BoundPath {
   tl::ArtHandle art = nullptr;          // the host's path
 };
 
+/// How the segments of the selected paths reach the host's document.
+enum class SegmentTransfer {
+  kCopy,  // the drawing keeps the paths as read, for a report or a comparison
+  kMove,  // the host takes them over until StoreResults gives them back, so
+          // that a big drawing is not held twice
+};
+
 /// Empties the host's document and fills it with `root` (the <svg> element
 /// becomes a group under the document's root). Returns the selected paths,
 /// in document order.
-std::vector<BoundPath> BuildDocument(svg::ArtNode& root);
+std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer = SegmentTransfer::kCopy);
 
 /// True when the host's path carries the run's tag, that is, the filter
 /// straightened it.
@@ -35,8 +42,8 @@ bool WasStraightened(const BoundPath& path);
 /// The run's tag text on the host's path, or empty.
 std::string AxisTag(const BoundPath& path);
 
-/// Copies the segments of each host path back into the drawing, and the
-/// run's tag into its axis_tag.
+/// Moves the segments of each host path back into the drawing, and the
+/// run's tag into its axis_tag. The host's paths are left empty.
 void StoreResults(std::span<const BoundPath> paths);
 
 /// The paths among `paths` with more segments than the host can count.

@@ -132,9 +132,12 @@ PassMove MeasurePass(std::span<const BoundPath> paths, std::vector<tl::RealPoint
   return pass;
 }
 
-bool WriteStandardOutput(const std::string& bytes) {
+bool WriteStandardOutput(const svg::Drawing& drawing, std::vector<svg::Warning>& problems) {
   std::cout.flush();
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+  const bool written = drawing.WriteTo(
+      [](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size(); },
+      &problems);
+  return written && std::fflush(stdout) == 0;
 }
 
 int ListOrAbout(const Options& options, const char* argv0, Streams io) {
@@ -261,7 +264,10 @@ int Run(const Options& options, const char* argv0, Streams io) {
   if (std::optional<int> failed = StartPlugin(options, argv0, io, session)) return *failed;
   progress.Resume();
   progress.Stage("preparing", 0.45, 0.5);
-  const std::vector<BoundPath> paths = BuildDocument(drawing->root());
+  // A report and a comparison need the paths as read beside the host's.
+  const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty();
+  const std::vector<BoundPath> paths =
+      BuildDocument(drawing->root(), keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kMove);
   auto stop = [&](int status) {
     const Outcome stopped = session.Shutdown();
     if (!stopped.ok()) say("tidyline: warning: at shutdown: {}\n", stopped.Message());
@@ -308,7 +314,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
     if (run.code == tl::kTooManySegments) {
       for (const BoundPath* path : TooLongPaths(paths))
         say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
-            Where(options.input, path->owner->where), Describe(*path), path->node->path.segments.size(),
+            Where(options.input, path->owner->where), Describe(*path), host::PathSegments(path->art).size(),
             host::kMaxPathSegments);
     }
     return stop(kExitFilterFailed);
@@ -334,20 +340,23 @@ int Run(const Options& options, const char* argv0, Streams io) {
   if (!options.compare.empty()) comparison = CompareDrawing(drawing->root(), paths);
   StoreResults(paths);
   progress.Advance(0.1);
+  // The drawing goes out as it is printed, so that it is never held whole
+  // in memory; what could not be written back is said afterwards.
   std::vector<svg::Warning> problems;
-  const std::string result = drawing->Write(&problems);
-  progress.Advance(0.85);
+  bool written = false;
+  if (to_stdout) {
+    progress.Finish();
+    written = WriteStandardOutput(*drawing, problems);
+    if (!written) error = "cannot write the drawing to standard output";
+  } else {
+    written = svg::WriteFileAtomically(
+        options.output, [&](const svg::ByteSink& sink) { return drawing->WriteTo(sink, &problems); }, error);
+    progress.Advance(0.85);
+  }
   progress.Pause();
   PrintWarnings(io.err, options.input, problems);
   progress.Resume();
-
-  if (to_stdout) {
-    progress.Finish();
-    if (!WriteStandardOutput(result)) {
-      say("tidyline: cannot write the drawing to standard output\n");
-      return kExitFileProblem;
-    }
-  } else if (!svg::WriteFileAtomically(options.output, result, error)) {
+  if (!written) {
     say("tidyline: {}\n", error);
     return kExitFileProblem;
   }

@@ -45,6 +45,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
     return false;
   }
   bytes.clear();
+  // Room for the whole file at once: growing by doubling would hold up to
+  // three times its size for a moment.
+  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -62,7 +65,12 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   return true;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target_in, std::string_view bytes, std::string& error) {
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error) {
+  return WriteFileAtomically(target, [bytes](const ByteSink& sink) { return sink(bytes); }, error);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& target_in, const std::function<bool(const ByteSink&)>& produce,
+                         std::string& error) {
   std::filesystem::path target = target_in;
   std::error_code ec;
   if (std::filesystem::is_symlink(target, ec)) {
@@ -107,7 +115,25 @@ bool WriteFileAtomically(const std::filesystem::path& target_in, std::string_vie
     return false;
   };
   if (has_existing && ::fchmod(fd, existing.st_mode & 07777) != 0) return give_up(errno);
-  if (!WriteAll(fd, bytes)) return give_up(errno);
+  // Small pieces are gathered into whole blocks before they are written.
+  constexpr std::size_t kBlock = 1 << 18;
+  std::string pending;
+  pending.reserve(kBlock);
+  int write_error = 0;
+  const ByteSink sink = [&](std::string_view piece) {
+    if (pending.size() + piece.size() < kBlock) {
+      pending += piece;
+      return true;
+    }
+    if (!WriteAll(fd, pending) || !WriteAll(fd, piece)) {
+      write_error = errno;
+      return false;
+    }
+    pending.clear();
+    return true;
+  };
+  if (!produce(sink)) return give_up(write_error != 0 ? write_error : ECANCELED);
+  if (!WriteAll(fd, pending)) return give_up(errno);
   if (::fsync(fd) != 0) return give_up(errno);
   if (::close(fd) != 0) {
     int err = errno;

@@ -2,6 +2,7 @@
 // written file behind, and never touches the file that was there.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,16 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 /// returns false with a sentence in `error`; the target is as it was and the
 /// temporary file is gone.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
+
+/// Receives the bytes of a file piece by piece; false when they could not
+/// be written.
+using ByteSink = std::function<bool(std::string_view)>;
+
+/// As above, with the bytes made piece by piece by `produce`, which hands
+/// them to the sink it is given and returns false to give up (say, when the
+/// sink failed). Nothing is written at all when it gives up.
+bool WriteFileAtomically(const std::filesystem::path& target, const std::function<bool(const ByteSink&)>& produce,
+                         std::string& error);
 
 /// True when both paths name the same existing file (through links too).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -32,16 +32,6 @@ bool SameBits(RealPoint a, RealPoint b) {
          std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
 }
 
-bool SameGeometry(const Subpath& a, const Subpath& b) {
-  if (a.closed != b.closed || a.segments.size() != b.segments.size()) return false;
-  for (std::size_t i = 0; i < a.segments.size(); ++i) {
-    const SegmentRecord& s = a.segments[i];
-    const SegmentRecord& t = b.segments[i];
-    if (!SameBits(s.anchor, t.anchor) || !SameBits(s.in, t.in) || !SameBits(s.out, t.out)) return false;
-  }
-  return true;
-}
-
 RealPoint Map(const Affine& m, RealPoint p) {
   Point2 q = m.Apply({p.x, p.y});
   return {static_cast<float>(q.x), static_cast<float>(q.y)};
@@ -87,10 +77,31 @@ struct Drawing::Element {
   std::size_t name_end = 0;
   std::size_t insert_at = 0;  // just past the last attribute: where new ones go
   std::vector<Attribute> attributes;
+  Affine forward;  // from the element's own coordinates to the document's
   Affine inverse;
   bool identity = true;
-  std::vector<Subpath> user;      // as read, in the element's own coordinates
-  std::vector<Subpath> document;  // as read, in document coordinates
+  // As read, in the element's own coordinates. The same points in document
+  // coordinates are not kept: mapping them again gives the same bits, and a
+  // big drawing is then held once less.
+  std::vector<Subpath> user;
+
+  RealPoint AsRead(std::size_t sub, std::size_t seg, RealPoint SegmentRecord::*field) const {
+    const RealPoint p = user[sub].segments[seg].*field;
+    return identity ? p : Map(forward, p);
+  }
+
+  // True when `doc` holds exactly the points of subpath `sub` as read.
+  bool SameAsRead(std::size_t sub, const Subpath& doc) const {
+    const Subpath& read = user[sub];
+    if (read.closed != doc.closed || read.segments.size() != doc.segments.size()) return false;
+    for (std::size_t i = 0; i < doc.segments.size(); ++i) {
+      const SegmentRecord& s = doc.segments[i];
+      if (!SameBits(s.anchor, AsRead(sub, i, &SegmentRecord::anchor)) ||
+          !SameBits(s.in, AsRead(sub, i, &SegmentRecord::in)) || !SameBits(s.out, AsRead(sub, i, &SegmentRecord::out)))
+        return false;
+    }
+    return true;
+  }
 
   const Attribute* Find(std::string_view name) const {
     for (const Attribute& a : attributes) {
@@ -363,9 +374,13 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     }
   }
   if (e.user.empty()) return;  // draws nothing
+  // Kept until the drawing is written: no room to spare for growth.
+  e.user.shrink_to_fit();
+  for (Subpath& sub : e.user) sub.segments.shrink_to_fit();
 
   Affine m;
   if (!ChildTransform(node, local, ctm, m, e.description, e.where)) return;
+  e.forward = m;
   e.inverse = *m.Inverse();
   e.identity = m.IsIdentity();
 
@@ -398,14 +413,10 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     return;
   }
 
-  e.document = e.user;
   if (!e.identity) {
-    for (Subpath& sub : e.document) {
-      for (SegmentRecord& s : sub.segments) {
-        s.anchor = Map(m, s.anchor);
-        s.in = Map(m, s.in);
-        s.out = Map(m, s.out);
-        if (!Finite(s.anchor) || !Finite(s.in) || !Finite(s.out)) {
+    for (const Subpath& sub : e.user) {
+      for (const SegmentRecord& s : sub.segments) {
+        if (!Finite(Map(m, s.anchor)) || !Finite(Map(m, s.in)) || !Finite(Map(m, s.out))) {
           Warn(e.where, e.description,
                "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
           return;
@@ -414,23 +425,25 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     }
   }
 
+  // The paths' segments in document coordinates are filled in once the
+  // parser's copy of the file is gone (see FillPaths): a big drawing then
+  // never has the file twice and its segments twice in memory at once.
+
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;
   art.id = Attribute(node, "id").value_or("");
   art.element = e.local_name;
   art.where = e.where;
   art.element_index = index;
-  if (e.document.size() == 1) {
+  if (e.user.size() == 1) {
     art.kind = ArtKind::kPath;
-    art.path = e.document.front();
   } else {
     art.kind = ArtKind::kCompoundPath;
-    for (std::size_t i = 0; i < e.document.size(); ++i) {
+    for (std::size_t i = 0; i < e.user.size(); ++i) {
       ArtNode member;
       member.kind = ArtKind::kPath;
       member.element = e.local_name;
       member.where = e.where;
-      member.path = e.document[i];
       member.element_index = index;
       member.subpath_index = static_cast<std::uint32_t>(i);
       art.children.push_back(std::move(member));
@@ -438,6 +451,23 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   }
   state_.elements.push_back(std::move(e));
   into.children.push_back(std::move(art));
+}
+
+// Each path's segments in document coordinates, from its element's as read.
+void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements) {
+  ForEachNode(root, [&elements](ArtNode& node) {
+    if (node.kind != ArtKind::kPath || node.element_index >= elements.size()) return;
+    const Drawing::Element& e = elements[node.element_index];
+    if (node.subpath_index >= e.user.size()) return;
+    const Subpath& read = e.user[node.subpath_index];
+    node.path.closed = read.closed;
+    node.path.segments.resize(read.segments.size());
+    for (std::size_t i = 0; i < read.segments.size(); ++i) {
+      node.path.segments[i] = {e.AsRead(node.subpath_index, i, &SegmentRecord::anchor),
+                               e.AsRead(node.subpath_index, i, &SegmentRecord::in),
+                               e.AsRead(node.subpath_index, i, &SegmentRecord::out), read.segments[i].flags};
+    }
+  });
 }
 
 // Every id in the document, also of elements that are not art, so that a
@@ -518,6 +548,9 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     return nullptr;
   }
   state.ids = CollectIds(root);
+  document.reset();
+  buffer.reset();
+  FillPaths(state.root, state.elements);
   drawing->SelectAll();
   return drawing;
 }
@@ -581,8 +614,7 @@ void Gather(const ArtNode& node, std::vector<Pending>& out) {
 // takes back the exact coordinates it was read with.
 RealPoint BackToUser(const Drawing::Element& e, std::size_t sub, std::size_t seg, RealPoint doc,
                      RealPoint SegmentRecord::*field) {
-  if (sub < e.document.size() && seg < e.document[sub].segments.size() &&
-      SameBits(e.document[sub].segments[seg].*field, doc)) {
+  if (sub < e.user.size() && seg < e.user[sub].segments.size() && SameBits(e.AsRead(sub, seg, field), doc)) {
     return e.user[sub].segments[seg].*field;
   }
   return e.identity ? doc : Map(e.inverse, doc);
@@ -591,10 +623,30 @@ RealPoint BackToUser(const Drawing::Element& e, std::size_t sub, std::size_t seg
 }  // namespace
 
 std::string Drawing::Write(std::vector<Warning>* problems) const {
+  std::string out;
+  out.reserve(state_->original.size());
+  WriteTo(
+      [&out](std::string_view piece) {
+        out += piece;
+        return true;
+      },
+      problems);
+  return out;
+}
+
+bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::vector<Warning>* problems) const {
   const State& s = *state_;
   std::vector<Pending> pending;
   Gather(s.root, pending);
-  std::vector<Edit> edits;
+  // In the order of the file: an element's edits all lie within its own
+  // markup, so each can be written out as soon as it is made.
+  std::stable_sort(pending.begin(), pending.end(), [&s](const Pending& a, const Pending& b) {
+    const std::size_t a_at = a.element < s.elements.size() ? s.elements[a.element].open : 0;
+    const std::size_t b_at = b.element < s.elements.size() ? s.elements[b.element].open : 0;
+    return a_at < b_at;
+  });
+  const std::string_view original(s.original);
+  std::size_t at = 0;  // the original bytes before this are written
   auto problem = [&](const Element& e, std::string message) {
     if (problems) problems->push_back({e.where, e.description, std::move(message)});
   };
@@ -603,10 +655,10 @@ std::string Drawing::Write(std::vector<Warning>* problems) const {
     if (p.element >= s.elements.size()) continue;
     const Element& e = s.elements[p.element];
 
-    bool changed = p.paths.size() != e.document.size();
+    bool changed = p.paths.size() != e.user.size();
     std::string tag;
     for (std::size_t i = 0; i < p.paths.size(); ++i) {
-      if (!changed && !SameGeometry(p.paths[i]->path, e.document[i])) changed = true;
+      if (!changed && !e.SameAsRead(i, p.paths[i]->path)) changed = true;
       const std::string& t = p.paths[i]->axis_tag;
       // Distinct tag texts, in order; one run gives every path the same one.
       if (!t.empty() && (" " + tag + " ").find(" " + t + " ") == std::string::npos) {
@@ -686,23 +738,14 @@ std::string Drawing::Write(std::vector<Warning>* problems) const {
         mine.push_back({e.insert_at, e.insert_at, " " + std::string(kAxisTagAttribute) + "=\"" + escaped + "\""});
       }
     }
-    for (Edit& edit : mine) edits.push_back(std::move(edit));
+    std::stable_sort(mine.begin(), mine.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    for (const Edit& edit : mine) {
+      if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
+      if (!sink(original.substr(at, edit.begin - at)) || !sink(edit.text)) return false;
+      at = edit.end;
+    }
   }
-
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  std::string out;
-  std::size_t extra = 0;
-  for (const Edit& edit : edits) extra += edit.text.size();
-  out.reserve(s.original.size() + extra);
-  std::size_t at = 0;
-  for (const Edit& edit : edits) {
-    if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
-    out.append(s.original, at, edit.begin - at);
-    out += edit.text;
-    at = edit.end;
-  }
-  out.append(s.original, at, std::string::npos);
-  return out;
+  return sink(original.substr(at));
 }
 
 }  // namespace tl::svg

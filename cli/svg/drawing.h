@@ -35,6 +35,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -128,6 +129,12 @@ class Drawing {
   /// new coordinates cannot be written (not finite in its own coordinates)
   /// is left unchanged and reported in `problems`.
   std::string Write(std::vector<Warning>* problems) const;
+
+  /// The same bytes as Write, handed to `sink` piece by piece in order, so
+  /// that a big drawing never exists twice in memory: only the new markup
+  /// of one element is held at a time. Stops and returns false as soon as
+  /// `sink` returns false.
+  bool WriteTo(const std::function<bool(std::string_view)>& sink, std::vector<Warning>* problems) const;
 
   /// The bytes as read.
   const std::string& original() const;

@@ -116,20 +116,35 @@ std::string FormatArgs(const Args&... args) {
   ((out << separator, AppendArg(out, args), separator = ", "), ...);
   return out.str();
 }
+
+/// Logs a call and answers its fault, out of line: the arguments are put
+/// into text only here, so that a call with the instruments off never
+/// touches them.
+template <typename... Args>
+[[gnu::cold, gnu::noinline]] tl::ResultCode RecordFormatted(Suite suite, int slot, bool failable, Args... args) {
+  return RecordCall(suite, slot, failable, FormatArgs(args...));
+}
 }  // namespace detail
+
+// Every argument is a number or a pointer, taken by value: operations keep
+// their arguments in registers while the instruments are off.
 
 /// First statement of every operation that returns a code: a non-zero
 /// answer is an injected fault, to be returned at once.
 template <typename... Args>
-inline tl::ResultCode Trace(Suite suite, int slot, const Args&... args) {
-  if (!gInstrumented) return tl::kNoError;
-  return RecordCall(suite, slot, true, detail::FormatArgs(args...));
+inline tl::ResultCode Trace(Suite suite, int slot, Args... args) {
+  static_assert((std::is_scalar_v<Args> && ...), "operations pass numbers and pointers");
+  if (!gInstrumented) [[likely]]
+    return tl::kNoError;
+  return detail::RecordFormatted(suite, slot, true, args...);
 }
 
 /// First statement of every operation that cannot report failure.
 template <typename... Args>
-inline void Note(Suite suite, int slot, const Args&... args) {
-  if (gInstrumented) RecordCall(suite, slot, false, detail::FormatArgs(args...));
+inline void Note(Suite suite, int slot, Args... args) {
+  static_assert((std::is_scalar_v<Args> && ...), "operations pass numbers and pointers");
+  if (gInstrumented) [[unlikely]]
+    detail::RecordFormatted(suite, slot, false, args...);
 }
 
 }  // namespace host

@@ -27,6 +27,11 @@ struct Extent {
 
 bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// A direction point on its anchor.
+bool IsOn(const tl::RealPoint& handle, const tl::RealPoint& anchor) {
+  return handle.x == anchor.x && handle.y == anchor.y;
+}
+
 // One coordinate of the cubic with control values p0..p3 at parameter t.
 double CubicAt(double p0, double p1, double p2, double p3, double t) {
   const double s = 1.0 - t;
@@ -58,18 +63,21 @@ int Extrema(double p0, double p1, double p2, double p3, double roots[2]) {
   return found;
 }
 
-void AddCubic(Extent& extent, const tl::RealPoint& p0, const tl::RealPoint& p1, const tl::RealPoint& p2,
-              const tl::RealPoint& p3) {
-  if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2) || !IsFinite(p3)) {
-    if (IsFinite(p0)) extent.Add(p0.x, p0.y);
-    if (IsFinite(p3)) extent.Add(p3.x, p3.y);
-    return;
-  }
-  extent.Add(p0.x, p0.y);
-  extent.Add(p3.x, p3.y);
+// Adds what the curve from p0 to p3 covers beyond its end points, which the
+// extent must already hold: the points where a coordinate turns back.
+void AddCurveBetweenEnds(Extent& extent, const tl::RealPoint& p0, const tl::RealPoint& p1, const tl::RealPoint& p2,
+                         const tl::RealPoint& p3) {
+  // A curve with a point that is not finite cannot be drawn: only its
+  // finite ends count.
+  if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2) || !IsFinite(p3)) return;
   double roots[2];
   for (int axis = 0; axis < 2; ++axis) {
     auto pick = [axis](const tl::RealPoint& p) { return static_cast<double>(axis == 0 ? p.x : p.y); };
+    // The curve lies in the hull of its four points, so with both direction
+    // points inside the extent on this axis it cannot reach beyond it there.
+    const double low = axis == 0 ? extent.minX : extent.minY;
+    const double high = axis == 0 ? extent.maxX : extent.maxY;
+    if (pick(p1) >= low && pick(p1) <= high && pick(p2) >= low && pick(p2) <= high) continue;
     const int n = Extrema(pick(p0), pick(p1), pick(p2), pick(p3), roots);
     for (int i = 0; i < n; ++i) {
       const double t = roots[i];
@@ -78,18 +86,23 @@ void AddCubic(Extent& extent, const tl::RealPoint& p0, const tl::RealPoint& p1, 
   }
 }
 
+// Every anchor of a path is an end of one of its segments (or, alone on an
+// open path, its one drawn point), so the finite anchors come first, in one
+// cheap pass. Then only curves can reach further, and only where a
+// direction point lies outside the extent so far; for most curves of a
+// long path none does, and no roots are needed.
 void AddPath(Extent& extent, const tl::ArtObject& path) {
   const std::vector<tl::SegmentRecord>& segments = path.segments;
   const std::size_t n = segments.size();
-  if (n == 1 && !path.closed) {
-    if (IsFinite(segments[0].anchor)) extent.Add(segments[0].anchor.x, segments[0].anchor.y);
-    return;
-  }
+  for (const tl::SegmentRecord& segment : segments)
+    if (IsFinite(segment.anchor)) extent.Add(segment.anchor.x, segment.anchor.y);
+  if (n < 2 && !path.closed) return;
   const std::size_t curves = path.closed ? n : n - 1;
-  for (std::size_t k = 0; k < curves && n > 0; ++k) {
+  for (std::size_t k = 0; k < curves; ++k) {
     const tl::SegmentRecord& from = segments[k];
-    const tl::SegmentRecord& to = segments[(k + 1) % n];
-    AddCubic(extent, from.anchor, from.out, to.in, to.anchor);
+    const tl::SegmentRecord& to = segments[k + 1 < n ? k + 1 : 0];
+    if (IsOn(from.out, from.anchor) && IsOn(to.in, to.anchor)) continue;  // a straight line
+    AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
   }
 }
 

@@ -15,9 +15,6 @@ struct DocumentState {
   std::deque<tl::ArtObject> objects;  // a deque keeps every record in place
   std::unordered_set<const tl::ArtObject*> known;
   tl::ArtObject* root = nullptr;
-  // Suites look up the same path many times in a row; one remembered answer
-  // saves the hash lookup for those calls.
-  const tl::ArtObject* lastFound = nullptr;
 };
 
 DocumentState& State() {
@@ -89,11 +86,10 @@ void Walk(tl::ArtObject* from, const std::function<void(tl::ArtHandle, int)>& vi
 
 }  // namespace
 
-bool IsContainerType(std::int16_t type) { return type == tl::kGroupArt || type == tl::kCompoundPathArt; }
-
-bool HoldsSegments(std::int16_t type) { return type == tl::kPathArt || type == tl::kPathLikeArt; }
-
-void ResetDocument() { State() = DocumentState{}; }
+void ResetDocument() {
+  detail::gLastFoundArt = nullptr;
+  State() = DocumentState{};
+}
 
 tl::ArtHandle DocumentRoot() { return Root(); }
 
@@ -112,6 +108,15 @@ tl::ArtHandle AddArt(tl::ArtHandle parent, std::int16_t type) { return AddChild(
 
 void SetPathSegments(tl::ArtHandle path, std::span<const tl::SegmentRecord> segments) {
   RequireSegments(path).segments.assign(segments.begin(), segments.end());
+}
+
+void AdoptPathSegments(tl::ArtHandle path, std::vector<tl::SegmentRecord>&& segments) {
+  RequireSegments(path).segments = std::move(segments);
+  segments.clear();
+}
+
+std::vector<tl::SegmentRecord> TakePathSegments(tl::ArtHandle path) {
+  return std::exchange(RequireSegments(path).segments, {});
 }
 
 void SetPathClosed(tl::ArtHandle path, bool closed) { RequireSegments(path).closed = closed; }
@@ -185,13 +190,16 @@ std::vector<tl::ArtHandle> ArtInDocumentOrder() {
   return order;
 }
 
-tl::ArtObject* FindArt(tl::ArtHandle art) {
-  DocumentState& s = State();
-  if (art == nullptr) return nullptr;
-  if (art == s.lastFound) return art;
-  if (!s.known.contains(art)) return nullptr;
-  s.lastFound = art;
+namespace detail {
+
+tl::ArtObject* gLastFoundArt = nullptr;
+
+tl::ArtObject* LookUpArt(tl::ArtHandle art) {
+  if (art == nullptr || !State().known.contains(art)) return nullptr;
+  gLastFoundArt = art;
   return art;
 }
+
+}  // namespace detail
 
 }  // namespace host

@@ -31,9 +31,9 @@ inline constexpr tl::ResultCode kNotAPath = tl::FourChar("!Pth");
 inline constexpr std::size_t kMaxPathSegments = 32767;
 
 /// True for the types whose children are art: group and compound path.
-bool IsContainerType(std::int16_t type);
+inline bool IsContainerType(std::int16_t type) { return type == tl::kGroupArt || type == tl::kCompoundPathArt; }
 /// True for the types that hold segments: path and path-like art.
-bool HoldsSegments(std::int16_t type);
+inline bool HoldsSegments(std::int16_t type) { return type == tl::kPathArt || type == tl::kPathLikeArt; }
 
 // ---- Building ---------------------------------------------------------------
 
@@ -53,6 +53,11 @@ tl::ArtHandle AddArt(tl::ArtHandle parent, std::int16_t type);
 
 /// Replaces all segments of a path (or path-like art). Any number is accepted.
 void SetPathSegments(tl::ArtHandle path, std::span<const tl::SegmentRecord> segments);
+/// The same without a copy, for drawings too big to hold twice: the path
+/// takes over `segments`, which is left empty.
+void AdoptPathSegments(tl::ArtHandle path, std::vector<tl::SegmentRecord>&& segments);
+/// Moves the segments out of a path, which is left with none.
+std::vector<tl::SegmentRecord> TakePathSegments(tl::ArtHandle path);
 void SetPathClosed(tl::ArtHandle path, bool closed);
 
 void SetSelected(tl::ArtHandle art, bool selected);
@@ -102,7 +107,17 @@ std::vector<tl::ArtHandle> ArtInDocumentOrder();
 // Unlike the functions above these never throw: they answer null for a handle
 // that is not art of this document, so a suite can answer a code instead.
 
+namespace detail {
+/// The art FindArt found last: suites ask for the same path many times in a
+/// row, and the answer for it needs no lookup. Null after a reset.
+extern tl::ArtObject* gLastFoundArt;
+tl::ArtObject* LookUpArt(tl::ArtHandle art);
+}  // namespace detail
+
 /// The art's record when `art` is an object of this document, else null.
-tl::ArtObject* FindArt(tl::ArtHandle art);
+inline tl::ArtObject* FindArt(tl::ArtHandle art) {
+  if (art != nullptr && art == detail::gLastFoundArt) return art;
+  return detail::LookUpArt(art);
+}
 
 }  // namespace host

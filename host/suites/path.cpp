@@ -21,6 +21,33 @@ tl::ResultCode FindPath(tl::ArtHandle art, tl::ArtObject** path) {
   return tl::kNoError;
 }
 
+// The plug-in moves one record per call, in a record of its own that it has
+// just filled point by point. Copying it point by point too spares the call a
+// counted copy costs, and lets each load take the value straight from the
+// store that wrote it; wider loads that straddle two stores stall.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-sized
+#endif
+void CopyRecord(tl::SegmentRecord* to, const tl::SegmentRecord* from) {
+  std::uint64_t words[3];
+  std::uint32_t flags;
+  std::memcpy(&words[0], &from->anchor, 8);
+  std::memcpy(&words[1], &from->in, 8);
+  std::memcpy(&words[2], &from->out, 8);
+  std::memcpy(&flags, &from->flags, 4);
+  std::memcpy(&to->anchor, &words[0], 8);
+  std::memcpy(&to->in, &words[1], 8);
+  std::memcpy(&to->out, &words[2], 8);
+  std::memcpy(&to->flags, &flags, 4);
+}
+
+void CopyRecords(tl::SegmentRecord* to, const tl::SegmentRecord* from, std::int16_t count) {
+  if (count == 1)
+    CopyRecord(to, from);
+  else if (count > 1)
+    std::memmove(to, from, sizeof(tl::SegmentRecord) * static_cast<std::size_t>(count));
+}
+
 // Checks that [first, first + count) lies inside a path of `size` segments.
 tl::ResultCode CheckRange(const tl::ArtObject& path, std::int16_t first, std::int16_t count,
                           const void* records) {
@@ -47,7 +74,7 @@ tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t c
   tl::ArtObject* path = nullptr;
   if (tl::ResultCode result = FindPath(art, &path)) return result;
   if (tl::ResultCode result = CheckRange(*path, first, count, segments)) return result;
-  if (count > 0) std::memmove(segments, path->segments.data() + first, sizeof(tl::SegmentRecord) * count);
+  CopyRecords(segments, path->segments.data() + first, count);
   return tl::kNoError;
 }
 
@@ -57,7 +84,7 @@ tl::ResultCode SetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t c
   tl::ArtObject* path = nullptr;
   if (tl::ResultCode result = FindPath(art, &path)) return result;
   if (tl::ResultCode result = CheckRange(*path, first, count, segments)) return result;
-  if (count > 0) std::memmove(path->segments.data() + first, segments, sizeof(tl::SegmentRecord) * count);
+  CopyRecords(path->segments.data() + first, segments, count);
   return tl::kNoError;
 }
 

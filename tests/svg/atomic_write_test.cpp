@@ -61,6 +61,29 @@ TEST_F(AtomicWrite, CreatesANewFileAndWritesThroughALink) {
   EXPECT_FALSE(SameFile(real, folder_ / "missing.svg"));
 }
 
+TEST_F(AtomicWrite, PiecesAreWrittenInOrderWhateverTheirSizes) {
+  fs::path target = folder_ / "out.svg";
+  const std::string big(700 * 1024, 'b');  // more than the writer gathers at once
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(
+      target,
+      [&](const ByteSink& sink) { return sink("<svg>") && sink("") && sink(big) && sink("a") && sink("</svg>"); },
+      error))
+      << error;
+  EXPECT_EQ(Contents(target), "<svg>" + big + "a</svg>");
+}
+
+TEST_F(AtomicWrite, AProducerThatGivesUpLeavesTheOldFile) {
+  fs::path target = folder_ / "out.svg";
+  std::ofstream(target) << "old";
+  const std::string big(700 * 1024, 'b');
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(target, [&](const ByteSink& sink) { return sink(big) && false; }, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(Contents(target), "old");
+  EXPECT_EQ(Entries(), 1u) << "no temporary file is left";
+}
+
 TEST_F(AtomicWrite, FailuresLeaveNothingBehind) {
   std::string error;
   EXPECT_FALSE(WriteFileAtomically(folder_ / "no-such-folder" / "out.svg", "x", error));

@@ -1,0 +1,180 @@
+// Two floors for the engine figures, over the same documents.
+//
+// The host-call floor makes exactly the segment calls a run must make, as
+// plain indirect calls through suite tables of the host's own types, into
+// the document's storage, doing nothing else: no handle checks, no range
+// checks, no instruments, and none of the engine's own work. For snapping
+// that is, per closed path of n segments, n + 1 reads and 2n writes of one
+// 28-byte record and one angle query and one conversion per pair (an open
+// path: n reads, 2(n - 1) writes, n - 1 pairs). The argument `mode` adds what
+// the run must also do in that mode: in 2 and 3 the path is turned before
+// and after (per segment a read, three point transforms and a write, each
+// way), in 3 every chord's length and angle are asked for first, and in 4
+// nothing is snapped, so no angles.
+//
+// The memory floor collapses the same records in place with no calls at all.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "bench/engine_document.h"
+#include "host/document/art_object.h"
+#include "tidyline/suites/path.h"
+#include "tidyline/suites/real_math.h"
+
+namespace tidyline_bench {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+// Records are copied one at a time, as the engine asks for them; a plain
+// assignment of 28 bytes, where a library copy of a counted run would cost
+// a call of its own.
+void CopyRecords(tl::SegmentRecord* to, const tl::SegmentRecord* from, std::int16_t count) {
+  if (count == 1)
+    *to = *from;
+  else
+    std::memcpy(to, from, sizeof(tl::SegmentRecord) * static_cast<std::size_t>(count));
+}
+
+tl::ResultCode ReadRecords(tl::ArtHandle art, std::int16_t first, std::int16_t count, tl::SegmentRecord* out) {
+  CopyRecords(out, art->segments.data() + first, count);
+  return tl::kNoError;
+}
+
+tl::ResultCode WriteRecords(tl::ArtHandle art, std::int16_t first, std::int16_t count, const tl::SegmentRecord* in) {
+  CopyRecords(art->segments.data() + first, in, count);
+  return tl::kNoError;
+}
+
+// The same arithmetic as our host's Real Math suite: the host must do it.
+float PointAngle(const tl::RealPoint* a, const tl::RealPoint* b) {
+  return static_cast<float>(std::atan2(static_cast<double>(b->y) - a->y, static_cast<double>(b->x) - a->x));
+}
+
+float PointDistance(const tl::RealPoint* a, const tl::RealPoint* b) {
+  return static_cast<float>(std::hypot(static_cast<double>(b->x) - a->x, static_cast<double>(b->y) - a->y));
+}
+
+float RadiansToDegrees(float radians) { return static_cast<float>(radians * kDegreesPerRadian); }
+
+void TransformPoint(const tl::RealMatrix* m, const tl::RealPoint* source, tl::RealPoint* result) {
+  const tl::RealPoint p = *source;
+  result->x = static_cast<float>(static_cast<double>(m->a) * p.x + static_cast<double>(m->c) * p.y + m->tx);
+  result->y = static_cast<float>(static_cast<double>(m->b) * p.x + static_cast<double>(m->d) * p.y + m->ty);
+}
+
+// Only the slots the floor calls are filled.
+const tl::PathSuite kFloorPath{nullptr, {}, ReadRecords, WriteRecords, {}, nullptr};
+const tl::RealMathSuite kFloorRealMath{{},      nullptr, RadiansToDegrees, {},      nullptr, {},
+                                       PointAngle, PointDistance, {}, nullptr, {},      nullptr,
+                                       {},      nullptr, {},      nullptr, {},      TransformPoint};
+
+// The tables as the engine holds them, in suite slots; the slots are read
+// as the compiler cannot foresee, so every call stays indirect.
+const tl::PathSuite* volatile gPath = &kFloorPath;
+const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
+
+// The snapping pass's calls for one path.
+// Kept out of line so that an instruction count can be taken of it alone.
+[[gnu::noinline]] void SnapCalls(const BenchPath& path, bool angles) {
+  const tl::PathSuite* paths = gPath;
+  const tl::RealMathSuite* math = gMath;
+  const auto n = static_cast<std::int16_t>(path.original.size());
+  tl::SegmentRecord previous;
+  tl::SegmentRecord current;
+  paths->GetSegments(path.art, path.closed ? n - 1 : 0, 1, &previous);
+  for (int t = path.closed ? 0 : 1; t < n; ++t) {
+    paths->GetSegments(path.art, static_cast<std::int16_t>(t), 1, &current);
+    if (angles) benchmark::DoNotOptimize(math->RadiansToDegrees(math->PointAngle(&previous.anchor, &current.anchor)));
+    paths->SetSegments(path.art, static_cast<std::int16_t>(t), 1, &current);
+    paths->SetSegments(path.art, static_cast<std::int16_t>(t == 0 ? n - 1 : t - 1), 1, &previous);
+    previous = current;
+  }
+}
+
+// Turning one path: a read, three transforms and a write per segment.
+void TurnCalls(const BenchPath& path, const tl::RealMatrix& matrix) {
+  const tl::PathSuite* paths = gPath;
+  const tl::RealMathSuite* math = gMath;
+  const auto n = static_cast<std::int16_t>(path.original.size());
+  tl::SegmentRecord segment;
+  for (std::int16_t k = 0; k < n; ++k) {
+    paths->GetSegments(path.art, k, 1, &segment);
+    math->TransformPoint(&matrix, &segment.anchor, &segment.anchor);
+    math->TransformPoint(&matrix, &segment.in, &segment.in);
+    math->TransformPoint(&matrix, &segment.out, &segment.out);
+    paths->SetSegments(path.art, k, 1, &segment);
+  }
+}
+
+// The estimation's calls for one path: each anchor read once (a closed path
+// once more), and each chord's length and direction.
+void EstimateCalls(const BenchPath& path) {
+  const tl::PathSuite* paths = gPath;
+  const tl::RealMathSuite* math = gMath;
+  const auto n = static_cast<std::int16_t>(path.original.size());
+  tl::SegmentRecord previous;
+  tl::SegmentRecord current;
+  paths->GetSegments(path.art, path.closed ? n - 1 : 0, 1, &previous);
+  for (int t = path.closed ? 0 : 1; t < n; ++t) {
+    paths->GetSegments(path.art, static_cast<std::int16_t>(t), 1, &current);
+    benchmark::DoNotOptimize(math->PointDistance(&previous.anchor, &current.anchor));
+    benchmark::DoNotOptimize(math->RadiansToDegrees(math->PointAngle(&previous.anchor, &current.anchor)));
+    previous = current;
+  }
+}
+
+void BM_HostCallFloor(benchmark::State& state) {
+  const BenchDocument document = BuildDocument(state.range(0));
+  const auto mode = state.range(1);
+  const bool turned = mode == 2 || mode == 3;
+  const float c = std::cos(0.5f);
+  const float s = std::sin(0.5f);
+  const tl::RealMatrix forward{c, s, -s, c, 10.0f, -20.0f};
+  const tl::RealMatrix back{c, -s, s, c, -10.0f, 20.0f};
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(document);
+    state.ResumeTiming();
+    if (mode == 3)
+      for (const BenchPath& path : document.paths) EstimateCalls(path);
+    for (const BenchPath& path : document.paths) {
+      if (turned) TurnCalls(path, forward);
+      SnapCalls(path, mode != 4);
+      if (turned) TurnCalls(path, back);
+    }
+    benchmark::ClobberMemory();
+  }
+  ReportPerSegment(state, document.segments);
+}
+BENCHMARK(BM_HostCallFloor)
+    ->ArgNames({"segments", "mode"})
+    ->ArgsProduct({Sizes(), {1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CollapseInMemory(benchmark::State& state) {
+  const BenchDocument document = BuildDocument(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(document);
+    state.ResumeTiming();
+    for (const BenchPath& path : document.paths) {
+      for (tl::SegmentRecord& segment : path.art->segments) {
+        segment.in = segment.anchor;
+        segment.out = segment.anchor;
+      }
+      benchmark::DoNotOptimize(path.art->segments.data());
+    }
+    benchmark::ClobberMemory();
+  }
+  ReportPerSegment(state, document.segments);
+}
+BENCHMARK(BM_CollapseInMemory)->ArgNames({"segments"})->ArgsProduct({Sizes()})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace tidyline_bench
