@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpugixml-dev libcli11-dev libfmt-dev binutils-mingw-w64-i686)
+          libpugixml-dev libcli11-dev libfmt-dev nlohmann-json3-dev librsvg2-bin binutils-mingw-w64-i686)
 
 missing=()
 for p in "${packages[@]}"; do

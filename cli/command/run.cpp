@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -96,23 +98,38 @@ std::optional<int> StartPlugin(const Options& options, const char* argv0, Stream
   return std::nullopt;
 }
 
-// The largest distance any anchor of `paths` moved since `snapshot` was
-// taken; refreshes the snapshot.
-double LargestMove(std::span<const BoundPath> paths, std::vector<tl::RealPoint>& snapshot, bool take_only) {
-  double largest = 0;
+// How the anchors moved in one pass of --until-square.
+struct PassMove {
+  double largest = 0;  // the largest distance an anchor moved
+  bool moved = false;  // some anchor moved farther than the tolerance and its own rounding
+};
+
+void TakeSnapshot(std::span<const BoundPath> paths, std::vector<tl::RealPoint>& snapshot) {
+  snapshot.clear();
+  for (const BoundPath& path : paths)
+    for (const tl::SegmentRecord& segment : host::PathSegments(path.art)) snapshot.push_back(segment.anchor);
+}
+
+// Compares the anchors with `snapshot` and refreshes it. A turn into the axis
+// frame and back (modes 2 and 3) can shift an anchor by a few units in the
+// last place of its coordinates on every pass: that is rounding, not
+// movement, so a move counts only beyond about eight of those units.
+PassMove MeasurePass(std::span<const BoundPath> paths, std::vector<tl::RealPoint>& snapshot, double tolerance) {
+  PassMove pass;
   std::size_t at = 0;
   for (const BoundPath& path : paths) {
     for (const tl::SegmentRecord& segment : host::PathSegments(path.art)) {
-      if (take_only) {
-        snapshot.push_back(segment.anchor);
-        continue;
-      }
       tl::RealPoint& was = snapshot[at++];
-      largest = std::max(largest, std::hypot(double{segment.anchor.x} - was.x, double{segment.anchor.y} - was.y));
+      const double move = std::hypot(double{segment.anchor.x} - was.x, double{segment.anchor.y} - was.y);
+      pass.largest = std::max(pass.largest, move);
+      if (!pass.moved && move > tolerance) {
+        const double size = std::max({1.0, std::fabs(double{was.x}), std::fabs(double{was.y})});
+        pass.moved = move > std::ldexp(size, -20);
+      }
       was = segment.anchor;
     }
   }
-  return largest;
+  return pass;
 }
 
 bool WriteStandardOutput(const svg::Drawing& drawing, std::vector<svg::Warning>& problems) {
@@ -281,13 +298,13 @@ int Run(const Options& options, const char* argv0, Streams io) {
   // "apply last filter" does: same parameters, no dialog.
   progress.Stage("straightening", 0.5, 0.72);
   std::vector<tl::RealPoint> snapshot;
-  if (options.until_square) LargestMove(paths, snapshot, true);
+  if (options.until_square) TakeSnapshot(paths, snapshot);
   Outcome run = session.Apply();
   int passes = 1;
-  double last_move = 0;
+  PassMove last;
   while (run.ok() && options.until_square) {
-    last_move = LargestMove(paths, snapshot, false);
-    if (last_move <= options.square_tolerance || passes >= options.max_passes) break;
+    last = MeasurePass(paths, snapshot, options.square_tolerance);
+    if (!last.moved || passes >= options.max_passes) break;
     progress.Stage(fmt::format("straightening, pass {}", passes + 1), 0.5, 0.72);
     run = session.Apply();
     ++passes;
@@ -304,10 +321,11 @@ int Run(const Options& options, const char* argv0, Streams io) {
   }
   if (const int status = stop(kExitOk); status != kExitOk) return status;
   if (options.until_square) {
-    if (last_move <= options.square_tolerance)
+    if (!last.moved)
       say("tidyline: square after {} pass{}\n", passes, passes == 1 ? "" : "es");
     else
-      say("tidyline: warning: stopped after {} passes; the last still moved an anchor by {:.6g}\n", passes, last_move);
+      say("tidyline: warning: stopped after {} passes; the last still moved an anchor by {:.6g}\n", passes,
+          last.largest);
   }
 
   // What changed, and the drawing written back.
@@ -347,7 +365,13 @@ int Run(const Options& options, const char* argv0, Streams io) {
     return kExitFileProblem;
   }
   progress.Finish();
-  if (!report.empty()) (to_stdout ? io.err : io.out) << report << std::flush;
+  if (!report.empty()) {
+    std::ostream& stream = to_stdout ? io.err : io.out;
+    if (!(stream << report << std::flush)) {
+      say("tidyline: the straightened drawing was written, but the report could not be\n");
+      return kExitFileProblem;
+    }
+  }
   return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 // Whole runs of the command that succeed: each mode, the worked examples of
 // segment snapping, selection, standard output, and what stays untouched.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -25,7 +26,8 @@ std::string TurnedRectangle() {
   for (const auto& c : corners) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%.6f %.6f ", d.empty() ? "M" : "L",
-                  c[0] * std::cos(turn) - c[1] * std::sin(turn) + 100, c[0] * std::sin(turn) + c[1] * std::cos(turn) + 50);
+                  c[0] * std::cos(turn) - c[1] * std::sin(turn) + 100,
+                  c[0] * std::sin(turn) + c[1] * std::cos(turn) + 50);
     d += text;
   }
   return Svg("<path id=\"p\" d=\"" + d + "Z\"/>");
@@ -202,6 +204,42 @@ TEST_F(StraightenTest, UntilSquareEndsTheNoisyEdgeExactlySquare) {
   const Result capped = Run({"in.svg", "-o", "capped.svg", "--mode", "hv", "--until-square", "--max-passes", "2"});
   EXPECT_EQ(capped.status, 0);
   EXPECT_NE(capped.err.find("stopped after 2 passes"), std::string::npos) << capped.err;
+}
+
+TEST_F(StraightenTest, UntilSquareInATurnedFrameStopsWhenOnlyRoundingMoves) {
+  // Closed staircases of noisy steps spread over thousands of units. In
+  // dominant mode every pass estimates the axis afresh and turns each path
+  // into its frame and back; there, rounding alone moves anchors by more
+  // than the tolerance on every pass.
+  std::uint32_t seed = 12345;
+  auto random = [&seed] {
+    seed = (seed * 1103515245u + 12345u) % 2147483648u;
+    return seed / 2147483648.0;
+  };
+  std::string body;
+  for (int path = 0; path < 10; ++path) {
+    double x = random() * 9000;
+    double y = random() * 9000;
+    char text[64];
+    std::snprintf(text, sizeof text, "M%.3f %.3f", x, y);
+    std::string d = text;
+    for (int step = 0; step < 100; ++step) {
+      if (step % 2 == 0) {
+        x += 1 + random() * 19;
+        y += random() - 0.5;
+      } else {
+        y += 1 + random() * 19;
+        x += random() - 0.5;
+      }
+      std::snprintf(text, sizeof text, " L%.3f %.3f", x, y);
+      d += text;
+    }
+    body += "<path d=\"" + d + " Z\"/>\n";
+  }
+  Write("in.svg", Svg(body));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "dominant", "--until-square", "--max-passes", "40"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("square after"), std::string::npos) << result.err;
 }
 
 TEST_F(StraightenTest, InPlaceReplacesTheInput) {

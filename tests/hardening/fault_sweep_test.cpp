@@ -2,8 +2,9 @@
 //
 // Each scenario is run once cleanly to count its failable host calls; then,
 // for every call index, the run is repeated from a fresh host with that one
-// call failing (with a four-character code, and at some calls with "S!Fd" and
-// with a negative code too). After each run:
+// call failing, with a four-character code, and at some calls with "S!Fd"
+// and with a negative code too. The calls of "Startup" and "Shutdown", the
+// same in every scenario, are swept in one of them. After each run:
 //   - the code each message returned is the injected one where the design
 //     passes it up, the clean run's where the design ignores that call (a
 //     release, a disposal, a string read, the dominant-axis estimation...),
@@ -349,15 +350,22 @@ TEST_P(FaultSweep, EveryFailableHostCallFailedInTurn) {
     EXPECT_EQ(step.result, expectsNothing ? tl::kNoSelection : cancelled ? tl::kUserCancelled : tl::kNoError);
   }
 
-  std::vector<const CallRecord*> failable;
-  for (const CallRecord& call : clean.log)
-    if (call.failable) failable.push_back(&call);
+  // The failable calls, each with the kind of message it belongs to.
+  std::vector<std::pair<const CallRecord*, Kind>> failable;
+  for (const StepRecord& step : clean.steps)
+    for (std::size_t i = step.firstCall; i < step.endCall; ++i)
+      if (clean.log[i].failable) failable.emplace_back(&clean.log[i], step.step.kind);
   ASSERT_EQ(static_cast<int>(failable.size()), clean.failableCalls);
 
   int runs = 0;
+  int points = 0;
   int failedRuns = 0;
   for (int nth = 1; nth <= clean.failableCalls && failedRuns < 5; ++nth) {
-    for (const tl::ResultCode code : CodesFor(nth, *failable[nth - 1])) {
+    // Start-up and shutdown run the same calls in every scenario: one sweeps them.
+    const Kind kind = failable[nth - 1].second;
+    if (!GetParam().sweepLifeCycle && (kind == Kind::kStartup || kind == Kind::kShutdown)) continue;
+    ++points;
+    for (const tl::ResultCode code : CodesFor(nth, *failable[nth - 1].first)) {
       RestartHost();
       const RunRecord run = RunOnce(nth, code);
       ++runs;
@@ -374,8 +382,8 @@ TEST_P(FaultSweep, EveryFailableHostCallFailedInTurn) {
       if (HasFatalFailure()) return;
     }
   }
-  std::cout << "[ sweep    ] " << GetParam().name << ": " << clean.failableCalls << " fault points, " << runs
-            << " runs\n";
+  std::cout << "[ sweep    ] " << GetParam().name << ": " << points << " of " << clean.failableCalls
+            << " failable calls swept, " << runs << " runs\n";
 }
 
 Step S(Kind kind, tidyline::SnapMode key = 0) { return Step{kind, key}; }
@@ -396,7 +404,8 @@ const Scenario kScenarios[] = {
     GoInMode(4),
     {"nothing_selected", false, {},
      {S(Kind::kStartup), S(Kind::kGetParameters, 4), S(Kind::kGo), S(Kind::kShutdown)}},
-    {"about", true, {}, {S(Kind::kStartup), S(Kind::kAbout), S(Kind::kUnloadReload), S(Kind::kShutdown)}},
+    {"life_cycle_and_about", true, {}, {S(Kind::kStartup), S(Kind::kAbout), S(Kind::kUnloadReload), S(Kind::kShutdown)},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, FaultSweep, ::testing::ValuesIn(kScenarios),

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ struct Scenario {
   bool selectArt = true;  // false: the same document, nothing selected
   ModeDialogScript dialog;
   std::vector<Step> steps;
+  bool sweepLifeCycle = false;  // a fault sweep fails the calls of "Startup" and "Shutdown" too
 };
+
+inline void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 /// A snapshot of the globals block after a message, when there is one.
 struct GlobalsView {

@@ -173,7 +173,9 @@ INT_PTR Win32DialogAccess::Handle(Win32DialogWindows::Open& open, UINT message, 
         ::EndDialog(open.window, kModalFailed);
         return FALSE;
       }
+      // Shown and active, as a modal dialog is when the user first sees it.
       ShowWindow(open.window, SW_SHOW);
+      SetForegroundWindow(open.window);
       open.run->Shown();
       PostMessageW(open.window, kAskUser, 0, 0);
       return TRUE;
