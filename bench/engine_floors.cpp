@@ -108,7 +108,8 @@ const tl::PathSuite* volatile gPath = &kFloorPath;
 const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
 
 // The snapping pass's calls for one path.
-// Kept out of line so that an instruction count can be taken of it alone.
+// These three are kept out of line so that bench/engine.sh --instructions
+// can count the instructions they run, and nothing else.
 [[gnu::noinline]] void SnapCalls(const BenchPath& path, bool angles) {
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
@@ -126,7 +127,7 @@ const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
 }
 
 // Turning one path: a read, three transforms and a write per segment.
-void TurnCalls(const BenchPath& path, const tl::RealMatrix& matrix) {
+[[gnu::noinline]] void TurnCalls(const BenchPath& path, const tl::RealMatrix& matrix) {
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
   const auto n = static_cast<std::int16_t>(path.original.size());
@@ -142,7 +143,7 @@ void TurnCalls(const BenchPath& path, const tl::RealMatrix& matrix) {
 
 // The estimation's calls for one path: each anchor read once (a closed path
 // once more), and each chord's length and direction.
-void EstimateCalls(const BenchPath& path) {
+[[gnu::noinline]] void EstimateCalls(const BenchPath& path) {
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
   const auto n = static_cast<std::int16_t>(path.original.size());

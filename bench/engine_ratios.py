@@ -20,12 +20,20 @@ def load(path):
         data = json.load(f)
     failed = [b["name"] for b in data["benchmarks"] if b.get("error_occurred")]
     runs = {}
+    medians = {}
     for b in data["benchmarks"]:
-        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+        if b.get("error_occurred"):
             continue
         name = b.get("run_name", b["name"])
-        runs.setdefault(name, []).append(b["per_segment"] * 1e9)  # seconds to ns
-    return {name: statistics.median(values) for name, values in runs.items()}, failed
+        value = b["per_segment"] * 1e9  # seconds to ns
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = value
+        else:
+            runs.setdefault(name, []).append(value)
+    found = {name: statistics.median(values) for name, values in runs.items()}
+    found.update(medians)  # with --benchmark_report_aggregates_only there are only these
+    return found, failed
 
 
 def main():
