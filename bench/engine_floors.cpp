@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "bench/engine_document.h"
 #include "engine/straighten.h"
@@ -107,22 +108,24 @@ const tl::RealMathSuite kFloorRealMath{{},      nullptr, RadiansToDegrees, {},  
 const tl::PathSuite* volatile gPath = &kFloorPath;
 const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
 
-// The snapping pass's calls for one path.
-// These three are kept out of line so that bench/engine.sh --instructions
-// can count the instructions they run, and nothing else.
+// The snapping pass's calls for one path. The two records take turns as
+// the previous and the current one, so that not even a copy between them
+// is added. These three functions are kept out of line so that
+// engine_instructions.py can count the instructions they run, and nothing else.
 [[gnu::noinline]] void SnapCalls(const BenchPath& path, bool angles) {
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
   const auto n = static_cast<std::int16_t>(path.original.size());
-  tl::SegmentRecord previous;
-  tl::SegmentRecord current;
-  paths->GetSegments(path.art, path.closed ? n - 1 : 0, 1, &previous);
+  tl::SegmentRecord records[2];
+  tl::SegmentRecord* previous = &records[0];
+  tl::SegmentRecord* current = &records[1];
+  paths->GetSegments(path.art, path.closed ? n - 1 : 0, 1, previous);
   for (int t = path.closed ? 0 : 1; t < n; ++t) {
-    paths->GetSegments(path.art, static_cast<std::int16_t>(t), 1, &current);
-    if (angles) benchmark::DoNotOptimize(math->RadiansToDegrees(math->PointAngle(&previous.anchor, &current.anchor)));
-    paths->SetSegments(path.art, static_cast<std::int16_t>(t), 1, &current);
-    paths->SetSegments(path.art, static_cast<std::int16_t>(t == 0 ? n - 1 : t - 1), 1, &previous);
-    previous = current;
+    paths->GetSegments(path.art, static_cast<std::int16_t>(t), 1, current);
+    if (angles) benchmark::DoNotOptimize(math->RadiansToDegrees(math->PointAngle(&previous->anchor, &current->anchor)));
+    paths->SetSegments(path.art, static_cast<std::int16_t>(t), 1, current);
+    paths->SetSegments(path.art, static_cast<std::int16_t>(t == 0 ? n - 1 : t - 1), 1, previous);
+    std::swap(previous, current);
   }
 }
 
@@ -147,14 +150,15 @@ const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
   const auto n = static_cast<std::int16_t>(path.original.size());
-  tl::SegmentRecord previous;
-  tl::SegmentRecord current;
-  paths->GetSegments(path.art, path.closed ? n - 1 : 0, 1, &previous);
+  tl::SegmentRecord records[2];
+  tl::SegmentRecord* previous = &records[0];
+  tl::SegmentRecord* current = &records[1];
+  paths->GetSegments(path.art, path.closed ? n - 1 : 0, 1, previous);
   for (int t = path.closed ? 0 : 1; t < n; ++t) {
-    paths->GetSegments(path.art, static_cast<std::int16_t>(t), 1, &current);
-    benchmark::DoNotOptimize(math->PointDistance(&previous.anchor, &current.anchor));
-    benchmark::DoNotOptimize(math->RadiansToDegrees(math->PointAngle(&previous.anchor, &current.anchor)));
-    previous = current;
+    paths->GetSegments(path.art, static_cast<std::int16_t>(t), 1, current);
+    benchmark::DoNotOptimize(math->PointDistance(&previous->anchor, &current->anchor));
+    benchmark::DoNotOptimize(math->RadiansToDegrees(math->PointAngle(&previous->anchor, &current->anchor)));
+    std::swap(previous, current);
   }
 }
 
