@@ -81,6 +81,9 @@ for size in $sizes; do
   if [[ ! -s $input || $here/generate_svg.py -nt $input ]]; then
     python3 "$here/generate_svg.py" --segments "$size" -o "$input"
   fi
+  # Results of an earlier run must not mix with this one's.
+  rm -f "$work/times-$size.json" "$work/inkscape-$size.json" "$work/inkscape-app-$size.json" \
+        "$work"/memory-*-"$size".txt "$work"/instructions-*-"$size".txt
   prefs=$work/preferences
   tidyline_command=("$tidyline" "$input" -o "$work/out-tidyline-$size.svg" --mode hv --prefs "$prefs" --no-progress)
   floor_command=("$floor" "$input" "$work/out-floor-$size.svg")
