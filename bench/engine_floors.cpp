@@ -13,6 +13,9 @@
 // nothing is snapped, so no angles.
 //
 // The memory floor collapses the same records in place with no calls at all.
+//
+// Between them, StraightenPath runs over the host-call floor's bare tables:
+// the engine's own work above the floor, without our host's bookkeeping.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,8 +23,10 @@
 #include <numbers>
 
 #include "bench/engine_document.h"
+#include "engine/straighten.h"
 #include "host/document/art_object.h"
 #include "tidyline/suites/path.h"
+#include "shell/suites.h"
 #include "tidyline/suites/real_math.h"
 
 namespace tidyline_bench {
@@ -30,23 +35,44 @@ namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
-// Records are copied one at a time, as the engine asks for them; a plain
-// assignment of 28 bytes, where a library copy of a counted run would cost
-// a call of its own.
-void CopyRecords(tl::SegmentRecord* to, const tl::SegmentRecord* from, std::int16_t count) {
-  if (count == 1)
-    *to = *from;
-  else
-    std::memcpy(to, from, sizeof(tl::SegmentRecord) * static_cast<std::size_t>(count));
-}
-
+// The floor copies each record with a plain assignment: its records go back
+// as they came, so two wide moves do.
 tl::ResultCode ReadRecords(tl::ArtHandle art, std::int16_t first, std::int16_t count, tl::SegmentRecord* out) {
-  CopyRecords(out, art->segments.data() + first, count);
+  if (count == 1)
+    *out = art->segments[static_cast<std::size_t>(first)];
+  else
+    std::memcpy(out, art->segments.data() + first, sizeof(tl::SegmentRecord) * static_cast<std::size_t>(count));
   return tl::kNoError;
 }
 
 tl::ResultCode WriteRecords(tl::ArtHandle art, std::int16_t first, std::int16_t count, const tl::SegmentRecord* in) {
-  CopyRecords(art->segments.data() + first, in, count);
+  if (count == 1)
+    art->segments[static_cast<std::size_t>(first)] = *in;
+  else
+    std::memcpy(art->segments.data() + first, in, sizeof(tl::SegmentRecord) * static_cast<std::size_t>(count));
+  return tl::kNoError;
+}
+
+// The engine fills a record point by point before it writes it; read back
+// with wide moves, those stores stall. For the engine over bare tables the
+// record is taken point by point, as our host does.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
+tl::ResultCode WritePointByPoint(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                                 const tl::SegmentRecord* in) {
+  if (count != 1) return WriteRecords(art, first, count, in);
+  tl::SegmentRecord& to = art->segments[static_cast<std::size_t>(first)];
+  std::uint64_t words[3];
+  std::uint32_t flags;
+  std::memcpy(&words[0], &in->anchor, 8);
+  std::memcpy(&words[1], &in->in, 8);
+  std::memcpy(&words[2], &in->out, 8);
+  std::memcpy(&flags, &in->flags, 4);
+  std::memcpy(&to.anchor, &words[0], 8);
+  std::memcpy(&to.in, &words[1], 8);
+  std::memcpy(&to.out, &words[2], 8);
+  std::memcpy(&to.flags, &flags, 4);
   return tl::kNoError;
 }
 
@@ -61,15 +87,18 @@ float PointDistance(const tl::RealPoint* a, const tl::RealPoint* b) {
 
 float RadiansToDegrees(float radians) { return static_cast<float>(radians * kDegreesPerRadian); }
 
+std::int32_t EqualPoints(const tl::RealPoint* a, const tl::RealPoint* b) { return a->x == b->x && a->y == b->y; }
+
 void TransformPoint(const tl::RealMatrix* m, const tl::RealPoint* source, tl::RealPoint* result) {
   const tl::RealPoint p = *source;
   result->x = static_cast<float>(static_cast<double>(m->a) * p.x + static_cast<double>(m->c) * p.y + m->tx);
   result->y = static_cast<float>(static_cast<double>(m->b) * p.x + static_cast<double>(m->d) * p.y + m->ty);
 }
 
-// Only the slots the floor calls are filled.
+// Only the slots the floor and the snapping pass call are filled.
 const tl::PathSuite kFloorPath{nullptr, {}, ReadRecords, WriteRecords, {}, nullptr};
-const tl::RealMathSuite kFloorRealMath{{},      nullptr, RadiansToDegrees, {},      nullptr, {},
+const tl::PathSuite kBarePath{nullptr, {}, ReadRecords, WritePointByPoint, {}, nullptr};
+const tl::RealMathSuite kFloorRealMath{{},      nullptr, RadiansToDegrees, {},      EqualPoints, {},
                                        PointAngle, PointDistance, {}, nullptr, {},      nullptr,
                                        {},      nullptr, {},      nullptr, {},      TransformPoint};
 
@@ -79,7 +108,8 @@ const tl::PathSuite* volatile gPath = &kFloorPath;
 const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
 
 // The snapping pass's calls for one path.
-// Kept out of line so that an instruction count can be taken of it alone.
+// These three are kept out of line so that bench/engine.sh --instructions
+// can count the instructions they run, and nothing else.
 [[gnu::noinline]] void SnapCalls(const BenchPath& path, bool angles) {
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
@@ -97,7 +127,7 @@ const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
 }
 
 // Turning one path: a read, three transforms and a write per segment.
-void TurnCalls(const BenchPath& path, const tl::RealMatrix& matrix) {
+[[gnu::noinline]] void TurnCalls(const BenchPath& path, const tl::RealMatrix& matrix) {
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
   const auto n = static_cast<std::int16_t>(path.original.size());
@@ -113,7 +143,7 @@ void TurnCalls(const BenchPath& path, const tl::RealMatrix& matrix) {
 
 // The estimation's calls for one path: each anchor read once (a closed path
 // once more), and each chord's length and direction.
-void EstimateCalls(const BenchPath& path) {
+[[gnu::noinline]] void EstimateCalls(const BenchPath& path) {
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
   const auto n = static_cast<std::int16_t>(path.original.size());
@@ -154,6 +184,32 @@ void BM_HostCallFloor(benchmark::State& state) {
 BENCHMARK(BM_HostCallFloor)
     ->ArgNames({"segments", "mode"})
     ->ArgsProduct({Sizes(), {1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+// StraightenPath itself over the floor's bare tables: what the engine's own
+// work costs above the floor, with none of our host's bookkeeping.
+void BM_StraightenPathOverBareTables(benchmark::State& state) {
+  const BenchDocument document = BuildDocument(state.range(0));
+  const bool snap = state.range(1) != 0;
+  HoldHostSuites();
+  tidyline::gSuiteSlots[tidyline::kRowPath] = &kBarePath;
+  tidyline::gSuiteSlots[tidyline::kRowRealMath] = &kFloorRealMath;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(document);
+    state.ResumeTiming();
+    for (const BenchPath& path : document.paths) {
+      const auto count = static_cast<std::int16_t>(path.original.size());
+      if (tidyline::StraightenPath(path.art, count, path.closed ? 1 : 0, snap) != tl::kNoError)
+        state.SkipWithError("StraightenPath failed");
+    }
+  }
+  HoldHostSuites();
+  ReportPerSegment(state, document.segments);
+}
+BENCHMARK(BM_StraightenPathOverBareTables)
+    ->ArgNames({"segments", "snap"})
+    ->ArgsProduct({Sizes(), {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_CollapseInMemory(benchmark::State& state) {

@@ -21,31 +21,10 @@ tl::ResultCode FindPath(tl::ArtHandle art, tl::ArtObject** path) {
   return tl::kNoError;
 }
 
-// The plug-in moves one record per call, in a record of its own that it has
-// just filled point by point. Copying it point by point too spares the call a
-// counted copy costs, and lets each load take the value straight from the
-// store that wrote it; wider loads that straddle two stores stall.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-sized
-#endif
-void CopyRecord(tl::SegmentRecord* to, const tl::SegmentRecord* from) {
-  std::uint64_t words[3];
-  std::uint32_t flags;
-  std::memcpy(&words[0], &from->anchor, 8);
-  std::memcpy(&words[1], &from->in, 8);
-  std::memcpy(&words[2], &from->out, 8);
-  std::memcpy(&flags, &from->flags, 4);
-  std::memcpy(&to->anchor, &words[0], 8);
-  std::memcpy(&to->in, &words[1], 8);
-  std::memcpy(&to->out, &words[2], 8);
-  std::memcpy(&to->flags, &flags, 4);
-}
-
+// Runs of records; the plug-in moves one per call, which the operations
+// below copy themselves.
 void CopyRecords(tl::SegmentRecord* to, const tl::SegmentRecord* from, std::int16_t count) {
-  if (count == 1)
-    CopyRecord(to, from);
-  else if (count > 1)
-    std::memmove(to, from, sizeof(tl::SegmentRecord) * static_cast<std::size_t>(count));
+  if (count > 0) std::memmove(to, from, sizeof(tl::SegmentRecord) * static_cast<std::size_t>(count));
 }
 
 // Checks that [first, first + count) lies inside a path of `size` segments.
@@ -68,24 +47,76 @@ tl::ResultCode GetSegmentCount(tl::ArtHandle art, std::int16_t* count) {
   return tl::kNoError;
 }
 
-tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
-                           tl::SegmentRecord* segments) {
-  if (tl::ResultCode fault = Trace(Suite::kPath, 2, art, first, count, segments)) return fault;
+// The plug-in reads and writes one segment per call, two or three times per
+// segment of a run, so these two are kept lean: with the instruments off
+// their entry points only test them and pass the call on (see below), and
+// one record is copied without a library call.
+[[gnu::noinline]] tl::ResultCode ReadSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                                              tl::SegmentRecord* segments) {
   tl::ArtObject* path = nullptr;
   if (tl::ResultCode result = FindPath(art, &path)) return result;
   if (tl::ResultCode result = CheckRange(*path, first, count, segments)) return result;
-  CopyRecords(segments, path->segments.data() + first, count);
+  if (count == 1)
+    *segments = path->segments[static_cast<std::size_t>(first)];
+  else
+    CopyRecords(segments, path->segments.data() + first, count);
   return tl::kNoError;
+}
+
+// The plug-in fills the record point by point just before it writes it:
+// loads of the same size take their values straight from those stores,
+// where wider loads straddling two of them would stall.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-sized
+#endif
+[[gnu::noinline]] tl::ResultCode WriteSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                                               const tl::SegmentRecord* segments) {
+  tl::ArtObject* path = nullptr;
+  if (tl::ResultCode result = FindPath(art, &path)) return result;
+  if (tl::ResultCode result = CheckRange(*path, first, count, segments)) return result;
+  if (count != 1) {
+    CopyRecords(path->segments.data() + first, segments, count);
+    return tl::kNoError;
+  }
+  tl::SegmentRecord& to = path->segments[static_cast<std::size_t>(first)];
+  std::uint64_t words[3];
+  std::uint32_t flags;
+  std::memcpy(&words[0], &segments->anchor, 8);
+  std::memcpy(&words[1], &segments->in, 8);
+  std::memcpy(&words[2], &segments->out, 8);
+  std::memcpy(&flags, &segments->flags, 4);
+  std::memcpy(&to.anchor, &words[0], 8);
+  std::memcpy(&to.in, &words[1], 8);
+  std::memcpy(&to.out, &words[2], 8);
+  std::memcpy(&to.flags, &flags, 4);
+  return tl::kNoError;
+}
+
+// With the instruments on, the call is logged (and may fail) first.
+[[gnu::cold, gnu::noinline]] tl::ResultCode TracedGetSegments(tl::ArtHandle art, std::int16_t first,
+                                                              std::int16_t count, tl::SegmentRecord* segments) {
+  if (tl::ResultCode fault = Trace(Suite::kPath, 2, art, first, count, segments)) return fault;
+  return ReadSegments(art, first, count, segments);
+}
+
+[[gnu::cold, gnu::noinline]] tl::ResultCode TracedSetSegments(tl::ArtHandle art, std::int16_t first,
+                                                              std::int16_t count, const tl::SegmentRecord* segments) {
+  if (tl::ResultCode fault = Trace(Suite::kPath, 3, art, first, count, segments)) return fault;
+  return WriteSegments(art, first, count, segments);
+}
+
+tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                           tl::SegmentRecord* segments) {
+  if (gInstrumented) [[unlikely]]
+    return TracedGetSegments(art, first, count, segments);
+  return ReadSegments(art, first, count, segments);
 }
 
 tl::ResultCode SetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
                            const tl::SegmentRecord* segments) {
-  if (tl::ResultCode fault = Trace(Suite::kPath, 3, art, first, count, segments)) return fault;
-  tl::ArtObject* path = nullptr;
-  if (tl::ResultCode result = FindPath(art, &path)) return result;
-  if (tl::ResultCode result = CheckRange(*path, first, count, segments)) return result;
-  CopyRecords(path->segments.data() + first, segments, count);
-  return tl::kNoError;
+  if (gInstrumented) [[unlikely]]
+    return TracedSetSegments(art, first, count, segments);
+  return WriteSegments(art, first, count, segments);
 }
 
 tl::ResultCode GetClosed(tl::ArtHandle art, std::int32_t* closed) {

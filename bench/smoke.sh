@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Keeps the benchmarks from rotting: runs every benchmark once on its smallest
+# input and every benchmark script once, and fails when any of them fails.
+# It measures nothing and asserts no timing.
+#
+#   bench/smoke.sh BUILD_DIR        (a build with TIDYLINE_BENCH=ON, e.g. build/release)
+set -euo pipefail
+
+if (($# != 1)); then
+  echo "usage: bench/smoke.sh BUILD_DIR" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "$1" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/tidyline-bench-smoke.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+step() { echo "== smoke: $*"; }
+
+# Google Benchmark exits 0 even when a benchmark reports an error, so the
+# JSON is checked for errors too (engine_ratios.py fails on them).
+step "engine_bench, once per benchmark at 10k segments"
+"$build/bench/engine_bench" --benchmark_filter='segments:10000(/|$)' --benchmark_min_time=0.000001 \
+  --benchmark_out="$work/engine.json" --benchmark_out_format=json >/dev/null
+python3 "$here/engine_ratios.py" "$work/engine.json" >/dev/null
+
+step "svg_bench, once per benchmark"
+"$build/tests/svg/svg_bench" --benchmark_min_time=0.000001 \
+  --benchmark_out="$work/svg.json" --benchmark_out_format=json >/dev/null
+if grep -q '"error_occurred": true' "$work/svg.json"; then
+  echo "smoke: an svg_bench benchmark failed" >&2
+  exit 1
+fi
+
+step "command benchmarks at 10k segments, one run each"
+"$here/run.sh" --sizes 10000 --runs 1 --warmup 0 --no-inkscape --work "$work/command" "$build" >/dev/null
+
+step "all benchmarks ran"
