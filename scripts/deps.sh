@@ -3,7 +3,7 @@
 # those that are missing. Safe to run again.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev hyperfine time pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libpugixml-dev libcli11-dev libfmt-dev nlohmann-json3-dev librsvg2-bin binutils-mingw-w64-i686)
 
 missing=()

@@ -149,7 +149,6 @@ bool IgnoredByDesign(const FaultContext& where) {
          Is(call, Suite::kMdMemory, 1) || where.inEstimation;
 }
 
-
 // The failed call belongs to the error report itself (its string reads or its dialog).
 bool InErrorReport(const CallRecord& call) {
   return (Is(call, Suite::kAdmBasic, 0) && call.args.find(", 16050, ") != std::string::npos) ||
@@ -163,7 +162,6 @@ tl::MemoryHandle HandleIn(const CallRecord& call) {
   std::from_chars(text.data() + digits, text.data() + text.size(), value, 16);
   return reinterpret_cast<tl::MemoryHandle>(value);
 }
-
 
 // The mode the filter runs in during step `s`: the parameters the host keeps,
 // else the last mode.
