@@ -46,7 +46,13 @@ void SnapPair(tl::RealPoint& previous, tl::RealPoint& current) {
 
 }  // namespace
 
-int Octant(float degrees) { return static_cast<int>((static_cast<double>(degrees) + 22.5) / 45.0); }
+int Octant(float degrees) {
+  const double sector = (static_cast<double>(degrees) + 22.5) / 45.0;
+  // A host may answer with an angle far outside one turn; such a direction
+  // has no sector, and its sector number might not fit in an int.
+  if (!(sector > -1.0 && sector < 9.0)) return -1;
+  return static_cast<int>(sector);
+}
 
 tl::ResultCode StraightenPath(tl::ArtHandle path, std::int16_t count, std::int32_t closed, bool snap) {
   if (count < 1) return tl::kNoError;

@@ -118,7 +118,11 @@ TEST(OctantTest, SectorsOfFortyFiveDegreesCentredOnTheAxes) {
     float degrees;
     int octant;
   } cases[] = {{0.0f, 0},   {22.499998f, 0}, {22.5f, 1},  {67.49999f, 1},  {67.5f, 2}, {180.0f, 4},
-               {270.0f, 6}, {337.49997f, 7}, {337.5f, 8}, {359.99997f, 8}, {360.0f, 8}};
+               {270.0f, 6}, {337.49997f, 7}, {337.5f, 8}, {359.99997f, 8}, {360.0f, 8},
+               // What a misbehaving host might answer: no sector, and no
+               // out-of-range conversion to int on the way.
+               {-67.4f, 0}, {-67.5f, -1}, {382.4f, 8}, {382.5f, -1}, {1e20f, -1}, {-1e20f, -1},
+               {std::numeric_limits<float>::infinity(), -1}, {std::numeric_limits<float>::quiet_NaN(), -1}};
   for (const auto& c : cases) EXPECT_EQ(tidyline::Octant(c.degrees), c.octant) << c.degrees;
 }
 
