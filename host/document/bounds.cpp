@@ -27,9 +27,13 @@ struct Extent {
 
 bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// A direction point on its anchor.
-bool IsOn(const tl::RealPoint& handle, const tl::RealPoint& anchor) {
-  return handle.x == anchor.x && handle.y == anchor.y;
+// Whether the extent holds the point; false for a point that is not finite.
+// Tested without branching on each coordinate: one answer, nearly always
+// yes, is easy to foresee, where four separate tests are not.
+bool Holds(const Extent& extent, const tl::RealPoint& p) {
+  const double x = p.x;
+  const double y = p.y;
+  return (x >= extent.minX) & (x <= extent.maxX) & (y >= extent.minY) & (y <= extent.maxY);
 }
 
 // One coordinate of the cubic with control values p0..p3 at parameter t.
@@ -89,8 +93,9 @@ void AddCurveBetweenEnds(Extent& extent, const tl::RealPoint& p0, const tl::Real
 // Every anchor of a path is an end of one of its segments (or, alone on an
 // open path, its one drawn point), so the finite anchors come first, in one
 // cheap pass. Then only curves can reach further, and only where a
-// direction point lies outside the extent so far; for most curves of a
-// long path none does, and no roots are needed.
+// direction point lies outside the extent so far; a straight segment's lie
+// on its anchors, and for most curves of a long path none does, so no
+// roots are needed.
 void AddPath(Extent& extent, const tl::ArtObject& path) {
   const std::vector<tl::SegmentRecord>& segments = path.segments;
   const std::size_t n = segments.size();
@@ -101,7 +106,7 @@ void AddPath(Extent& extent, const tl::ArtObject& path) {
   for (std::size_t k = 0; k < curves; ++k) {
     const tl::SegmentRecord& from = segments[k];
     const tl::SegmentRecord& to = segments[k + 1 < n ? k + 1 : 0];
-    if (IsOn(from.out, from.anchor) && IsOn(to.in, to.anchor)) continue;  // a straight line
+    if (Holds(extent, from.out) & Holds(extent, to.in)) continue;
     AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
   }
 }
