@@ -6,6 +6,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "svg/compact_subpaths.h"
 #include "svg/markup.h"
 #include "svg/shapes.h"
 #include "svg/transform.h"
@@ -80,24 +81,27 @@ struct Drawing::Element {
   Affine forward;  // from the element's own coordinates to the document's
   Affine inverse;
   bool identity = true;
-  // As read, in the element's own coordinates. The same points in document
-  // coordinates are not kept: mapping them again gives the same bits, and a
-  // big drawing is then held once less.
-  std::vector<Subpath> user;
+  // As read, in the element's own coordinates, compactly (see Expand). The
+  // same points in document coordinates are not kept: mapping them again
+  // gives the same bits, and a big drawing is then held once less.
+  CompactSubpaths user;
 
-  RealPoint AsRead(std::size_t sub, std::size_t seg, RealPoint SegmentRecord::*field) const {
-    const RealPoint p = user[sub].segments[seg].*field;
+  // A point as read, in document coordinates; `read` is user expanded.
+  RealPoint AsRead(const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
+                   RealPoint SegmentRecord::*field) const {
+    const RealPoint p = read[sub].segments[seg].*field;
     return identity ? p : Map(forward, p);
   }
 
   // True when `doc` holds exactly the points of subpath `sub` as read.
-  bool SameAsRead(std::size_t sub, const Subpath& doc) const {
-    const Subpath& read = user[sub];
-    if (read.closed != doc.closed || read.segments.size() != doc.segments.size()) return false;
+  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc) const {
+    const Subpath& was = read[sub];
+    if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
     for (std::size_t i = 0; i < doc.segments.size(); ++i) {
       const SegmentRecord& s = doc.segments[i];
-      if (!SameBits(s.anchor, AsRead(sub, i, &SegmentRecord::anchor)) ||
-          !SameBits(s.in, AsRead(sub, i, &SegmentRecord::in)) || !SameBits(s.out, AsRead(sub, i, &SegmentRecord::out)))
+      if (!SameBits(s.anchor, AsRead(read, sub, i, &SegmentRecord::anchor)) ||
+          !SameBits(s.in, AsRead(read, sub, i, &SegmentRecord::in)) ||
+          !SameBits(s.out, AsRead(read, sub, i, &SegmentRecord::out)))
         return false;
     }
     return true;
@@ -355,11 +359,12 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   e.where = Where(node);
 
   std::string message;
+  std::vector<Subpath> read;
   if (local == "path") {
     std::optional<std::string> d = Attribute(node, "d");
     if (!d) return;
     ParseError parse_error;
-    if (!ParsePathData(*d, e.user, parse_error)) {
+    if (!ParsePathData(*d, read, parse_error)) {
       Warn(e.where, e.description,
            "cannot read its path data: expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + " of the d attribute; left unchanged");
@@ -367,16 +372,13 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     }
   } else {
     AttributeLookup lookup = [&](std::string_view name) { return Attribute(node, name); };
-    ShapeStatus status = ShapeToSubpaths(local, lookup, e.user, message);
+    ShapeStatus status = ShapeToSubpaths(local, lookup, read, message);
     if (status == ShapeStatus::kError) {
       Warn(e.where, e.description, "cannot read it as a path: " + message + "; left unchanged");
       return;
     }
   }
-  if (e.user.empty()) return;  // draws nothing
-  // Kept until the drawing is written: no room to spare for growth.
-  e.user.shrink_to_fit();
-  for (Subpath& sub : e.user) sub.segments.shrink_to_fit();
+  if (read.empty()) return;  // draws nothing
 
   Affine m;
   if (!ChildTransform(node, local, ctm, m, e.description, e.where)) return;
@@ -414,7 +416,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   }
 
   if (!e.identity) {
-    for (const Subpath& sub : e.user) {
+    for (const Subpath& sub : read) {
       for (const SegmentRecord& s : sub.segments) {
         if (!Finite(Map(m, s.anchor)) || !Finite(Map(m, s.in)) || !Finite(Map(m, s.out))) {
           Warn(e.where, e.description,
@@ -435,11 +437,11 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   art.element = e.local_name;
   art.where = e.where;
   art.element_index = index;
-  if (e.user.size() == 1) {
+  if (read.size() == 1) {
     art.kind = ArtKind::kPath;
   } else {
     art.kind = ArtKind::kCompoundPath;
-    for (std::size_t i = 0; i < e.user.size(); ++i) {
+    for (std::size_t i = 0; i < read.size(); ++i) {
       ArtNode member;
       member.kind = ArtKind::kPath;
       member.element = e.local_name;
@@ -449,25 +451,35 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
       art.children.push_back(std::move(member));
     }
   }
+  e.user.Assign(read);
   state_.elements.push_back(std::move(e));
   into.children.push_back(std::move(art));
 }
 
-// Each path's segments in document coordinates, from its element's as read.
-void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements) {
-  ForEachNode(root, [&elements](ArtNode& node) {
-    if (node.kind != ArtKind::kPath || node.element_index >= elements.size()) return;
-    const Drawing::Element& e = elements[node.element_index];
-    if (node.subpath_index >= e.user.size()) return;
-    const Subpath& read = e.user[node.subpath_index];
-    node.path.closed = read.closed;
-    node.path.segments.resize(read.segments.size());
-    for (std::size_t i = 0; i < read.segments.size(); ++i) {
-      node.path.segments[i] = {e.AsRead(node.subpath_index, i, &SegmentRecord::anchor),
-                               e.AsRead(node.subpath_index, i, &SegmentRecord::in),
-                               e.AsRead(node.subpath_index, i, &SegmentRecord::out), read.segments[i].flags};
+// Each path's segments in document coordinates, from its element's as read:
+// a path node, or the members of a compound path node, take their element's
+// subpaths, expanded once per element.
+void FillPaths(ArtNode& node, const std::vector<Drawing::Element>& elements) {
+  const bool element = node.element_index < elements.size();
+  if (!element || (node.kind != ArtKind::kPath && node.kind != ArtKind::kCompoundPath)) {
+    for (ArtNode& child : node.children) FillPaths(child, elements);
+    return;
+  }
+  const Drawing::Element& e = elements[node.element_index];
+  const std::vector<Subpath> read = e.user.Expand();
+  auto fill = [&](ArtNode& path) {
+    if (path.kind != ArtKind::kPath || path.subpath_index >= read.size()) return;
+    const Subpath& was = read[path.subpath_index];
+    path.path.closed = was.closed;
+    path.path.segments.resize(was.segments.size());
+    for (std::size_t i = 0; i < was.segments.size(); ++i) {
+      path.path.segments[i] = {e.AsRead(read, path.subpath_index, i, &SegmentRecord::anchor),
+                               e.AsRead(read, path.subpath_index, i, &SegmentRecord::in),
+                               e.AsRead(read, path.subpath_index, i, &SegmentRecord::out), was.segments[i].flags};
     }
-  });
+  };
+  if (node.kind == ArtKind::kPath) fill(node);
+  for (ArtNode& member : node.children) fill(member);
 }
 
 // Every id in the document, also of elements that are not art, so that a
@@ -612,10 +624,10 @@ void Gather(const ArtNode& node, std::vector<Pending>& out) {
 
 // The new coordinates in the element's own space. A point that did not move
 // takes back the exact coordinates it was read with.
-RealPoint BackToUser(const Drawing::Element& e, std::size_t sub, std::size_t seg, RealPoint doc,
-                     RealPoint SegmentRecord::*field) {
-  if (sub < e.user.size() && seg < e.user[sub].segments.size() && SameBits(e.AsRead(sub, seg, field), doc)) {
-    return e.user[sub].segments[seg].*field;
+RealPoint BackToUser(const Drawing::Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
+                     RealPoint doc, RealPoint SegmentRecord::*field) {
+  if (sub < read.size() && seg < read[sub].segments.size() && SameBits(e.AsRead(read, sub, seg, field), doc)) {
+    return read[sub].segments[seg].*field;
   }
   return e.identity ? doc : Map(e.inverse, doc);
 }
@@ -655,10 +667,12 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     if (p.element >= s.elements.size()) continue;
     const Element& e = s.elements[p.element];
 
-    bool changed = p.paths.size() != e.user.size();
+    // Expanded here, one element at a time, so only one is ever held whole.
+    const std::vector<Subpath> read = e.user.Expand();
+    bool changed = p.paths.size() != read.size();
     std::string tag;
     for (std::size_t i = 0; i < p.paths.size(); ++i) {
-      if (!changed && !e.SameAsRead(i, p.paths[i]->path)) changed = true;
+      if (!changed && !e.SameAsRead(read, i, p.paths[i]->path)) changed = true;
       const std::string& t = p.paths[i]->axis_tag;
       // Distinct tag texts, in order; one run gives every path the same one.
       if (!t.empty() && (" " + tag + " ").find(" " + t + " ") == std::string::npos) {
@@ -680,9 +694,10 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
           // A direction point on its anchor stays on it in the element's own
           // coordinates: mapped on its own it could land a rounding away, and
           // a collapsed corner would print as a curve.
-          const RealPoint anchor = BackToUser(e, i, j, r.anchor, &SegmentRecord::anchor);
-          const RealPoint in = SameBits(r.in, r.anchor) ? anchor : BackToUser(e, i, j, r.in, &SegmentRecord::in);
-          const RealPoint out = SameBits(r.out, r.anchor) ? anchor : BackToUser(e, i, j, r.out, &SegmentRecord::out);
+          const RealPoint anchor = BackToUser(e, read, i, j, r.anchor, &SegmentRecord::anchor);
+          const RealPoint in = SameBits(r.in, r.anchor) ? anchor : BackToUser(e, read, i, j, r.in, &SegmentRecord::in);
+          const RealPoint out =
+              SameBits(r.out, r.anchor) ? anchor : BackToUser(e, read, i, j, r.out, &SegmentRecord::out);
           user[i].segments.push_back({anchor, in, out, r.flags});
         }
       }

@@ -1,0 +1,67 @@
+// The compact copy of a drawing's paths as read: whatever goes in comes back
+// bit for bit.
+#include "svg/compact_subpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace tl::svg {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+SegmentRecord Corner(float x, float y) { return {{x, y}, {x, y}, {x, y}, 0}; }
+
+bool SameBits(const std::vector<Subpath>& a, const std::vector<Subpath>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].closed != b[i].closed || a[i].segments.size() != b[i].segments.size()) return false;
+    if (std::memcmp(a[i].segments.data(), b[i].segments.data(), a[i].segments.size() * sizeof(SegmentRecord)) != 0)
+      return false;
+  }
+  return true;
+}
+
+struct Case {
+  const char* name;
+  std::vector<Subpath> subpaths;
+};
+
+TEST(CompactSubpathsTest, ExpandsToExactlyWhatWasKept) {
+  const Case cases[] = {
+      {"nothing", {}},
+      {"an empty subpath", {{{}, false}}},
+      {"an open polyline", {{{Corner(0, 0), Corner(10, 0.5f), Corner(10.5f, 12)}, false}}},
+      {"a closed curve",
+       {{{{{0, 0}, {-1, 2}, {1, -2}, 0}, {{10, 0}, {9, -3}, {11, 3}, 0}, {{5, 8}, {7, 8}, {3, 8}, 0}}, true}}},
+      {"one handle off its anchor on each side",
+       {{{{{0, 0}, {0, 0}, {4, 1}, 0}, {{10, 0}, {8, 1}, {10, 0}, 0}}, false}}},
+      // Compared bit for bit: -0 is not 0, and a NaN handle is kept as it was.
+      {"a handle at -0 on an anchor at 0", {{{{{0, 0}, {-0.0f, 0}, {0, -0.0f}, 0}}, false}}},
+      {"NaN and infinite points", {{{{{kNaN, 1}, {kNaN, 1}, {std::numeric_limits<float>::infinity(), 1}, 0}}, false}}},
+      {"flag words", {{{{{1, 2}, {1, 2}, {1, 2}, 0xC0FFEE17u}, {{3, 4}, {5, 6}, {3, 4}, 1}}, true}}},
+      {"a compound path", {{{Corner(0, 0), Corner(1, 0)}, true}, {}, {{Corner(5, 5)}, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompactSubpaths kept;
+    kept.Assign(c.subpaths);
+    EXPECT_EQ(kept.size(), c.subpaths.size());
+    EXPECT_TRUE(SameBits(kept.Expand(), c.subpaths));
+  }
+}
+
+TEST(CompactSubpathsTest, AssignReplacesWhatWasKept) {
+  CompactSubpaths kept;
+  kept.Assign({{{Corner(0, 0), Corner(1, 1)}, true}, {{Corner(2, 2)}, false}});
+  const std::vector<Subpath> second{{{{{7, 7}, {6, 6}, {8, 8}, 0}}, false}};
+  kept.Assign(second);
+  EXPECT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(SameBits(kept.Expand(), second));
+}
+
+}  // namespace
+}  // namespace tl::svg
