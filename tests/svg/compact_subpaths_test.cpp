@@ -19,7 +19,8 @@ bool SameBits(const std::vector<Subpath>& a, const std::vector<Subpath>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].closed != b[i].closed || a[i].segments.size() != b[i].segments.size()) return false;
-    if (std::memcmp(a[i].segments.data(), b[i].segments.data(), a[i].segments.size() * sizeof(SegmentRecord)) != 0)
+    if (!a[i].segments.empty() &&
+        std::memcmp(a[i].segments.data(), b[i].segments.data(), a[i].segments.size() * sizeof(SegmentRecord)) != 0)
       return false;
   }
   return true;
