@@ -81,9 +81,9 @@ struct Drawing::Element {
   Affine forward;  // from the element's own coordinates to the document's
   Affine inverse;
   bool identity = true;
-  // As read, in the element's own coordinates, compactly (see Expand). The
-  // same points in document coordinates are not kept: mapping them again
-  // gives the same bits, and a big drawing is then held once less.
+  // As read, in the element's own coordinates, kept compactly. The same
+  // points in document coordinates are not kept: mapping them again gives
+  // the same bits, and a big drawing is then held once less.
   CompactSubpaths user;
 
   // A point as read, in document coordinates; `read` is user expanded.
