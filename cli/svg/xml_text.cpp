@@ -3,28 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace tl::svg {
-namespace {
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
 
 bool DecodeAttribute(std::string_view raw, std::string& out) {
   if (raw.find_first_of("&\t\n\r") == std::string_view::npos) {
@@ -57,7 +38,7 @@ bool DecodeAttribute(std::string_view raw, std::string& out) {
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
       if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return false;
       if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-      AppendUtf8(out, code);
+      text::AppendUtf8(out, code);
     } else {
       return false;
     }
