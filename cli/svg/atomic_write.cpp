@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,54 @@ namespace {
 std::string Describe(const std::filesystem::path& path, const char* what, int err) {
   return "cannot " + std::string(what) + " " + path.string() + ": " + std::strerror(err);
 }
+
+// Ctrl-C, a terminal hang-up or a polite kill while a file is being written
+// must not leave the half-written temporary file behind: the handler removes
+// it and lets the signal end the process as it would have. Signals that were
+// ignored, or that the program handles itself, are left alone.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+char gTemporary[4096];
+volatile std::sig_atomic_t gTemporaryExists = 0;
+
+void RemoveTemporaryAndEnd(int signal) {
+  if (gTemporaryExists) ::unlink(gTemporary);
+  // The handler was reset to the default on entry, so this ends the process.
+  ::raise(signal);
+}
+
+class TemporaryFileGuard {
+ public:
+  explicit TemporaryFileGuard(const std::filesystem::path& temporary) {
+    const std::string& name = temporary.native();
+    if (name.size() >= sizeof gTemporary) return;  // cannot be named from the handler
+    std::memcpy(gTemporary, name.c_str(), name.size() + 1);
+    gTemporaryExists = 1;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      struct sigaction previous {};
+      if (::sigaction(kEndingSignals[i], nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) continue;
+      if (::sigaction(kEndingSignals[i], &action, nullptr) == 0) installed_[i] = true;
+    }
+  }
+  ~TemporaryFileGuard() { Release(); }
+  TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+  TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+
+  /// The temporary file is gone (renamed or removed): nothing to clean up.
+  void Release() {
+    gTemporaryExists = 0;
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      if (installed_[i]) ::signal(kEndingSignals[i], SIG_DFL);
+      installed_[i] = false;
+    }
+  }
+
+ private:
+  bool installed_[std::size(kEndingSignals)] = {};
+};
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -108,9 +157,11 @@ bool WriteFileAtomically(const std::filesystem::path& target_in, const std::func
     return false;
   }
 
+  TemporaryFileGuard guard(temporary);
   auto give_up = [&](int err) {
     ::close(fd);
     ::unlink(temporary.c_str());
+    guard.Release();
     error = Describe(target_in, "write", err);
     return false;
   };
@@ -138,15 +189,18 @@ bool WriteFileAtomically(const std::filesystem::path& target_in, const std::func
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(temporary.c_str());
+    guard.Release();
     error = Describe(target_in, "write", err);
     return false;
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     int err = errno;
     ::unlink(temporary.c_str());
+    guard.Release();
     error = Describe(target_in, "write", err);
     return false;
   }
+  guard.Release();
   // Make the rename itself durable; a failure here loses nothing already written.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -16,7 +16,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 /// A symbolic link as target is written through (the file it names is
 /// replaced). An existing target keeps its permission bits. On failure
 /// returns false with a sentence in `error`; the target is as it was and the
-/// temporary file is gone.
+/// temporary file is gone. An interrupt, hang-up or termination signal that
+/// arrives while the file is written (and that the program neither ignores
+/// nor handles itself) removes the temporary file before it ends the process.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
 /// Receives the bytes of a file piece by piece; false when they could not

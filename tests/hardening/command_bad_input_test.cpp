@@ -356,7 +356,8 @@ TEST_F(BadInput, AKillInMidRunLeavesTheOldFileOrTheWholeNewOne) {
     const pid_t pid = Start(inPlace ? std::vector<std::string>{"copy.svg", "--in-place", "--mode", "dominant"}
                                     : std::vector<std::string>{"in.svg", "-o", "out.svg", "--mode", "dominant"});
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 600)(random)));
-    kill(pid, attempt % 2 == 0 ? SIGKILL : SIGTERM);
+    const int signal = attempt % 2 == 0 ? SIGKILL : SIGTERM;
+    kill(pid, signal);
     const Exit exit = Wait(pid);
     if (!exit.exited) ++interrupted;
 
@@ -366,10 +367,14 @@ TEST_F(BadInput, AKillInMidRunLeavesTheOldFileOrTheWholeNewOne) {
       const std::string bytes = Slurp(result);
       EXPECT_TRUE(bytes == expected || (inPlace && bytes == big)) << "a partial file of " << bytes.size() << " bytes";
     }
-    // A temporary file may survive a kill; it is never the output itself.
-    for (const std::string& name : Listing())
-      EXPECT_TRUE(name == "in.svg" || name == "out.svg" || name == "copy.svg" || name.starts_with("."))
+    // A temporary file may survive SIGKILL, which nothing can catch, and is
+    // never the output itself; a termination signal removes it.
+    for (const std::string& name : Listing()) {
+      const bool temporary = name.starts_with(".");
+      EXPECT_TRUE(name == "in.svg" || name == "out.svg" || name == "copy.svg" || (temporary && signal == SIGKILL))
           << "left behind: " << name;
+      if (temporary) fs::remove(folder_ / name);
+    }
     fs::remove(folder_ / "out.svg");
     fs::remove(folder_ / "copy.svg");
   }

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace tl::svg {
 namespace {
@@ -82,6 +85,42 @@ TEST_F(AtomicWrite, AProducerThatGivesUpLeavesTheOldFile) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(Contents(target), "old");
   EXPECT_EQ(Entries(), 1u) << "no temporary file is left";
+}
+
+// A signal that ends the program in mid-write, in a child process: the
+// signal still ends it, the old file stays, and no temporary file is left;
+// a signal the program ignores is left ignored, and the write completes.
+TEST_F(AtomicWrite, ASignalInMidWriteLeavesTheOldFileAndNoTemporary) {
+  const struct {
+    int signal;
+    bool ignored;
+  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  const fs::path target = folder_ / "out.svg";
+  const std::string big(700 * 1024, 'b');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+    std::ofstream(target) << "old";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.ignored) ::signal(c.signal, SIG_IGN);
+      std::string error;
+      const bool written = WriteFileAtomically(
+          target, [&](const ByteSink& sink) { return sink(big) && ::raise(c.signal) == 0 && sink("</svg>"); }, error);
+      ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.ignored) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_EQ(Contents(target), big + "</svg>");
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the signal did not end the program";
+      EXPECT_EQ(WTERMSIG(status), c.signal);
+      EXPECT_EQ(Contents(target), "old");
+    }
+    EXPECT_EQ(Entries(), 1u) << "a temporary file was left behind";
+  }
 }
 
 TEST_F(AtomicWrite, FailuresLeaveNothingBehind) {
