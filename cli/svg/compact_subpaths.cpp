@@ -1,6 +1,5 @@
 #include "svg/compact_subpaths.h"
 
-#include <bit>
 #include <cstring>
 
 namespace tl::svg {
@@ -11,10 +10,6 @@ namespace {
 // (1 byte), then per segment a byte saying what follows, the anchor, and
 // each part the byte names.
 enum Stored : std::uint8_t { kIn = 1, kOut = 2, kFlags = 4 };
-
-bool SameBits(RealPoint a, RealPoint b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
 
 std::uint8_t Parts(const SegmentRecord& s) {
   return static_cast<std::uint8_t>((SameBits(s.in, s.anchor) ? 0 : kIn) | (SameBits(s.out, s.anchor) ? 0 : kOut) |

@@ -22,7 +22,6 @@ class CompactSubpaths {
 
   /// How many subpaths are kept.
   std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
 
   /// The subpaths as they were given, bit for bit.
   std::vector<Subpath> Expand() const;

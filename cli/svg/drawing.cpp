@@ -1,7 +1,6 @@
 #include "svg/drawing.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
@@ -26,11 +25,6 @@ bool IsContainer(std::string_view name) { return name == "g" || name == "a" || n
 std::string_view LocalName(std::string_view qualified) {
   std::size_t colon = qualified.find(':');
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-}
-
-bool SameBits(RealPoint a, RealPoint b) {
-  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
 }
 
 RealPoint Map(const Affine& m, RealPoint p) {

@@ -7,7 +7,9 @@
 // segments, `C` for curves, `Z` for closed subpaths, every number with the
 // shortest text that reads back as the same 32-bit float.
 #pragma once
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,11 @@ struct ParseError {
 /// On failure returns false and fills `error`; `out` then holds nothing
 /// useful. Never fails on anything but bad text; never reads past `text`.
 bool ParsePathData(std::string_view text, std::vector<Subpath>& out, ParseError& error);
+
+/// The same point bit for bit: -0 is not 0, and a NaN equals the same NaN.
+inline bool SameBits(RealPoint a, RealPoint b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 /// A direction point equal to its anchor (0 and -0 alike) is stored as the
 /// anchor itself, bit for bit: it prints as no handle at all, and must read
