@@ -8,12 +8,14 @@
 #include "host/core/codes.h"
 #include "host/core/trace.h"
 #include "host/suites/tables.h"
+#include "tidyline/suites/user.h"
 
 namespace host {
 
 namespace {
 
-constexpr int kMaxText = 255;
+// The longest text after the length byte of a kUserTextSize buffer.
+constexpr int kMaxText = static_cast<int>(tl::kUserTextSize) - 1;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 

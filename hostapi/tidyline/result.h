@@ -22,6 +22,9 @@ inline constexpr ResultCode kUserCancelled = FourChar("STOP");    // the user ca
 inline constexpr ResultCode kSuiteNotFound = FourChar("S!Fd");    // the host cannot supply a suite
 inline constexpr ResultCode kOutOfMemory = FourChar("!MEM");      // a memory block did not come into being
 inline constexpr ResultCode kTooManySegments = FourChar("NESS");  // a path has too many anchor points
+/// A failure the plug-in cannot name: the code of the last pair ("<Others>")
+/// of its error list, whose sentence reports an unknown error.
+inline constexpr ResultCode kUnknownError = FourChar("<Oth");
 
 static_assert(kNoSelection == 0x2173656C);
 static_assert(kUserCancelled == 0x53544F50);
