@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/suites.h"
 #include "host/core/reset.h"
 #include "host/document/document.h"
 #include "host/suites/tables.h"
-#include "shell/suites.h"
 
 namespace tidyline_bench {
 

@@ -24,10 +24,10 @@
 #include <utility>
 
 #include "bench/engine_document.h"
+#include "core/suites.h"
 #include "engine/straighten.h"
 #include "host/document/art_object.h"
 #include "tidyline/suites/path.h"
-#include "shell/suites.h"
 #include "tidyline/suites/real_math.h"
 
 namespace tidyline_bench {

@@ -13,12 +13,12 @@
 #include <unistd.h>
 
 #include "bench/engine_document.h"
+#include "core/globals.h"
 #include "host/core/reset.h"
 #include "host/loader/plugin.h"
 #include "host/suites/filter.h"
 #include "host/suites/md_memory.h"
 #include "host/suites/preference.h"
-#include "shell/globals.h"
 
 namespace tidyline_bench {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "shell/suites.h"
+#include "core/suites.h"
 
 namespace tidyline {
 

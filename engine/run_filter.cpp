@@ -4,13 +4,13 @@
 #include <initializer_list>
 #include <limits>
 
+#include "core/strings.h"
+#include "core/suites.h"
 #include "engine/dominant_axis.h"
 #include "engine/rotate.h"
 #include "engine/straighten.h"
-#include "shell/globals.h"
-#include "shell/strings.h"
-#include "shell/suites.h"
 #include "tidyline/art.h"
+#include "tidyline/plugin_names.h"
 
 namespace tidyline {
 
@@ -20,18 +20,18 @@ inline constexpr char kConstrainAnglePreference[] = "constrain/angle";
 
 // The mode of this invocation. A message that carries no parameters block
 // runs in the last mode.
-SnapMode ModeOf(const tl::HostMessage* message) {
+SnapMode ModeOf(const tl::HostMessage* message, SnapMode lastMode) {
   if (message->parameters != nullptr && *message->parameters != nullptr)
     return *static_cast<const SnapMode*>(*message->parameters);
-  return gGlobals != nullptr ? gGlobals->lastMode : kModeHorizontalVertical;
+  return lastMode;
 }
 
 // Sets the axis tag: the angle in radians, as the host formats it.
 tl::ResultCode TagPath(tl::ArtHandle path, float degrees) {
-  char text[256] = {};
+  char text[tl::kUserTextSize] = {};
   User()->NumberToText(RealMath()->DegreesToRadians(degrees), 4, reinterpret_cast<unsigned char*>(text));
   ToNulTerminated(text);
-  return Tag()->SetTag(path, kAxisTagName, kAxisTagType, text);
+  return Tag()->SetTag(path, tl::kAxisTagName, tl::kAxisTagType, text);
 }
 
 tl::ResultCode AxisAngle(SnapMode mode, tl::ArtHandle** paths, std::int32_t count, float* degrees) {
@@ -82,9 +82,7 @@ bool HasAxisFrame(const tl::RealRect& all) {
   return true;
 }
 
-tl::ResultCode StraightenSelection(const tl::HostMessage* message, tl::ArtHandle** paths, std::int32_t count) {
-  const SnapMode mode = ModeOf(message);
-  if (gGlobals != nullptr) gGlobals->lastMode = mode;
+tl::ResultCode StraightenSelection(SnapMode mode, tl::ArtHandle** paths, std::int32_t count) {
 
   tl::RealRect all{};
   tl::ResultCode result = SelectionBounds(paths, count, &all);
@@ -155,12 +153,14 @@ tl::ResultCode SelectionCentre(tl::ArtHandle** paths, std::int32_t count, tl::Re
   return tl::kNoError;
 }
 
-tl::ResultCode RunFilter(tl::HostMessage* message) {
+tl::ResultCode RunFilter(const tl::HostMessage* message, SnapMode& lastMode) {
   tl::ArtHandle** paths = nullptr;
   std::int32_t count = 0;
   tl::ResultCode result = GatherSelectedPaths(&paths, &count);
   if (result != tl::kNoError) return result;
-  result = StraightenSelection(message, paths, count);
+  const SnapMode mode = ModeOf(message, lastMode);
+  lastMode = mode;
+  result = StraightenSelection(mode, paths, count);
   MdMemory()->DisposeHandle(reinterpret_cast<tl::MemoryHandle>(paths));
   return result;
 }

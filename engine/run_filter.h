@@ -2,16 +2,12 @@
 #pragma once
 #include <cstdint>
 
+#include "core/globals.h"
 #include "tidyline/geometry.h"
 #include "tidyline/handles.h"
 #include "tidyline/message.h"
 
 namespace tidyline {
-
-/// Name and type of the tag set on every straightened path: the axis angle
-/// in radians, as text.
-inline constexpr char kAxisTagName[] = "VOZuvuvIvadiroz";
-inline constexpr char kAxisTagType[] = "string";
 
 /// The selected paths; on success *paths is non-null and *count >= 1.
 tl::ResultCode GatherSelectedPaths(tl::ArtHandle*** paths, std::int32_t* count);
@@ -19,6 +15,10 @@ tl::ResultCode GatherSelectedPaths(tl::ArtHandle*** paths, std::int32_t* count);
 /// Centre of the union of the bounds of all gathered art.
 tl::ResultCode SelectionCentre(tl::ArtHandle** paths, std::int32_t count, tl::RealPoint* pivot);
 
-tl::ResultCode RunFilter(tl::HostMessage* message);
+/// Straightens the selected paths in the mode of the message's parameters
+/// block, or in `lastMode` when it carries none, and tags each with the axis
+/// angle (tl::kAxisTagName). Once the selection is gathered, `lastMode`
+/// becomes the mode of this run.
+tl::ResultCode RunFilter(const tl::HostMessage* message, SnapMode& lastMode);
 
 }  // namespace tidyline

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/suites.h"
+#include "core/suites.h"
 
 namespace tidyline {
 

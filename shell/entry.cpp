@@ -1,8 +1,8 @@
 #include "shell/entry.h"
 
+#include "core/suites.h"
 #include "engine/run_filter.h"
-#include "shell/globals.h"
-#include "shell/suites.h"
+#include "shell/lifecycle.h"
 #include "ui/error_report.h"
 #include "ui/mode_dialog.h"
 
@@ -66,12 +66,12 @@ tl::ResultCode DispatchHostMessage(const char* caller, const char* selector, tl:
 
 tl::ResultCode FilterGetParameters(tl::HostMessage* message) {
   if (!IsInstalledFilter(message->filter, 1)) return tl::kNoError;
-  return ChooseSnapMode(message);
+  return ChooseSnapMode(message, gGlobals->lastMode);
 }
 
 tl::ResultCode FilterGo(tl::HostMessage* message) {
   if (!IsInstalledFilter(message->filter, 2)) return tl::kNoError;
-  return RunFilter(message);
+  return RunFilter(message, gGlobals->lastMode);
 }
 
 tl::ResultCode MenuGo(tl::HostMessage*) { return tl::kNoSelection; }

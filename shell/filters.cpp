@@ -1,8 +1,8 @@
 #include "shell/filters.h"
 
-#include "shell/globals.h"
-#include "shell/strings.h"
-#include "shell/suites.h"
+#include "core/strings.h"
+#include "core/suites.h"
+#include "tidyline/plugin_names.h"
 
 namespace tidyline {
 
@@ -14,14 +14,14 @@ constexpr int kMenuTextSize = 65;
 // this: a read that failed leaves the buffer in whatever state the host left
 // it, so it counts as an empty entry. A text is always cut at the buffer's end.
 void ReadMenuText(tl::HostMessage* message, std::int16_t index, char* text) {
-  if (AdmBasic()->GetIndexString(message->plugin, kFilterStringList, index, text, kMenuTextSize) != tl::kNoError)
+  if (AdmBasic()->GetIndexString(message->plugin, tl::kFilterStringList, index, text, kMenuTextSize) != tl::kNoError)
     text[0] = '\0';
   text[kMenuTextSize - 1] = '\0';
 }
 
 }  // namespace
 
-tl::ResultCode InstallFilters(tl::HostMessage* message) {
+tl::ResultCode InstallFilters(tl::HostMessage* message, PluginGlobals& globals) {
   std::int16_t count = 0;
   char category[kMenuTextSize];
   char title[kMenuTextSize];
@@ -33,8 +33,8 @@ tl::ResultCode InstallFilters(tl::HostMessage* message) {
     ToLengthPrefixed(category);
     ToLengthPrefixed(title);
     tl::FilterMenuText text{reinterpret_cast<unsigned char*>(category), reinterpret_cast<unsigned char*>(title)};
-    tl::FilterHandle* slot = &gGlobals->filters[count];
-    tl::ResultCode result = Filter()->AddFilter(message->plugin, kFilterName, &text, 0, slot);
+    tl::FilterHandle* slot = &globals.filters[count];
+    tl::ResultCode result = Filter()->AddFilter(message->plugin, tl::kFilterName, &text, 0, slot);
     if (result != tl::kNoError) return result;
     tl::MenuItemHandle item = nullptr;
     result = Filter()->GetFilterMenuItem(*slot, &item);
@@ -44,7 +44,7 @@ tl::ResultCode InstallFilters(tl::HostMessage* message) {
     if (result != tl::kNoError) return result;
     ++count;
   }
-  gGlobals->filterCount = count;
+  globals.filterCount = count;
   return tl::kNoError;
 }
 

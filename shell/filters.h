@@ -1,13 +1,12 @@
 // Installing the plug-in's filters from its filter string list.
 #pragma once
+#include "core/globals.h"
 #include "tidyline/message.h"
 
 namespace tidyline {
 
-/// String list of (category, title) pairs, one pair per filter.
-inline constexpr int kFilterStringList = 16000;
-inline constexpr char kFilterName[] = "Tidyline";
-
-tl::ResultCode InstallFilters(tl::HostMessage* message);
+/// Installs one filter per (category, title) pair of the list, its handle in
+/// the next filter slot of `globals`, and writes the count once all are in.
+tl::ResultCode InstallFilters(tl::HostMessage* message, PluginGlobals& globals);
 
 }  // namespace tidyline

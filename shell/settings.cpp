@@ -1,7 +1,5 @@
 #include "shell/settings.h"
 
-#include "shell/filters.h"
-#include "shell/globals.h"
 #include "tidyline/suites/names.h"
 #include "tidyline/suites/preference.h"
 
@@ -24,25 +22,21 @@ void ReleasePreferences(const tl::BasicSuite* basic) {
 
 }  // namespace
 
-tl::ResultCode ReadSettings(tl::HostMessage* message) {
-  if (gGlobals == nullptr) return tl::kNoError;
-  tl::ResultCode result = InstallFilters(message);
-  if (result != tl::kNoError) return result;
-  const tl::PreferenceSuite* preferences = AcquirePreferences(message->basic);
+tl::ResultCode ReadSettings(const tl::BasicSuite* basic, SnapMode& lastMode) {
+  const tl::PreferenceSuite* preferences = AcquirePreferences(basic);
   if (preferences == nullptr) return tl::kNoError;  // keep the default mode
   std::int32_t mode = kModeHorizontalVertical;
-  result = preferences->GetInteger(kSettingsPrefix, kModeKey, &mode);
-  if (result == tl::kNoError) gGlobals->lastMode = static_cast<SnapMode>(static_cast<std::uint16_t>(mode));
-  ReleasePreferences(message->basic);
+  const tl::ResultCode result = preferences->GetInteger(tl::kSettingsPrefix, tl::kModeKey, &mode);
+  if (result == tl::kNoError) lastMode = static_cast<SnapMode>(static_cast<std::uint16_t>(mode));
+  ReleasePreferences(basic);
   return result;
 }
 
-tl::ResultCode WriteSettings(tl::HostMessage* message) {
-  if (gGlobals == nullptr) return tl::kNoError;
-  const tl::PreferenceSuite* preferences = AcquirePreferences(message->basic);
+tl::ResultCode WriteSettings(const tl::BasicSuite* basic, SnapMode lastMode) {
+  const tl::PreferenceSuite* preferences = AcquirePreferences(basic);
   if (preferences == nullptr) return tl::kNoError;
-  tl::ResultCode result = preferences->PutInteger(kSettingsPrefix, kModeKey, gGlobals->lastMode);
-  ReleasePreferences(message->basic);
+  const tl::ResultCode result = preferences->PutInteger(tl::kSettingsPrefix, tl::kModeKey, lastMode);
+  ReleasePreferences(basic);
   return result;
 }
 

@@ -1,14 +1,15 @@
-// The one remembered setting: the last SnapMode, under "Tidyline" / "mode".
+// The one remembered setting: the last SnapMode, kept in the host's
+// preference store under kSettingsPrefix / kModeKey (tidyline/plugin_names.h).
+// Both operations reach the store through an acquisition of their own.
 #pragma once
-#include "tidyline/message.h"
+#include "core/globals.h"
+#include "tidyline/basic_suite.h"
 
 namespace tidyline {
 
-inline constexpr char kSettingsPrefix[] = "Tidyline";
-inline constexpr char kModeKey[] = "mode";
-
-/// Installs the filters, then reads the last mode.
-tl::ResultCode ReadSettings(tl::HostMessage* message);
-tl::ResultCode WriteSettings(tl::HostMessage* message);
+/// Reads the entry into `lastMode` (its low 16 bits); an absent entry, or a
+/// store that cannot be had, leaves `lastMode` as it is.
+tl::ResultCode ReadSettings(const tl::BasicSuite* basic, SnapMode& lastMode);
+tl::ResultCode WriteSettings(const tl::BasicSuite* basic, SnapMode lastMode);
 
 }  // namespace tidyline

@@ -1,16 +1,17 @@
 #include "ui/about_dialog.h"
 
-#include "shell/suites.h"
+#include "core/suites.h"
+#include "tidyline/plugin_names.h"
 #include "ui/error_report.h"
 
 namespace tidyline {
 
 std::int32_t ShowAboutDialog(tl::HostMessage* message) {
-  return AdmDialog()->Modal(message->plugin, kAboutDialogName, kAboutDialogId, 0, AboutDialogInit, nullptr);
+  return AdmDialog()->Modal(message->plugin, tl::kAboutDialogName, tl::kAboutDialogId, 0, AboutDialogInit, nullptr);
 }
 
 std::int32_t AboutDialogInit(tl::DialogRef dialog) {
-  AdmItem()->SetNotifyProc(AdmDialog()->GetItem(dialog, 1), PassToDefault);
+  AdmItem()->SetNotifyProc(AdmDialog()->GetItem(dialog, tl::kOkItem), PassToDefault);
   return 0;
 }
 

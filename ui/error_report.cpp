@@ -3,16 +3,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/strings.h"
-#include "shell/suites.h"
+#include "core/strings.h"
+#include "core/suites.h"
+#include "tidyline/plugin_names.h"
 
 namespace tidyline {
 
 namespace {
 
-enum ErrorDialogItem : std::int32_t { kOkItem = 1, kSentenceItem = 2, kCodeItem = 3 };
-
-constexpr std::int32_t kCodeTextLimit = 255;
+// A code text is read into a number-text buffer, keeping room for the length byte.
+constexpr std::int32_t kCodeTextLimit = static_cast<std::int32_t>(tl::kUserTextSize) - 1;
 constexpr std::int32_t kSentenceLimit = 256;
 // Entry indices are 16-bit; a list that never ends stops there.
 constexpr std::int32_t kLastEntry = 0x7FFF;
@@ -27,11 +27,11 @@ constexpr std::int32_t kNoSentence = -1;
 // the host cannot read leaves kNoSentence: the entry before it is the sentence
 // of another code (or the list's note), which must never be shown for this one.
 std::int32_t SentenceEntry(tl::PluginRef plugin, tl::ResultCode code) {
-  char text[256];
+  char text[tl::kUserTextSize];
   std::int32_t index = 1;
   for (; index < kLastEntry; index += 2) {
     text[0] = '\0';
-    if (AdmBasic()->GetIndexString(plugin, kErrorMessageList, index, text, kCodeTextLimit) != tl::kNoError)
+    if (AdmBasic()->GetIndexString(plugin, tl::kErrorMessageList, index, text, kCodeTextLimit) != tl::kNoError)
       return kNoSentence;
     text[sizeof text - 1] = '\0';
     if (text[0] == '\0') break;
@@ -56,7 +56,7 @@ void ReportError(tl::HostMessage* message, tl::ResultCode code) {
   ErrorReport report{};
   const std::int32_t entry = SentenceEntry(message->plugin, code);
   if (entry == kNoSentence) return;
-  if (AdmBasic()->GetIndexString(message->plugin, kErrorMessageList, entry, report.sentence, kSentenceLimit) !=
+  if (AdmBasic()->GetIndexString(message->plugin, tl::kErrorMessageList, entry, report.sentence, kSentenceLimit) !=
       tl::kNoError)
     return;
   report.sentence[sizeof report.sentence - 1] = '\0';
@@ -74,17 +74,17 @@ void ReportError(tl::HostMessage* message, tl::ResultCode code) {
 
 std::int32_t ShowErrorDialog(tl::HostMessage* message, ErrorReport* report) {
   if (AdmDialog() == nullptr || AdmItem() == nullptr) return 0;
-  AdmDialog()->Modal(message->plugin, kErrorDialogName, kErrorDialogId, 0, ErrorDialogInit, report);
+  AdmDialog()->Modal(message->plugin, tl::kErrorDialogName, tl::kErrorDialogId, 0, ErrorDialogInit, report);
   return 0;
 }
 
 std::int32_t ErrorDialogInit(tl::DialogRef dialog) {
   const tl::AdmDialogSuite* dialogs = AdmDialog();
   const tl::AdmItemSuite* items = AdmItem();
-  items->SetNotifyProc(dialogs->GetItem(dialog, kOkItem), PassToDefault);
+  items->SetNotifyProc(dialogs->GetItem(dialog, tl::kOkItem), PassToDefault);
   const auto* report = static_cast<const ErrorReport*>(dialogs->GetUserData(dialog));
-  items->SetText(dialogs->GetItem(dialog, kSentenceItem), report->sentence);
-  items->SetText(dialogs->GetItem(dialog, kCodeItem), report->code);
+  items->SetText(dialogs->GetItem(dialog, tl::kErrorSentenceItem), report->sentence);
+  items->SetText(dialogs->GetItem(dialog, tl::kErrorCodeItem), report->code);
   return 0;
 }
 

@@ -4,16 +4,13 @@
 
 #include "tidyline/handles.h"
 #include "tidyline/message.h"
+#include "tidyline/suites/user.h"
 
 namespace tidyline {
 
-inline constexpr int kErrorMessageList = 16050;
-inline constexpr int kErrorDialogId = 16051;
-inline constexpr char kErrorDialogName[] = "Error Dialog";
-
 struct ErrorReport {
-  char sentence[256];  // NUL-terminated
-  char code[256];      // NUL-terminated
+  char sentence[256];            // NUL-terminated
+  char code[tl::kUserTextSize];  // NUL-terminated; the host formats a number's text into it
 };
 
 void ReportError(tl::HostMessage* message, tl::ResultCode code);
@@ -25,7 +22,7 @@ void PassToDefault(tl::ItemRef item, tl::NotifierRef notifier);
 void CodeTextToNumber(char* text, std::int32_t* value);
 /// `text` is length-prefixed.
 tl::ResultCode FourCharFromText(const char* text);
-/// `buffer` holds 256 bytes and receives NUL-terminated decimal text.
+/// `buffer` holds tl::kUserTextSize bytes and receives NUL-terminated decimal text.
 void CodeToDecimalText(tl::ResultCode code, char* buffer);
 /// `buffer` receives the four characters, length-prefixed.
 void FourCharToText(tl::ResultCode code, char* buffer);

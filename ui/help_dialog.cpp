@@ -1,6 +1,7 @@
 #include "ui/help_dialog.h"
 
-#include "shell/suites.h"
+#include "core/suites.h"
+#include "tidyline/plugin_names.h"
 
 namespace tidyline {
 
@@ -12,7 +13,7 @@ constexpr std::int32_t kLastDescription = 9;
 
 void HelpButtonNotify(tl::ItemRef item, tl::NotifierRef notifier) {
   const tl::PluginRef plugin = AdmItem()->GetPluginRef(item);
-  AdmDialog()->Modal(plugin, kHelpDialogName, kHelpDialogId, 0, HelpDialogInit, nullptr);
+  AdmDialog()->Modal(plugin, tl::kHelpDialogName, tl::kHelpDialogId, 0, HelpDialogInit, nullptr);
   AdmItem()->DefaultNotify(item, notifier);
 }
 

@@ -6,9 +6,6 @@
 
 namespace tidyline {
 
-inline constexpr int kHelpDialogId = 16200;
-inline constexpr char kHelpDialogName[] = "Help dialog";
-
 void HelpButtonNotify(tl::ItemRef item, tl::NotifierRef notifier);
 std::int32_t HelpDialogInit(tl::DialogRef dialog);
 

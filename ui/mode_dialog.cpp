@@ -1,18 +1,13 @@
 #include "ui/mode_dialog.h"
 
-#include "shell/globals.h"
-#include "shell/suites.h"
+#include "core/suites.h"
+#include "tidyline/plugin_names.h"
 #include "ui/help_dialog.h"
 #include "ui/keyboard.h"
 
 namespace tidyline {
 
 namespace {
-
-enum ModeDialogItem : std::int32_t { kOkItem = 1, kHelpItem = 8 };
-
-// The radio button of mode m has the id m + 2.
-constexpr std::int32_t RadioOf(SnapMode mode) { return mode + 2; }
 
 SnapMode* ModeBlock(tl::MemoryHandle parameters) { return static_cast<SnapMode*>(*parameters); }
 
@@ -30,12 +25,12 @@ bool TakeModeFromKeys(SnapMode* mode) {
 
 }  // namespace
 
-tl::ResultCode ChooseSnapMode(tl::HostMessage* message) {
+tl::ResultCode ChooseSnapMode(tl::HostMessage* message, SnapMode lastMode) {
   if (message->parameters == nullptr) {
     const tl::ResultCode result = MdMemory()->NewHandle(sizeof(SnapMode), &message->parameters);
     if (result != tl::kNoError) return result;
     if (message->parameters == nullptr || *message->parameters == nullptr) return tl::kOutOfMemory;
-    *ModeBlock(message->parameters) = gGlobals != nullptr ? gGlobals->lastMode : kModeHorizontalVertical;
+    *ModeBlock(message->parameters) = lastMode;
   } else if (*message->parameters == nullptr) {
     return tl::kOutOfMemory;
   }
@@ -43,9 +38,9 @@ tl::ResultCode ChooseSnapMode(tl::HostMessage* message) {
   if (TakeModeFromKeys(ModeBlock(message->parameters))) return tl::kNoError;
 
   const SnapMode saved = *ModeBlock(message->parameters);
-  const std::int32_t item = AdmDialog()->Modal(message->plugin, kModeDialogName, kModeDialogId, 0, ModeDialogInit,
+  const std::int32_t item = AdmDialog()->Modal(message->plugin, tl::kModeDialogName, tl::kModeDialogId, 0, ModeDialogInit,
                                                message->parameters);
-  if (item == kOkItem) return tl::kNoError;
+  if (item == tl::kOkItem) return tl::kNoError;
   *ModeBlock(message->parameters) = saved;
   return tl::kUserCancelled;
 }
@@ -55,10 +50,10 @@ std::int32_t ModeDialogInit(tl::DialogRef dialog) {
   const tl::AdmItemSuite* items = AdmItem();
   const auto parameters = static_cast<tl::MemoryHandle>(dialogs->GetUserData(dialog));
   const auto mode = static_cast<std::uint16_t>(*ModeBlock(parameters));
-  items->SetNotifyProc(dialogs->GetItem(dialog, kOkItem), ModeDialogOkNotify);
+  items->SetNotifyProc(dialogs->GetItem(dialog, tl::kOkItem), ModeDialogOkNotify);
   for (SnapMode m = kModeHorizontalVertical; m <= kModeCollapseOnly; ++m)
-    items->SetBooleanValue(dialogs->GetItem(dialog, RadioOf(m)), mode == m ? 1 : 0);
-  items->SetNotifyProc(dialogs->GetItem(dialog, kHelpItem), HelpButtonNotify);
+    items->SetBooleanValue(dialogs->GetItem(dialog, tl::ModeRadioItem(m)), mode == m ? 1 : 0);
+  items->SetNotifyProc(dialogs->GetItem(dialog, tl::kModeHelpItem), HelpButtonNotify);
   return 0;
 }
 
@@ -71,7 +66,7 @@ void ModeDialogOkNotify(tl::ItemRef item, tl::NotifierRef notifier) {
   // Mode 1 is also what OK yields with no radio button on; the highest id wins.
   SnapMode mode = kModeHorizontalVertical;
   for (SnapMode m = kModeConstrainAngle; m <= kModeCollapseOnly; ++m)
-    if (items->GetBooleanValue(dialogs->GetItem(dialog, RadioOf(m)))) mode = m;
+    if (items->GetBooleanValue(dialogs->GetItem(dialog, tl::ModeRadioItem(m)))) mode = m;
   *ModeBlock(parameters) = mode;
 }
 

@@ -8,7 +8,7 @@
 #include "host/suites/md_memory.h"
 #include "host/suites/preference.h"
 #include "host/suites/tables.h"
-#include "shell/suites.h"
+#include "core/suites.h"
 
 namespace enginetest {
 
@@ -86,14 +86,12 @@ void EngineHostTest::SetUp() {
   gSuiteSlots[kRowPath] = &host::kPathTable;
   gSuiteSlots[kRowPreference] = &host::kPreferenceTable;
   gSuiteSlots[kRowTag] = &host::kTagTable;
-  globals_.lastMode = kModeHorizontalVertical;
-  gGlobals = &globals_;
+  lastMode_ = kModeHorizontalVertical;
 }
 
 void EngineHostTest::TearDown() {
   using namespace tidyline;
   for (const void*& slot : gSuiteSlots) slot = nullptr;
-  gGlobals = nullptr;
   host::ResetHost();
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/core/trace.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "tidyline/geometry.h"
 #include "tidyline/handles.h"
 #include "tidyline/segment.h"
@@ -49,7 +49,8 @@ class EngineHostTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  tidyline::PluginGlobals globals_{};
+  /// The last mode the shell would hand the run.
+  tidyline::SnapMode lastMode_ = tidyline::kModeHorizontalVertical;
 };
 
 /// Rows of the call log as "Suite[slot]" strings, for readable comparisons.

@@ -47,7 +47,7 @@ class RunFilterTest : public EngineHostTest {
 };
 
 std::string AxisTag(tl::ArtHandle art) {
-  const host::ArtTag* tag = host::FindArtTag(art, tidyline::kAxisTagName);
+  const host::ArtTag* tag = host::FindArtTag(art, tl::kAxisTagName);
   if (tag == nullptr) return "<none>";
   return tag->type + ":" + tag->value;
 }
@@ -104,11 +104,11 @@ TEST_F(RunFilterTest, PageAxisModesSnapAndTagZero) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     host::ResetDocument();
     tl::ArtHandle path = MakePath(kWobblyRectangle, true);
-    ASSERT_EQ(RunFilter(Message(c.mode)), tl::kNoError);
+    ASSERT_EQ(RunFilter(Message(c.mode), lastMode_), tl::kNoError);
     EXPECT_EQ(Anchors(path), c.snaps ? kStraightRectangle : kWobblyRectangle);
     EXPECT_TRUE(AllCollapsed(path));
     EXPECT_EQ(AxisTag(path), "string:0.0000");
-    EXPECT_EQ(globals_.lastMode, c.mode);
+    EXPECT_EQ(lastMode_, c.mode);
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(RunFilterTest, ConstrainAngleModeStraightensInTheTurnedFrame) {
   SetConstrainAngle(30.0);
   const tl::RealPoint turnedAbout{40, 20};
   tl::ArtHandle path = MakePath(Turned(kWobblyRectangle, 30.0, turnedAbout), true);
-  ASSERT_EQ(RunFilter(Message(2)), tl::kNoError);
+  ASSERT_EQ(RunFilter(Message(2), lastMode_), tl::kNoError);
   EXPECT_TRUE(AllNear(Anchors(path), Turned(kStraightRectangle, 30.0, turnedAbout), 2e-3f));
   EXPECT_LT(WorstSideOffAxis(Anchors(path), 30.0), 1e-3);
   EXPECT_TRUE(AllCollapsed(path));
@@ -131,7 +131,7 @@ TEST_F(RunFilterTest, AConstrainAngleThatIsNoSingleFloatAngleLeavesThePageAxes) 
     host::ResetDocument();
     SetConstrainAngle(angle);
     tl::ArtHandle path = MakePath(kWobblyRectangle, true);
-    ASSERT_EQ(RunFilter(Message(2)), tl::kNoError);
+    ASSERT_EQ(RunFilter(Message(2), lastMode_), tl::kNoError);
     EXPECT_EQ(Anchors(path), kStraightRectangle);
     EXPECT_EQ(AxisTag(path), "string:0.0000");
   }
@@ -149,20 +149,20 @@ TEST_F(RunFilterTest, DominantAxisModeStraightensAlongTheEstimatedAxis) {
   ASSERT_GT(axis, 17.0f);
   ASSERT_LT(axis, 20.0f);
 
-  ASSERT_EQ(RunFilter(Message(3)), tl::kNoError);
+  ASSERT_EQ(RunFilter(Message(3), lastMode_), tl::kNoError);
   EXPECT_LT(WorstSideOffAxis(Anchors(path), axis), 1e-3);
   const std::string expected = "string:" + host::FormatNumber(host::kRealMathTable.DegreesToRadians(axis), 4);
   EXPECT_EQ(AxisTag(path), expected);
   EXPECT_EQ(AxisTag(other), expected);
-  EXPECT_EQ(globals_.lastMode, 3);
+  EXPECT_EQ(lastMode_, 3);
 }
 
 TEST_F(RunFilterTest, EmptySelectionAnswersNoSelectionAndKeepsTheLastMode) {
-  globals_.lastMode = 4;
+  lastMode_ = 4;
   tl::ArtHandle unselected = MakePath(kWobblyRectangle, true, false);
   host::SwitchInstrumentsOn();
-  EXPECT_EQ(RunFilter(Message(2)), tl::kNoSelection);
-  EXPECT_EQ(globals_.lastMode, 4);
+  EXPECT_EQ(RunFilter(Message(2), lastMode_), tl::kNoSelection);
+  EXPECT_EQ(lastMode_, 4);
   EXPECT_EQ(Anchors(unselected), kWobblyRectangle);
   EXPECT_EQ(AxisTag(unselected), "<none>");
   EXPECT_EQ(host::CallCount(host::Suite::kMdMemory, 1), 1);
@@ -174,21 +174,21 @@ TEST_F(RunFilterTest, PathsShorterThanTwoSegmentsAreLeftAloneButTheModeIsRecorde
   tl::ArtHandle none = host::AddPath(host::DocumentRoot());
   host::SetSelected(single, true);
   host::SetSelected(none, true);
-  ASSERT_EQ(RunFilter(Message(3)), tl::kNoError);
+  ASSERT_EQ(RunFilter(Message(3), lastMode_), tl::kNoError);
   EXPECT_EQ(host::PathSegments(single)[0].in, (tl::RealPoint{2, 7}));
   EXPECT_EQ(AxisTag(single), "<none>");
   EXPECT_EQ(AxisTag(none), "<none>");
-  EXPECT_EQ(globals_.lastMode, 3);
+  EXPECT_EQ(lastMode_, 3);
 }
 
 TEST_F(RunFilterTest, WithoutAParametersBlockTheLastModeRuns) {
-  globals_.lastMode = tidyline::kModeCollapseOnly;
+  lastMode_ = tidyline::kModeCollapseOnly;
   tl::ArtHandle path = MakePath(kWobblyRectangle, true);
   tl::HostMessage message{};
-  ASSERT_EQ(RunFilter(&message), tl::kNoError);
+  ASSERT_EQ(RunFilter(&message, lastMode_), tl::kNoError);
   EXPECT_EQ(Anchors(path), kWobblyRectangle) << "not collapse-only";
   EXPECT_TRUE(AllCollapsed(path));
-  EXPECT_EQ(globals_.lastMode, tidyline::kModeCollapseOnly);
+  EXPECT_EQ(lastMode_, tidyline::kModeCollapseOnly);
 }
 
 TEST_F(RunFilterTest, SelectedPathsInsideContainersAreStraightenedAndNothingElse) {
@@ -210,7 +210,7 @@ TEST_F(RunFilterTest, SelectedPathsInsideContainersAreStraightenedAndNothingElse
   host::SetSelected(inner, true);
 
   SetConstrainAngle(30.0);
-  ASSERT_EQ(RunFilter(Message(2)), tl::kNoError);
+  ASSERT_EQ(RunFilter(Message(2), lastMode_), tl::kNoError);
   // Path-like art is gathered as a path but never turned: it is snapped on the
   // page's axes and still tagged with the axis angle.
   EXPECT_EQ(Anchors(pathLike), kStraightRectangle);
@@ -295,7 +295,7 @@ TEST_F(RunFilterTest, AFailureAtAnyHostCallEndsTheRunWithItsCodeAndDisposesOfThe
     host::ResetInstruments();
     BuildSweepDocument();
     host::SwitchInstrumentsOn();
-    ASSERT_EQ(RunFilter(Message(mode)), tl::kNoError);
+    ASSERT_EQ(RunFilter(Message(mode), lastMode_), tl::kNoError);
     const int calls = host::FailableCallCount();
     const std::vector<int> estimation = mode == 3 ? EstimationCalls(host::CallLog()) : std::vector<int>{};
     ASSERT_TRUE(mode != 3 || !estimation.empty());
@@ -305,10 +305,10 @@ TEST_F(RunFilterTest, AFailureAtAnyHostCallEndsTheRunWithItsCodeAndDisposesOfThe
       host::ResetInstruments();
       host::ResetMemoryHandles();
       BuildSweepDocument();
-      globals_.lastMode = kUnsetMode;
+      lastMode_ = kUnsetMode;
       tl::HostMessage* message = Message(mode);
       host::FailNthCall(nth, injected);
-      const tl::ResultCode result = RunFilter(message);
+      const tl::ResultCode result = RunFilter(message, lastMode_);
 
       const std::vector<host::CallRecord>& log = host::CallLog();
       std::size_t failed = 0;
@@ -321,7 +321,7 @@ TEST_F(RunFilterTest, AFailureAtAnyHostCallEndsTheRunWithItsCodeAndDisposesOfThe
       if (IsCall(call, host::Suite::kMatchingArt, 1)) {
         EXPECT_EQ(result, injected);
         EXPECT_EQ(disposals, 0);
-        EXPECT_EQ(globals_.lastMode, kUnsetMode);
+        EXPECT_EQ(lastMode_, kUnsetMode);
       } else if (IsCall(call, host::Suite::kMdMemory, 1)) {
         // The host refused the disposal; the run had nothing more to do.
         EXPECT_EQ(result, tl::kNoError);
@@ -332,7 +332,7 @@ TEST_F(RunFilterTest, AFailureAtAnyHostCallEndsTheRunWithItsCodeAndDisposesOfThe
         EXPECT_EQ(result, tl::kNoError);
         EXPECT_EQ(disposals, 1);
         EXPECT_TRUE(StrayHandles().empty());
-        EXPECT_EQ(globals_.lastMode, mode);
+        EXPECT_EQ(lastMode_, mode);
       } else {
         EXPECT_EQ(result, injected);
         EXPECT_EQ(disposals, 1);
@@ -340,7 +340,7 @@ TEST_F(RunFilterTest, AFailureAtAnyHostCallEndsTheRunWithItsCodeAndDisposesOfThe
         // Nothing after the failure but the disposal.
         ASSERT_EQ(log.size(), failed + 2);
         EXPECT_TRUE(IsCall(log.back(), host::Suite::kMdMemory, 1));
-        EXPECT_EQ(globals_.lastMode, mode);
+        EXPECT_EQ(lastMode_, mode);
       }
     }
   }
@@ -349,7 +349,7 @@ TEST_F(RunFilterTest, AFailureAtAnyHostCallEndsTheRunWithItsCodeAndDisposesOfThe
 TEST_F(RunFilterTest, WhenTheEstimationFailsTheRunUsesThePageAxes) {
   tl::ArtHandle path = MakePath(kWobblyRectangle, true);
   host::FailCall(host::Suite::kPath, 2, 2, tl::FourChar("Est!"));  // a read of the estimation
-  ASSERT_EQ(RunFilter(Message(3)), tl::kNoError);
+  ASSERT_EQ(RunFilter(Message(3), lastMode_), tl::kNoError);
   EXPECT_EQ(AxisTag(path), "string:0.0000");
   EXPECT_TRUE(AllNear(Anchors(path), kStraightRectangle, 1e-4f));
 }

@@ -10,15 +10,14 @@
 
 #include "host/core/reset.h"
 #include "host/loader/plugin_object.h"
-#include "host/resources/current.h"
 #include "host/resources/plugin_resources.h"
 #include "host/resources/resource_source.h"
 #include "host/suites/basic.h"
 #include "host/suites/filter.h"
 #include "host/suites/tables.h"
+#include "core/globals.h"
+#include "core/suites.h"
 #include "shell/filters.h"
-#include "shell/globals.h"
-#include "shell/suites.h"
 
 namespace hardening {
 namespace {
@@ -41,14 +40,12 @@ class HostFailures : public ::testing::Test {
     scribbling_ = host::kAdmBasicTable;
     scribbling_.GetIndexString = ScribblingRead;
     tidyline::gSuiteSlots[tidyline::kRowAdmBasic] = &scribbling_;
-    tidyline::gGlobals = &globals_;
     message_.plugin = &plugin_;
     message_.globals = &globals_;
     message_.basic = &host::kBasicTable;
   }
   void TearDown() override {
     for (const void*& slot : tidyline::gSuiteSlots) slot = nullptr;
-    tidyline::gGlobals = nullptr;
     host::ResetHost();
   }
 
@@ -59,7 +56,7 @@ class HostFailures : public ::testing::Test {
 };
 
 TEST_F(HostFailures, AFilterNameThatCannotBeReadInstallsNothing) {
-  EXPECT_EQ(tidyline::InstallFilters(&message_), tl::kNoError);
+  EXPECT_EQ(tidyline::InstallFilters(&message_, globals_), tl::kNoError);
   EXPECT_EQ(globals_.filterCount, 0);
   EXPECT_EQ(globals_.filters[0], nullptr);
   EXPECT_TRUE(host::InstalledFilters().empty());

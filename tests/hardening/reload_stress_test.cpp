@@ -148,7 +148,7 @@ TEST_F(ReloadUnderLoad, GlobalsModeAndFilterSurviveEveryReload) {
   ASSERT_TRUE(LibraryMapped());
   const tl::FilterHandle filter = FirstFilter();
   ASSERT_NE(filter, nullptr);
-  void* const block = host::FindBlock(tidyline::kGlobalsBlockName);
+  void* const block = host::FindBlock(tl::kGlobalsBlockName);
   ASSERT_NE(block, nullptr);
   std::vector<unsigned char> pristine(sizeof(tidyline::PluginGlobals));
   std::memcpy(pristine.data(), block, pristine.size());
@@ -228,7 +228,7 @@ TEST_F(ReloadUnderLoad, GlobalsModeAndFilterSurviveEveryReload) {
     ASSERT_EQ(plugin.Depth(), 0);
 
     // The block, its filter handle and its last mode, exactly as the model says.
-    ASSERT_EQ(host::FindBlock(tidyline::kGlobalsBlockName), block);
+    ASSERT_EQ(host::FindBlock(tl::kGlobalsBlockName), block);
     std::vector<unsigned char> expectedBytes = pristine;
     std::memcpy(expectedBytes.data() + offsetof(tidyline::PluginGlobals, lastMode), &model_.lastMode,
                 sizeof model_.lastMode);

@@ -137,7 +137,7 @@ RunRecord Run(host::Plugin& plugin, const Scenario& scenario, int nth, tl::Resul
     for (std::size_t i = dialogsBefore; i < shown.size(); ++i)
       if (shown[i].name == "Error Dialog") record.errorDialogs.push_back(shown[i]);
     record.alerts.assign(host::Alerts().begin() + static_cast<std::ptrdiff_t>(alertsBefore), host::Alerts().end());
-    if (void* block = host::FindBlock(tidyline::kGlobalsBlockName)) {
+    if (void* block = host::FindBlock(tl::kGlobalsBlockName)) {
       record.globals.address = block;
       const auto* bytes = static_cast<const unsigned char*>(block);
       record.globals.bytes.assign(bytes, bytes + sizeof(tidyline::PluginGlobals));

@@ -14,7 +14,7 @@
 #include "host/dialogs/recording.h"
 #include "host/loader/plugin.h"
 #include "host/suites/basic.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "tidyline/result.h"
 
 namespace hardening {

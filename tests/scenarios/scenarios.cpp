@@ -12,11 +12,11 @@
 #include "host/suites/basic.h"
 #include "host/suites/filter.h"
 #include "host/suites/md_memory.h"
-#include "shell/globals.h"
 #include "tests/scenarios/fixtures.h"
 #include "tests/scenarios/platform.h"
 #include "tests/scenarios/session.h"
 #include "tidyline/message.h"
+#include "tidyline/plugin_names.h"
 
 namespace scenarios {
 
@@ -62,7 +62,7 @@ void LifeCycle(Report& report, const Paths& paths) {
   auto unloadAndReload = [&](const char* when) {
     report.Check(s.plugin.Unload().empty(), std::string("Unload ") + when + " failed");
     report.Check(!host::IsLibraryMapped(library), std::string("the library is still mapped after Unload ") + when);
-    report.Check(host::FindBlock(tidyline::kGlobalsBlockName) != nullptr,
+    report.Check(host::FindBlock(tl::kGlobalsBlockName) != nullptr,
                  std::string("the globals block is gone after Unload ") + when);
     report.Check(s.plugin.Reload().empty(), std::string("Reload ") + when + " failed");
     report.Check(host::IsLibraryMapped(library), std::string("the library is not mapped after Reload ") + when);

@@ -20,8 +20,7 @@
 #include "host/suites/preference.h"
 #include "host/resources/current.h"
 #include "tests/support/plugin_test.h"
-#include "ui/about_dialog.h"
-#include "ui/error_report.h"
+#include "tidyline/plugin_names.h"
 
 namespace {
 
@@ -146,9 +145,9 @@ TEST_F(Lifecycle, AboutAnswersZeroWhateverTheBoxDoes) {
 
     EXPECT_EQ(plugin.About(), tl::kNoError);
     EXPECT_EQ(host::CallCount(Suite::kAdmDialog, 1), 1) << "the about box is asked for once";
-    EXPECT_TRUE(host::ShownDialogsNamed(tidyline::kErrorDialogName).empty()) << "nothing is reported";
+    EXPECT_TRUE(host::ShownDialogsNamed(tl::kErrorDialogName).empty()) << "nothing is reported";
     if (c.boxResult != host::kModalFailed) {
-      const auto shown = host::ShownDialogsNamed(tidyline::kAboutDialogName);
+      const auto shown = host::ShownDialogsNamed(tl::kAboutDialogName);
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_EQ(shown[0].result, c.boxResult);
     }

@@ -42,7 +42,7 @@ void PluginTest::RestartHost() {
 }
 
 tidyline::PluginGlobals* PluginTest::Globals() const {
-  return static_cast<tidyline::PluginGlobals*>(host::FindBlock(tidyline::kGlobalsBlockName));
+  return static_cast<tidyline::PluginGlobals*>(host::FindBlock(tl::kGlobalsBlockName));
 }
 
 tl::FilterHandle PluginTest::FirstFilter() const {

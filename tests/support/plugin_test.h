@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/loader/plugin.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace tidyline_test {
 

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
+#include "core/suites.h"
 #include "host/core/trace.h"
-#include "shell/suites.h"
+#include "tidyline/plugin_names.h"
 #include "ui_fixture.h"
 
 namespace tidyline_test {
@@ -13,7 +14,7 @@ namespace {
 
 using tidyline::ReportError;
 
-constexpr char kErrorDialogName[] = "Error Dialog";
+using tl::kErrorDialogName;
 constexpr char kNoMemory[] = "The filter cannot complete because there isn't enough memory (RAM) available.";
 constexpr char kUnknown[] = "The filter cannot complete because of an unknown error.";
 

@@ -8,6 +8,7 @@
 #include "host/dialogs/dialog_manager.h"
 #include "host/dialogs/terminal_user.h"
 #include "host/suites/md_memory.h"
+#include "tidyline/plugin_names.h"
 #include "ui_fixture.h"
 #include "user32_keyboard.h"
 
@@ -18,8 +19,8 @@ using tidyline::ChooseSnapMode;
 using tidyline::SnapMode;
 
 constexpr int kShift = 16, kControl = 17, kAlt = 18, kLeftWindows = 91, kRightWindows = 92;
-constexpr char kModeDialogName[] = "Tidyline dialog";
-constexpr char kHelpDialogName[] = "Help dialog";
+using tl::kHelpDialogName;
+using tl::kModeDialogName;
 
 class ModeDialogTest : public UiTest {
  protected:
@@ -67,11 +68,11 @@ TEST_F(ModeDialogTest, HeldKeysChooseTheModeWithoutTheDialog) {
     Script("close");
     PassBlock(0);
     if (c.mode == 0) {
-      EXPECT_EQ(ChooseSnapMode(&message), tl::kUserCancelled);
+      EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kUserCancelled);
       EXPECT_EQ(Shown(kModeDialogName).size(), 1u);
       EXPECT_EQ(*Mode(), 0);
     } else {
-      EXPECT_EQ(ChooseSnapMode(&message), tl::kNoError);
+      EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kNoError);
       EXPECT_TRUE(host::ShownDialogs().empty());
       EXPECT_EQ(*Mode(), c.mode);
     }
@@ -80,9 +81,9 @@ TEST_F(ModeDialogTest, HeldKeysChooseTheModeWithoutTheDialog) {
 
 TEST_F(ModeDialogTest, AMissingBlockIsCreatedAndSeededFromTheLastMode) {
   host::SwitchInstrumentsOn();
-  globals.lastMode = 3;
+  lastMode = 3;
   const auto script = Script("expect 5 on; expect 3 off; expect 4 off; expect 6 off; click 1");
-  EXPECT_EQ(ChooseSnapMode(&message), tl::kNoError);
+  EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kNoError);
   ASSERT_NE(message.parameters, nullptr);
   EXPECT_EQ(host::HandleSize(message.parameters), 2);
   EXPECT_EQ(*Mode(), 3);
@@ -92,7 +93,7 @@ TEST_F(ModeDialogTest, AMissingBlockIsCreatedAndSeededFromTheLastMode) {
   // A held key writes into the new block too.
   message.parameters = nullptr;
   HoldKeys({kShift});
-  EXPECT_EQ(ChooseSnapMode(&message), tl::kNoError);
+  EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kNoError);
   ASSERT_NE(message.parameters, nullptr);
   EXPECT_EQ(host::HandleSize(message.parameters), 2);
   EXPECT_EQ(*Mode(), 2);
@@ -100,11 +101,11 @@ TEST_F(ModeDialogTest, AMissingBlockIsCreatedAndSeededFromTheLastMode) {
 
 TEST_F(ModeDialogTest, ABlockPassedInKeepsItsValueWhateverTheLastMode) {
   host::SwitchInstrumentsOn();
-  globals.lastMode = 3;
+  lastMode = 3;
   PassBlock(2);
   const tl::MemoryHandle passed = message.parameters;
   const auto script = Script("expect 4 on; expect 5 off; click 1");
-  EXPECT_EQ(ChooseSnapMode(&message), tl::kNoError);
+  EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kNoError);
   EXPECT_EQ(message.parameters, passed);
   EXPECT_EQ(*Mode(), 2);
   EXPECT_EQ(host::CallCount(host::Suite::kMdMemory, 0), 0);
@@ -131,7 +132,7 @@ TEST_F(ModeDialogTest, OkStoresTheModeOfTheRadioButtonOn) {
     SCOPED_TRACE(c.script);
     PassBlock(c.before);
     const auto script = Script(c.script);
-    EXPECT_EQ(ChooseSnapMode(&message), tl::kNoError);
+    EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kNoError);
     EXPECT_EQ(*Mode(), c.after);
     EXPECT_EQ(script->Problems(), std::vector<std::string>{});
   }
@@ -154,7 +155,7 @@ TEST_F(ModeDialogTest, CancelAndClosingRestoreTheBlockAndAnswerStop) {
     SCOPED_TRACE(c.script);
     PassBlock(c.before);
     Script(c.script);
-    EXPECT_EQ(ChooseSnapMode(&message), tl::kUserCancelled);
+    EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kUserCancelled);
     EXPECT_EQ(*Mode(), c.before);
   }
 }
@@ -163,7 +164,7 @@ TEST_F(ModeDialogTest, ADialogThatCannotRunRestoresTheBlockAndAnswersStop) {
   PassBlock(3);
   const auto script = Script("click 6; click 1");
   host::FailCall(host::Suite::kAdmDialog, 1, 1, tl::FourChar("Fail"));
-  EXPECT_EQ(ChooseSnapMode(&message), tl::kUserCancelled);
+  EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kUserCancelled);
   EXPECT_EQ(*Mode(), 3);
   EXPECT_TRUE(host::ShownDialogs().empty());
   EXPECT_EQ(script->Remaining(), 2u);
@@ -173,7 +174,7 @@ TEST_F(ModeDialogTest, AFailedAllocationIsAnsweredAtOnce) {
   const tl::ResultCode code = tl::FourChar("mem!");
   host::FailCall(host::Suite::kMdMemory, 0, 1, code);
   Script("click 1");
-  EXPECT_EQ(ChooseSnapMode(&message), code);
+  EXPECT_EQ(ChooseSnapMode(&message, lastMode), code);
   EXPECT_EQ(message.parameters, nullptr);
   EXPECT_TRUE(host::ShownDialogs().empty());
 }
@@ -185,7 +186,7 @@ TEST_F(ModeDialogTest, HelpOpenedTwiceLeavesTheModeDialogAsItWas) {
       "expect dialog \"Tidyline dialog\"; expect 5 on; expect 3 off; expect 4 off; expect 6 off;"
       "click 8; expect dialog \"Help dialog\"; close;"
       "expect dialog \"Tidyline dialog\"; expect 5 on; expect 8 text \"Help\"; click 1");
-  EXPECT_EQ(ChooseSnapMode(&message), tl::kNoError);
+  EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kNoError);
   EXPECT_EQ(*Mode(), 3);
   EXPECT_EQ(script->Problems(), std::vector<std::string>{});
   EXPECT_EQ(script->Remaining(), 0u);
@@ -210,7 +211,7 @@ TEST_F(ModeDialogTest, APersonAtTheTerminalCanReadTheHelpAndChoose) {
   std::istringstream typed("h\no\n3\n\n");
   std::ostringstream screen;
   host::SetDialogUser(std::make_shared<host::TerminalUser>(typed, screen));
-  EXPECT_EQ(ChooseSnapMode(&message), tl::kNoError);
+  EXPECT_EQ(ChooseSnapMode(&message, lastMode), tl::kNoError);
   EXPECT_EQ(*Mode(), 3);
   const std::string text = screen.str();
   const std::size_t help = text.find("+- Tidyline help ");

@@ -6,11 +6,10 @@
 #include "host/core/reset.h"
 #include "host/dialogs/dialog_manager.h"
 #include "host/loader/plugin_object.h"
-#include "host/resources/current.h"
 #include "host/resources/resource_source.h"
 #include "host/suites/basic.h"
 #include "host/suites/tables.h"
-#include "shell/suites.h"
+#include "core/suites.h"
 #include "user32_keyboard.h"
 
 namespace tidyline_test {
@@ -41,20 +40,14 @@ tl::PluginRef TestPlugin() {
 
 void UiTest::SetUp() {
   host::ResetHost();
-  host::SetCurrentPluginResources(PluginResources());
   FillSuiteSlots();
   HoldKeys({});
-  globals.lastMode = tidyline::kModeHorizontalVertical;
-  tidyline::gGlobals = &globals;
   message.plugin = TestPlugin();
-  message.globals = &globals;
   message.basic = &host::kBasicTable;
 }
 
 void UiTest::TearDown() {
   for (const void*& slot : tidyline::gSuiteSlots) slot = nullptr;
-  tidyline::gGlobals = nullptr;
-  host::SetCurrentPluginResources(nullptr);
   host::ResetHost();
 }
 

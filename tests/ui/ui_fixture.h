@@ -1,6 +1,6 @@
 // What the dialog tests share: the host's suite tables in the plug-in's suite
-// slots, the plug-in's own resources as the current ones, the keyboard with
-// every key up, a clean dialog manager and call log, and a scripted user.
+// slots, a host record of the plug-in holding its own resources, the keyboard
+// with every key up, a clean dialog manager and call log, and a scripted user.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "host/dialogs/recording.h"
 #include "host/dialogs/script_user.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "tidyline/message.h"
 
 namespace tidyline_test {
@@ -31,9 +31,9 @@ class UiTest : public ::testing::Test {
   /// The dialogs shown under `name` since the test began.
   static std::vector<host::ShownDialog> Shown(const std::string& name);
 
-  /// A filter message of the plug-in, with its globals.
+  /// A filter message of the plug-in, and the last mode the shell would pass.
   tl::HostMessage message{};
-  tidyline::PluginGlobals globals{};
+  tidyline::SnapMode lastMode = tidyline::kModeHorizontalVertical;
 
  private:
   std::shared_ptr<host::ScriptUser> Install(std::shared_ptr<host::ScriptUser> user);

@@ -1,9 +1,10 @@
-#include "shell/globals.h"
+#include "shell/lifecycle.h"
 
 #include <cstring>
 
+#include "core/suites.h"
+#include "shell/filters.h"
 #include "shell/settings.h"
-#include "shell/suites.h"
 #include "tidyline/suites/names.h"
 #include "ui/about_dialog.h"
 
@@ -13,7 +14,7 @@ PluginGlobals* gGlobals = nullptr;
 
 tl::ResultCode HandleStartup(tl::HostMessage* message) {
   void* block = nullptr;
-  tl::ResultCode result = Blocks()->AllocateBlock(sizeof(PluginGlobals), kGlobalsBlockName, &block);
+  tl::ResultCode result = Blocks()->AllocateBlock(sizeof(PluginGlobals), tl::kGlobalsBlockName, &block);
   if (result != tl::kNoError) return result;
   gGlobals = static_cast<PluginGlobals*>(block);
   // The host hands out the block uncleared; empty filter slots must never
@@ -21,11 +22,14 @@ tl::ResultCode HandleStartup(tl::HostMessage* message) {
   std::memset(gGlobals, 0, sizeof(PluginGlobals));
   gGlobals->lastMode = kModeHorizontalVertical;
   gGlobals->basic = message->basic;
-  return ReadSettings(message);
+  // The settings are read only once every filter is installed.
+  result = InstallFilters(message, *gGlobals);
+  if (result != tl::kNoError) return result;
+  return ReadSettings(message->basic, gGlobals->lastMode);
 }
 
 tl::ResultCode HandleShutdown(tl::HostMessage* message) {
-  WriteSettings(message);
+  if (gGlobals != nullptr) WriteSettings(message->basic, gGlobals->lastMode);
   const tl::BasicSuite* basic = message->basic;
   tl::ResultCode result = basic->AcquireSuite(tl::kBlocksSuite.name, tl::kBlocksSuite.version,
                                               SuiteTable[kRowBlocks].slot);

@@ -1,4 +1,4 @@
-#include "shell/suites.h"
+#include "core/suites.h"
 
 #include <cstdio>
 

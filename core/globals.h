@@ -1,19 +1,21 @@
 // The plug-in's persistent state: one block of host memory that outlives
-// unloading and reloading of the library, and the handlers of its life cycle.
+// unloading and reloading of the library. Only the shell holds it; the
+// engine and the dialogs are handed the mode they need.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "tidyline/message.h"
+#include "tidyline/basic_suite.h"
+#include "tidyline/handles.h"
+#include "tidyline/plugin_names.h"
 
 namespace tidyline {
 
-/// A SnapMode: 1 page axes, 2 constrain angle, 3 dominant axis, 4 collapse only.
-using SnapMode = std::int16_t;
-inline constexpr SnapMode kModeHorizontalVertical = 1;
-inline constexpr SnapMode kModeConstrainAngle = 2;
-inline constexpr SnapMode kModeDominantAxis = 3;
-inline constexpr SnapMode kModeCollapseOnly = 4;
+using tl::SnapMode;
+using tl::kModeHorizontalVertical;
+using tl::kModeConstrainAngle;
+using tl::kModeDominantAxis;
+using tl::kModeCollapseOnly;
 
 inline constexpr int kFilterSlots = 10;
 
@@ -35,17 +37,5 @@ static_assert(offsetof(PluginGlobals, filterCount) == 44);
 static_assert(offsetof(PluginGlobals, basic) == 48);
 static_assert(offsetof(PluginGlobals, lastMode) == 66);
 #endif
-
-/// The block while the library holds it; null before "Startup", after
-/// "Shutdown" and between "Unload" and "Reload".
-extern PluginGlobals* gGlobals;
-
-inline constexpr char kGlobalsBlockName[] = "globals";
-
-tl::ResultCode HandleStartup(tl::HostMessage* message);
-tl::ResultCode HandleShutdown(tl::HostMessage* message);
-tl::ResultCode HandleUnload(tl::HostMessage* message);
-tl::ResultCode HandleReload(tl::HostMessage* message);
-tl::ResultCode HandleAbout(tl::HostMessage* message);
 
 }  // namespace tidyline

@@ -1,0 +1,46 @@
+# Checks that every folder includes only from the folders it may build on:
+# the plug-in's layers point one way (hostapi <- core <- engine, ui <- shell),
+# and the host never includes the command.
+#   cmake -DSOURCE=<repository> -P include_layers.cmake
+# Exit status 0 when every include is allowed; one line per fault otherwise.
+cmake_minimum_required(VERSION 3.25)
+
+# Folder, then the folders (or plain header names) its includes may name.
+set(rules
+  "hostapi|tidyline"
+  "core|tidyline,core"
+  "engine|tidyline,core,engine"
+  "ui|tidyline,core,ui,user32_keyboard.h"
+  "shell|tidyline,core,engine,ui,shell"
+  "user32|user32_keyboard.h"
+  "text|text"
+  "files|files"
+  "host|tidyline,host,files,text,user32_keyboard.h"
+  "cli|tidyline,host,files,text,svg,command")
+
+set(faults "")
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" rule "${rule}")
+  string(REPLACE "," ";" rule "${rule}")
+  list(POP_FRONT rule folder)
+  file(GLOB_RECURSE sources "${SOURCE}/${folder}/*.h" "${SOURCE}/${folder}/*.cpp")
+  if(NOT sources)
+    list(APPEND faults "${folder}/ holds no sources")
+  endif()
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${line}")
+      string(REGEX REPLACE "/.*$" "" top "${header}")
+      if(NOT top IN_LIST rule)
+        file(RELATIVE_PATH where "${SOURCE}" "${source}")
+        list(APPEND faults "${where} includes \"${header}\", which ${folder}/ may not build on")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
