@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tidyline/suites/layout_check.h"
 #include "tidyline/suites/names.h"
 
 namespace tidyline {
