@@ -35,38 +35,33 @@ const SuiteRow SuiteTable[kSuiteCount] = {
 #undef TL_ROW
 
 tl::ResultCode AcquireSuites(const tl::BasicSuite* basic) {
-  tl::ResultCode result = tl::kNoError;
-  if (gSuiteNesting == 0) {
-    for (const SuiteRow& row : SuiteTable) {
-      result = basic->AcquireSuite(row.name, row.version, row.slot);
-      if (result != tl::kNoError) {
-        if (const tl::AdmBasicSuite* adm = AdmBasic()) {
-          char text[256];
-          std::snprintf(text, sizeof text, "Error: %d, suite: %s, version: %d!", static_cast<int>(result), row.name,
-                        static_cast<int>(row.version));
-          adm->MessageAlert(text);
-        }
-        break;
-      }
+  // Counted also when the walk fails, or when a host call throws out of it.
+  if (gSuiteNesting++ != 0) return tl::kNoError;
+  for (const SuiteRow& row : SuiteTable) {
+    const tl::ResultCode result = basic->AcquireSuite(row.name, row.version, row.slot);
+    if (result == tl::kNoError) continue;
+    if (const tl::AdmBasicSuite* adm = AdmBasic()) {
+      char text[256];
+      std::snprintf(text, sizeof text, "Error: %d, suite: %s, version: %d!", static_cast<int>(result), row.name,
+                    static_cast<int>(row.version));
+      adm->MessageAlert(text);
     }
+    return result;
   }
-  ++gSuiteNesting;
-  return result;
+  return tl::kNoError;
 }
 
 tl::ResultCode ReleaseSuites(const tl::BasicSuite* basic) {
-  tl::ResultCode result = tl::kNoError;
-  if (gSuiteNesting == 1) {
-    for (const SuiteRow& row : SuiteTable) {
-      // A row this message never obtained has nothing to give back.
-      if (*row.slot == nullptr) continue;
-      result = basic->ReleaseSuite(row.name, row.version);
-      if (result != tl::kNoError) break;
-      *row.slot = nullptr;
-    }
+  // Counted down whatever the walk meets, a host call that throws included.
+  if (gSuiteNesting-- != 1) return tl::kNoError;
+  for (const SuiteRow& row : SuiteTable) {
+    // A row this message never obtained has nothing to give back.
+    if (*row.slot == nullptr) continue;
+    const tl::ResultCode result = basic->ReleaseSuite(row.name, row.version);
+    if (result != tl::kNoError) return result;
+    *row.slot = nullptr;
   }
-  --gSuiteNesting;
-  return result;
+  return tl::kNoError;
 }
 
 }  // namespace tidyline

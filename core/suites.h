@@ -1,5 +1,7 @@
 // The suites the plug-in holds while it handles a message, and the two walks
-// that acquire and release all of them.
+// that acquire and release all of them. Both walks count the nesting before
+// they call the host, so that a host call that throws cannot leave the count
+// off by one.
 #pragma once
 #include <cstdint>
 

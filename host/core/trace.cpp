@@ -80,9 +80,15 @@ void RunHooks(Operation operation) {
     if (hook.target != 0 && State().calls[operation] != hook.target) continue;
     if (hook.target != 0) hook.spent = true;
     std::function<void()> action = hook.action;
+    // Done running however the action ends, a throw included.
+    struct Running {
+      std::size_t index;
+      ~Running() {
+        if (index < State().hooks.size()) State().hooks[index].running = false;
+      }
+    } running{i};
     State().hooks[i].running = true;
     action();
-    if (i < State().hooks.size()) State().hooks[i].running = false;
   }
 }
 

@@ -84,6 +84,8 @@ int FaultsFired();
 /// after the call is logged and before the operation does its work; nth 0
 /// runs it on every call. The action may send the plug-in a message (a nested
 /// message); calls it causes are logged too, but never re-enter the action.
+/// An action that throws stands for a host call that throws: the exception
+/// leaves the operation before it does its work.
 void OnCall(Suite suite, int slot, int nth, std::function<void()> action);
 
 /// The basic suite's acquire: as Trace, and also answers a fault armed for
