@@ -10,7 +10,8 @@ namespace host {
 inline constexpr tl::ResultCode kBadParameter = tl::FourChar("PARM");
 /// A release of a suite that is not held.
 inline constexpr tl::ResultCode kSuiteNotHeld = tl::FourChar("!Hld");
-/// A block, memory handle, filter or menu item the host never handed out, or already freed.
+/// A block, memory handle, filter, menu item or plug-in reference the host
+/// never handed out, or already freed.
 inline constexpr tl::ResultCode kUnknownObject = tl::FourChar("!Obj");
 /// The preference file could not be written.
 inline constexpr tl::ResultCode kPreferenceWriteFailed = tl::FourChar("!Prf");

@@ -7,7 +7,6 @@
 #include "host/dialogs/dialog_windows.h"
 #include "host/dialogs/recording.h"
 #include "host/loader/plugin_object.h"
-#include "host/resources/current.h"
 
 namespace host {
 
@@ -156,9 +155,9 @@ DialogWindows* CurrentDialogWindows() { return State().windows.get(); }
 std::int32_t RunModal(tl::PluginRef plugin, const char* name, std::int32_t resource, tl::DialogInitProc init,
                       void* userData) {
   try {
-    // The templates of the plug-in the reference names; with none, those of
-    // the plug-in the host is serving.
-    const PluginResources* resources = plugin != nullptr ? plugin->resources.get() : CurrentPluginResources();
+    // The templates of the plug-in the reference names; a reference that
+    // names none (a null one too) has no dialogs.
+    const PluginResources* resources = PluginResourcesOf(plugin);
     if (resources == nullptr || resource < 0 || resource > 0xFFFF) return kModalFailed;
     if (State().stack.size() >= kMaxModalDepth) return kModalFailed;
     DialogTemplate layout = resources->Dialog(static_cast<std::uint16_t>(resource));

@@ -19,9 +19,10 @@ namespace host {
 /// closing the dialog with 2.
 inline constexpr std::int32_t kOkItemId = 1;
 inline constexpr std::int32_t kCancelItemId = 2;
-/// What the modal call answers when the dialog cannot run: no plug-in
-/// resources (its library is closed), no such template, an init procedure that failed, or modal
-/// dialogs nested deeper than kMaxModalDepth.
+/// What the modal call answers when the dialog cannot run: a reference that
+/// names no plug-in, no plug-in resources (its library is closed), no such
+/// template, an init procedure that failed, or modal dialogs nested deeper
+/// than kMaxModalDepth.
 inline constexpr std::int32_t kModalFailed = -1;
 inline constexpr std::size_t kMaxModalDepth = 32;
 
@@ -30,11 +31,10 @@ inline constexpr std::size_t kMaxModalDepth = 32;
 void SetDialogUser(std::shared_ptr<DialogUser> user);
 std::shared_ptr<DialogUser> CurrentDialogUser();
 
-/// The modal call: builds dialog template `resource` of `plugin` (of the
-/// plug-in the host is serving when `plugin` is null),
-/// runs `init` (if any), then lets the user act until an item ends the
-/// dialog. Returns that item's id, Cancel's for a closed dialog, or
-/// kModalFailed. Never throws.
+/// The modal call: builds dialog template `resource` of `plugin`, runs
+/// `init` (if any), then lets the user act until an item ends the dialog.
+/// Returns that item's id, Cancel's for a closed dialog, or kModalFailed.
+/// Never throws.
 std::int32_t RunModal(tl::PluginRef plugin, const char* name, std::int32_t resource, tl::DialogInitProc init,
                       void* userData);
 

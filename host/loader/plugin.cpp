@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "host/loader/entry_point.h"
-#include "host/resources/current.h"
 #include "host/resources/resource_error.h"
 #include "host/suites/md_memory.h"
 #include "host/suites/tables.h"
@@ -39,7 +38,6 @@ std::string Plugin::Open() {
     Close();
     return "cannot read the resources of " + record_->library.string() + ": " + failure.what();
   }
-  SetCurrentPluginResources(record_->resources);
   const EntryPoint entry = ResolveEntryPoint(*record_);
   if (!entry.error.empty()) {
     Close();
@@ -63,8 +61,6 @@ void Plugin::Close() {
 
 void Plugin::ForgetResources() {
   // On Windows they are read from the library, so they go before it does.
-  if (record_->resources != nullptr && CurrentPluginResources() == record_->resources.get())
-    SetCurrentPluginResources(nullptr);
   record_->resources.reset();
 }
 

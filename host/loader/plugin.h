@@ -31,8 +31,8 @@ class Plugin {
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
-  /// Opens the library, reads its resources (which become the host's current
-  /// plug-in resources) and finds its entry point; sends nothing. Starts a new
+  /// Opens the library, reads its resources (found through Ref() from then
+  /// on) and finds its entry point; sends nothing. Starts a new
   /// session: no globals, parameters or messages from an earlier one. Returns
   /// an empty string or the reason it failed.
   std::string Load(const std::filesystem::path& library);

@@ -1,9 +1,8 @@
 // ADM Basic: entries of the plug-in's string lists, and alerts. Entry i of
-// list L is string-table entry L + i of the resources of the plug-in the host
-// is serving (the loader makes them current while its library is open); entry
-// 0 (a note) reads like any other, and an entry the tables do not hold reads
-// as an empty text. The plug-in reference is only logged: whatever a plug-in
-// passes, the host never reads through it.
+// list L is string-table entry L + i of the resources of the plug-in that
+// the given reference names, while its library is open; entry 0 (a note)
+// reads like any other, and an entry the tables do not hold reads as an empty
+// text. A reference that names no plug-in of this host is refused.
 #include "host/suites/adm_basic.h"
 
 #include <cstring>
@@ -13,7 +12,7 @@
 #include "host/core/alerts.h"
 #include "host/core/codes.h"
 #include "host/core/trace.h"
-#include "host/resources/current.h"
+#include "host/loader/plugin_object.h"
 #include "host/suites/tables.h"
 
 namespace host {
@@ -44,7 +43,9 @@ tl::ResultCode GetIndexString(tl::PluginRef plugin, std::int32_t list, std::int3
   if (fault != tl::kNoError) return fault;
   if (buffer == nullptr || size <= 0) return kBadParameter;
 
-  const PluginResources* resources = CurrentPluginResources();
+  const tl::PluginObject* record = FindPluginObject(plugin);
+  if (record == nullptr) return kUnknownObject;
+  const PluginResources* resources = record->resources.get();
   if (resources == nullptr) return kNoStringTables;
   // String ids are 16-bit; an entry outside them is absent.
   const std::int64_t id = std::int64_t{list} + index;

@@ -9,7 +9,7 @@
 #include "host/core/trace.h"
 #include "host/loader/library.h"
 #include "host/loader/plugin.h"
-#include "host/resources/current.h"
+#include "host/loader/plugin_object.h"
 #include "host/resources/resource_source.h"
 #include "tests/support/plugin_test.h"
 
@@ -32,7 +32,7 @@ TEST(Loader, LibraryWithoutResourcesIsRefused) {
   const std::string error = plugin.Load(TIDYLINE_USER32_PATH);
   EXPECT_NE(error.find("cannot read the resources"), std::string::npos) << error;
   EXPECT_FALSE(plugin.IsLoaded());
-  EXPECT_EQ(host::CurrentPluginResources(), nullptr);
+  EXPECT_EQ(host::PluginResourcesOf(plugin.Ref()), nullptr);
 }
 
 TEST(Loader, LibraryWithoutTheEntryPointIsRefused) {
@@ -47,23 +47,32 @@ TEST(Loader, LibraryWithoutTheEntryPointIsRefused) {
   fs::remove_all(folder);
   EXPECT_NE(error.find("no entry point PluginMain"), std::string::npos) << error;
   EXPECT_FALSE(plugin.IsLoaded());
-  EXPECT_EQ(host::CurrentPluginResources(), nullptr);
+  EXPECT_EQ(host::PluginResourcesOf(plugin.Ref()), nullptr);
 }
 
 class LoadedPlugin : public PluginTest {};
 
-TEST_F(LoadedPlugin, ResourcesAreCurrentWhileTheLibraryIsOpen) {
+TEST_F(LoadedPlugin, ResourcesAreFoundThroughTheReferenceWhileTheLibraryIsOpen) {
   EXPECT_EQ(plugin.Ref()->library, tidyline_test::PluginLibrary());
   EXPECT_EQ(plugin.EntryPointName(), "PluginMain");
   ASSERT_NE(plugin.Ref()->resources, nullptr);
-  EXPECT_EQ(host::CurrentPluginResources(), plugin.Ref()->resources.get());
+  EXPECT_EQ(host::PluginResourcesOf(plugin.Ref()), plugin.Ref()->resources.get());
   ASSERT_EQ(plugin.Unload(), "");
-  EXPECT_EQ(host::CurrentPluginResources(), nullptr);
+  EXPECT_EQ(host::PluginResourcesOf(plugin.Ref()), nullptr);
   ASSERT_EQ(plugin.Reload(), "");
   ASSERT_NE(plugin.Ref()->resources, nullptr);
-  EXPECT_EQ(host::CurrentPluginResources(), plugin.Ref()->resources.get());
+  EXPECT_EQ(host::PluginResourcesOf(plugin.Ref()), plugin.Ref()->resources.get());
   plugin.Close();
-  EXPECT_EQ(host::CurrentPluginResources(), nullptr);
+  EXPECT_EQ(host::PluginResourcesOf(plugin.Ref()), nullptr);
+
+  // A reference is known for as long as its record lives, and never after.
+  const tl::PluginRef gone = [] {
+    host::Plugin other;
+    EXPECT_NE(host::FindPluginObject(other.Ref()), nullptr);
+    return other.Ref();
+  }();
+  EXPECT_EQ(host::FindPluginObject(gone), nullptr);
+  EXPECT_EQ(host::FindPluginObject(nullptr), nullptr);
 }
 
 TEST_F(LoadedPlugin, UnloadReallyClosesTheLibraryAndReloadOpensIt) {

@@ -10,7 +10,7 @@
 #include "host/core/alerts.h"
 #include "host/core/codes.h"
 #include "host/core/trace.h"
-#include "host/resources/current.h"
+#include "host/loader/plugin_object.h"
 #include "host/suites/adm_basic.h"
 #include "host/suites/tables.h"
 
@@ -20,14 +20,13 @@ const tl::AdmBasicSuite& Suite() { return host::kAdmBasicTable; }
 
 class AdmBasic : public testing::Test {
  protected:
-  void SetUp() override {
-    host::SetCurrentPluginResources(std::make_shared<host::PluginResources>(tidyline_test::CompiledSource()));
-  }
   void TearDown() override {
-    host::SetCurrentPluginResources(nullptr);
     host::ClearAlerts();
     host::ResetInstruments();
   }
+
+  // A plug-in record of the host with the plug-in's compiled resources.
+  tl::PluginObject plugin_{"Tidyline", nullptr, std::make_shared<host::PluginResources>(tidyline_test::CompiledSource())};
 };
 
 constexpr char kGuard = '#';
@@ -81,7 +80,7 @@ TEST_F(AdmBasic, ReadsListEntriesCutToTheBufferAndNeverWritesPastIt) {
     SCOPED_TRACE(std::to_string(read.list) + " + " + std::to_string(read.index) + ", size " +
                  std::to_string(read.size));
     std::vector<char> buffer(static_cast<std::size_t>(read.size) + 8, kGuard);
-    ASSERT_EQ(Suite().GetIndexString(nullptr, read.list, read.index, buffer.data(), read.size), tl::kNoError);
+    ASSERT_EQ(Suite().GetIndexString(&plugin_, read.list, read.index, buffer.data(), read.size), tl::kNoError);
     EXPECT_STREQ(buffer.data(), read.text);
     for (std::size_t i = static_cast<std::size_t>(read.size); i < buffer.size(); ++i)
       ASSERT_EQ(buffer[i], kGuard) << "wrote past the buffer at " << i;
@@ -92,47 +91,52 @@ TEST_F(AdmBasic, CutsLongTextsAtACharacterBoundary) {
   // A block whose entry 0 is "aé" (é is two bytes in UTF-8).
   std::vector<std::uint8_t> block{2, 0, 'a', 0, 0xE9, 0};
   block.resize(block.size() + 30, 0);
-  host::SetCurrentPluginResources(OneBlock(1, block));
+  plugin_.resources = OneBlock(1, block);
   char buffer[8];
-  ASSERT_EQ(Suite().GetIndexString(nullptr, 0, 0, buffer, 4), tl::kNoError);
+  ASSERT_EQ(Suite().GetIndexString(&plugin_, 0, 0, buffer, 4), tl::kNoError);
   EXPECT_STREQ(buffer, "a\xC3\xA9");
-  ASSERT_EQ(Suite().GetIndexString(nullptr, 0, 0, buffer, 3), tl::kNoError);
+  ASSERT_EQ(Suite().GetIndexString(&plugin_, 0, 0, buffer, 3), tl::kNoError);
   EXPECT_STREQ(buffer, "a");
 }
 
-TEST_F(AdmBasic, ReadsTheServedPluginsTablesWithoutReadingThroughTheReference) {
+TEST_F(AdmBasic, ReadsTheListsOfThePluginTheReferenceNamesAndRefusesAnyOtherReference) {
+  tl::PluginObject other{"Other", nullptr, OneBlock(1, BlockStarting("other"))};
+  char buffer[16];
+  ASSERT_EQ(Suite().GetIndexString(&other, 0, 0, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "other");
+  ASSERT_EQ(Suite().GetIndexString(&other, 16000, 1, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "") << "the other plug-in has no list 16000";
+  ASSERT_EQ(Suite().GetIndexString(&plugin_, 16000, 1, buffer, 16), tl::kNoError);
+  EXPECT_STREQ(buffer, "Paths");
+
   // A reference that is no host record at all: under AddressSanitizer, any
   // read through it would be caught.
   static std::uint8_t notARecord;
   const auto foreign = reinterpret_cast<tl::PluginRef>(&notARecord);
-  char buffer[16];
-  ASSERT_EQ(Suite().GetIndexString(foreign, 16000, 1, buffer, 16), tl::kNoError);
-  EXPECT_STREQ(buffer, "Paths");
-
-  host::SetCurrentPluginResources(OneBlock(1, BlockStarting("other")));
-  ASSERT_EQ(Suite().GetIndexString(foreign, 0, 0, buffer, 16), tl::kNoError);
-  EXPECT_STREQ(buffer, "other");
-  ASSERT_EQ(Suite().GetIndexString(foreign, 16000, 1, buffer, 16), tl::kNoError);
-  EXPECT_STREQ(buffer, "") << "the other plug-in has no list 16000";
+  for (const tl::PluginRef unknown : {foreign, static_cast<tl::PluginRef>(nullptr)}) {
+    std::memset(buffer, kGuard, sizeof buffer);
+    EXPECT_EQ(Suite().GetIndexString(unknown, 16000, 1, buffer, 16), host::kUnknownObject);
+    EXPECT_STREQ(buffer, "") << "the caller tests the buffer, not the code";
+  }
 }
 
 TEST_F(AdmBasic, RefusesABadBufferAndAnswersWhenNoResourcesAreLoaded) {
   char buffer[16];
-  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, nullptr, 16), host::kBadParameter);
-  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 0), host::kBadParameter);
-  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, -5), host::kBadParameter);
+  EXPECT_EQ(Suite().GetIndexString(&plugin_, 16000, 1, nullptr, 16), host::kBadParameter);
+  EXPECT_EQ(Suite().GetIndexString(&plugin_, 16000, 1, buffer, 0), host::kBadParameter);
+  EXPECT_EQ(Suite().GetIndexString(&plugin_, 16000, 1, buffer, -5), host::kBadParameter);
 
-  host::SetCurrentPluginResources(nullptr);
+  plugin_.resources = nullptr;  // its library is closed
   std::memset(buffer, kGuard, sizeof buffer);
-  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 16), host::kNoStringTables);
+  EXPECT_EQ(Suite().GetIndexString(&plugin_, 16000, 1, buffer, 16), host::kNoStringTables);
   EXPECT_STREQ(buffer, "") << "the caller tests the buffer, not the code";
 }
 
 TEST_F(AdmBasic, ADamagedStringBlockIsAnErrorNotAnEmptyText) {
-  host::SetCurrentPluginResources(OneBlock(host::StringBlockId(16000), {5, 0, 'a', 0}));  // a length past the end
+  plugin_.resources = OneBlock(host::StringBlockId(16000), {5, 0, 'a', 0});  // a length past the end
   char buffer[16];
   std::memset(buffer, kGuard, sizeof buffer);
-  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 16), host::kNoStringTables);
+  EXPECT_EQ(Suite().GetIndexString(&plugin_, 16000, 1, buffer, 16), host::kNoStringTables);
   EXPECT_STREQ(buffer, "");
 }
 
@@ -140,10 +144,10 @@ TEST_F(AdmBasic, EveryReadIsLoggedAndCanBeMadeToFailLeavingAnEmptyText) {
   const tl::ResultCode injected = tl::FourChar("Fail");
   host::FailCall(host::Suite::kAdmBasic, 0, 2, injected);
   char buffer[65];
-  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 1, buffer, 65), tl::kNoError);
+  EXPECT_EQ(Suite().GetIndexString(&plugin_, 16000, 1, buffer, 65), tl::kNoError);
   EXPECT_STREQ(buffer, "Paths");
   std::memset(buffer, kGuard, sizeof buffer);
-  EXPECT_EQ(Suite().GetIndexString(nullptr, 16000, 2, buffer, 65), injected);
+  EXPECT_EQ(Suite().GetIndexString(&plugin_, 16000, 2, buffer, 65), injected);
   EXPECT_STREQ(buffer, "");
   EXPECT_EQ(host::CallCount(host::Suite::kAdmBasic, 0), 2);
   ASSERT_FALSE(host::CallLog().empty());

@@ -14,7 +14,7 @@
 
 #include "host/core/reset.h"
 #include "host/loader/plugin.h"
-#include "host/resources/current.h"
+#include "host/loader/plugin_object.h"
 #include "host/resources/resource_source.h"
 #include "tests/support/plugin_test.h"
 
@@ -114,7 +114,7 @@ TEST_F(PropertyListCheck, AListThatDoesNotDescribeALoadablePluginIsRefused) {
     EXPECT_NE(error.find(change.refusal), std::string::npos) << error;
     EXPECT_NE(error.find(library.string()), std::string::npos) << "names the library: " << error;
     EXPECT_FALSE(plugin.IsLoaded());
-    EXPECT_EQ(host::CurrentPluginResources(), nullptr);
+    EXPECT_EQ(host::PluginResourcesOf(plugin.Ref()), nullptr);
     plugin.Close();
   }
 }

@@ -7,7 +7,7 @@
 #include "host/dialogs/recording.h"
 #include "host/document/document.h"
 #include "host/loader/library.h"
-#include "host/resources/current.h"
+#include "host/loader/plugin_object.h"
 #include "host/suites/blocks.h"
 #include "host/suites/basic.h"
 #include "host/suites/filter.h"
@@ -244,8 +244,8 @@ void About(Report& report, const Paths& paths) {
 void Strings(Report& report, const Paths& paths) {
   Session s(report, paths.plugin, paths.work, "string-lists");
   if (!s.Loaded()) return;
-  const host::PluginResources* resources = host::CurrentPluginResources();
-  if (!report.Check(resources != nullptr, "the plug-in's resources are not current")) return;
+  const host::PluginResources* resources = host::PluginResourcesOf(s.plugin.Ref());
+  if (!report.Check(resources != nullptr, "the host holds no resources for the plug-in")) return;
   for (std::uint16_t id = 16000; id <= 16063; ++id) {
     const std::optional<std::string> text = resources->String(id);
     if (!text) {

@@ -18,7 +18,6 @@
 #include "host/suites/md_memory.h"
 #include "host/suites/menu.h"
 #include "host/suites/preference.h"
-#include "host/resources/current.h"
 #include "tests/support/plugin_test.h"
 #include "tidyline/plugin_names.h"
 
@@ -138,10 +137,10 @@ TEST_F(Lifecycle, AboutAnswersZeroWhateverTheBoxDoes) {
     SCOPED_TRACE(c.what);
     host::ClearShownDialogs();
     host::SetDialogUser(c.boxResult == 1 ? std::make_shared<host::ScriptUser>(host::ParseScript("click 1")) : nullptr);
-    // Without the plug-in's resources the host cannot build the box.
-    if (c.boxResult == host::kModalFailed) host::SetCurrentPluginResources(nullptr);
     host::ResetInstruments();
     host::SwitchInstrumentsOn();
+    // A box the host cannot build answers as a failed modal call.
+    if (c.boxResult == host::kModalFailed) host::FailCall(Suite::kAdmDialog, 1, 1, host::kModalFailed);
 
     EXPECT_EQ(plugin.About(), tl::kNoError);
     EXPECT_EQ(host::CallCount(Suite::kAdmDialog, 1), 1) << "the about box is asked for once";
@@ -152,7 +151,6 @@ TEST_F(Lifecycle, AboutAnswersZeroWhateverTheBoxDoes) {
       EXPECT_EQ(shown[0].result, c.boxResult);
     }
     EXPECT_TRUE(host::HeldSuites().empty());
-    host::SetCurrentPluginResources(plugin.Ref()->resources);
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include "host/core/trace.h"
 #include "host/loader/plugin_object.h"
-#include "host/resources/current.h"
 #include "host/suites/tables.h"
 #include "ui_fixture.h"
 
@@ -181,18 +180,19 @@ TEST_F(DialogManagerTest, ADialogThatCannotRunAnswersAResultOtherThanOk) {
   probe.initResult = 7;  // an init procedure that fails
   EXPECT_EQ(Run(kModeDialog, probe), host::kModalFailed);
   probe.initResult = 0;
-  // The templates are those of the plug-in the reference names, here one
-  // whose library is closed...
+  // The templates are those of the plug-in the reference names: there are
+  // none for one whose library is closed, for a reference the host never
+  // handed out (never read through, which AddressSanitizer would catch), or
+  // for no reference at all.
   tl::PluginObject closed{"Closed.so", nullptr, nullptr};
-  EXPECT_EQ(Dialogs().Modal(&closed, "Probe", kModeDialog, 0, ProbeInit, &probe), host::kModalFailed);
-  // ...or, without a reference, those of the plug-in the host serves: none.
-  host::SetCurrentPluginResources(nullptr);
-  EXPECT_EQ(Dialogs().Modal(nullptr, "Probe", kModeDialog, 0, ProbeInit, &probe), host::kModalFailed);
+  static std::uint8_t notARecord;
+  for (const tl::PluginRef plugin : {&closed, reinterpret_cast<tl::PluginRef>(&notARecord),
+                                     static_cast<tl::PluginRef>(nullptr)})
+    EXPECT_EQ(Dialogs().Modal(plugin, "Probe", kModeDialog, 0, ProbeInit, &probe), host::kModalFailed);
   EXPECT_TRUE(host::ShownDialogs().empty());
   EXPECT_EQ(script->Remaining(), 1u);  // nobody was asked anything
 
-  host::SetCurrentPluginResources(TestPlugin()->resources);
-  EXPECT_EQ(Dialogs().Modal(nullptr, "Probe", kModeDialog, 0, ProbeInit, &probe), 1);
+  EXPECT_EQ(Dialogs().Modal(TestPlugin(), "Probe", kModeDialog, 0, ProbeInit, &probe), 1);
 }
 
 TEST_F(DialogManagerTest, HandlesNameTheirDialogItemAndPlugin) {

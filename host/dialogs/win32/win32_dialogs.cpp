@@ -7,7 +7,6 @@
 #include "host/dialogs/dialog_manager.h"
 #include "host/dialogs/win32/window_picture.h"
 #include "host/loader/plugin_object.h"
-#include "host/resources/current.h"
 #include "host/resources/res_file.h"
 #include "host/resources/resource_source.h"
 #include "tidyline/suites/adm_item.h"
@@ -235,8 +234,7 @@ void Win32DialogWindows::SavePictures(std::filesystem::path folder, std::string 
 
 std::int32_t Win32DialogWindows::Run(DialogState& dialog, ModalRun& run) {
   // The same resources the dialog's model was built from.
-  const PluginResources* resources =
-      dialog.plugin != nullptr ? dialog.plugin->resources.get() : CurrentPluginResources();
+  const PluginResources* resources = PluginResourcesOf(dialog.plugin);
   const auto* library = resources != nullptr ? dynamic_cast<const ModuleSource*>(&resources->Source()) : nullptr;
   if (library == nullptr) {
     Problem(dialog, "the plug-in's resources are not those of a loaded library");
