@@ -45,12 +45,20 @@ void VoteChord(AxisVote& vote, const tl::RealPoint& from, const tl::RealPoint& t
   if (math->EqualPoints(&from, &to)) return;
   const std::int16_t weight = ChordWeight(math->PointDistance(&from, &to));
   float a = math->RadiansToDegrees(math->PointAngle(&from, &to));
-  // Bounded so that the fold below ends after a few steps.
-  if (!(a >= -360.0f && a <= 360.0f)) return;
+  if (!std::isfinite(a)) return;
 
-  // Fold into one quarter turn: directions 90 degrees apart share an axis pair.
+  // Fold into one quarter turn: directions 90 degrees apart share an axis
+  // pair. A negative direction gets a full turn; quarter turns then come off
+  // while it exceeds 90, all of them at once, so that a direction a host gives
+  // far outside one turn folds in a bounded number of steps, exactly as the
+  // one at a time would fold it.
   if (a < 0.0f) a = static_cast<float>(a + 360.0);
-  while (a > 90.0f) a = static_cast<float>(a - 90.0);
+  // Still negative: it lay more than a turn below; the remaining turns come off too.
+  if (a < 0.0f) a = static_cast<float>(std::fmod(a, 360.0) + 360.0);
+  if (a > 90.0f) {
+    const double rest = std::fmod(a, 90.0);
+    a = rest > 0.0 ? static_cast<float>(rest) : 90.0f;
+  }
 
   for (int i = 0; i < kBinCount; ++i) {
     AxisBin& bin = vote.bins[i];

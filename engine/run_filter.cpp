@@ -135,7 +135,11 @@ tl::ResultCode GatherSelectedPaths(tl::ArtHandle*** paths, std::int32_t* count) 
   tl::ArtHandle** matches = nullptr;
   std::int32_t found = 0;
   const tl::ResultCode result = MatchingArt()->GetMatchingArt(specs, 2, &matches, &found);
-  if (result != tl::kNoError) return result;
+  if (result != tl::kNoError) {
+    // A host may hand back a list even with its failure; it is ours all the same.
+    if (matches != nullptr) MdMemory()->DisposeHandle(reinterpret_cast<tl::MemoryHandle>(matches));
+    return result;
+  }
   if (found <= 0 || matches == nullptr || *matches == nullptr) {
     if (matches != nullptr) MdMemory()->DisposeHandle(reinterpret_cast<tl::MemoryHandle>(matches));
     return tl::kNoSelection;

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/suites.h"
 #include "host/core/trace.h"
 #include "host/document/document.h"
 #include "host/suites/md_memory.h"
+#include "host/suites/tables.h"
 #include "tests/engine/engine_host.h"
 
 namespace enginetest {
@@ -117,6 +119,26 @@ TEST_F(DominantAxisTest, BinningRules) {
     float degrees = 0;
     ASSERT_EQ(Estimate(c.paths, &degrees), tl::kNoError);
     EXPECT_NEAR(degrees, c.expected, 2e-4f);
+  }
+}
+
+// A host whose directions lie whole turns away from those of ours.
+float gExtraTurns = 0;
+float TurnedDegrees(float radians) { return host::kRealMathTable.RadiansToDegrees(radians) + gExtraTurns * 360.0f; }
+
+TEST_F(DominantAxisTest, DirectionsWholeTurnsAwayFoldAsTheUsualOnes) {
+  tl::RealMathSuite turning = host::kRealMathTable;
+  turning.RadiansToDegrees = TurnedDegrees;
+  tidyline::gSuiteSlots[tidyline::kRowRealMath] = &turning;
+  for (const float turns : {-3.0f, -2.0f, 1.0f, 2.0f, 5.0f}) {
+    SCOPED_TRACE(turns);
+    gExtraTurns = turns;
+    host::ResetDocument();
+    host::ResetMemoryHandles();
+    float degrees = 0;
+    ASSERT_EQ(Estimate({{{{0, 0}, {100, 3}, {98, 53}, {60, 40}, {61, 80}}, false}}, &degrees), tl::kNoError);
+    // As the worked example, within the rounding of the larger numbers.
+    EXPECT_NEAR(degrees, 0.8590f, 5e-4f);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/suites.h"
 #include "engine/dominant_axis.h"
 #include "host/core/trace.h"
 #include "host/document/document.h"
@@ -344,6 +345,32 @@ TEST_F(RunFilterTest, AFailureAtAnyHostCallEndsTheRunWithItsCodeAndDisposesOfThe
       }
     }
   }
+}
+
+// A matching-art query that fails yet hands back the list it made.
+constexpr tl::ResultCode kQueryFailed = tl::FourChar("Qry!");
+tl::MemoryHandle gListHandedBack = nullptr;
+
+tl::ResultCode FailingWithAList(const tl::MatchSpec* specs, std::int16_t specCount, tl::ArtHandle*** matches,
+                                std::int32_t* count) {
+  host::kMatchingArtTable.GetMatchingArt(specs, specCount, matches, count);
+  gListHandedBack = reinterpret_cast<tl::MemoryHandle>(*matches);
+  return kQueryFailed;
+}
+
+TEST_F(RunFilterTest, AListHandedBackWithAFailedQueryIsDisposedOf) {
+  tl::MatchingArtSuite failing = host::kMatchingArtTable;
+  failing.GetMatchingArt = FailingWithAList;
+  tidyline::gSuiteSlots[tidyline::kRowMatchingArt] = &failing;
+  const tl::ArtHandle path = MakePath(kWobblyRectangle, true);
+  lastMode_ = tidyline::kModeCollapseOnly;
+
+  EXPECT_EQ(RunFilter(Message(1), lastMode_), kQueryFailed);
+  ASSERT_NE(gListHandedBack, nullptr);
+  EXPECT_EQ(host::DisposalCount(gListHandedBack), 1);
+  EXPECT_TRUE(StrayHandles().empty());
+  EXPECT_EQ(Anchors(path), kWobblyRectangle);
+  EXPECT_EQ(lastMode_, tidyline::kModeCollapseOnly) << "nothing was gathered";
 }
 
 TEST_F(RunFilterTest, WhenTheEstimationFailsTheRunUsesThePageAxes) {
