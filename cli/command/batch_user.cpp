@@ -21,9 +21,9 @@ host::UserAction BatchUser::NextAction(const host::DialogState& dialog) {
   if (refused_ || ++actions_ > kMostActions) return host::UserAction::Close();
   if (dialog.name == kModeDialogName && mode_ && !picked_) {
     picked_ = true;
-    return host::UserAction::Click(kFirstModeItem + *mode_ - 1);
+    return host::UserAction::Click(tl::ModeRadioItem(*mode_));
   }
-  return host::UserAction::Click(host::kOkItemId);
+  return host::UserAction::Click(tl::kOkItem);
 }
 
 void BatchUser::Refused(const host::DialogState& dialog, const host::UserAction& action, const std::string& reason) {

@@ -7,17 +7,13 @@
 #include <string>
 
 #include "host/dialogs/dialog_user.h"
+#include "tidyline/plugin_names.h"
 
 namespace tl::cli {
 
-/// The name under which the plug-in runs its mode dialog, and its radio
-/// button of mode m: item m + 2.
-inline constexpr char kModeDialogName[] = "Tidyline dialog";
-inline constexpr std::int32_t kFirstModeItem = 3;
-
 class BatchUser final : public host::DialogUser {
  public:
-  explicit BatchUser(std::optional<std::int16_t> mode) : mode_(mode) {}
+  explicit BatchUser(std::optional<tl::SnapMode> mode) : mode_(mode) {}
 
   void Opened(const host::DialogState& dialog) override;
   host::UserAction NextAction(const host::DialogState& dialog) override;
@@ -27,7 +23,7 @@ class BatchUser final : public host::DialogUser {
   const std::string& Problem() const { return problem_; }
 
  private:
-  std::optional<std::int16_t> mode_;
+  std::optional<tl::SnapMode> mode_;
   bool picked_ = false;   // the mode's radio button was clicked in the open mode dialog
   bool refused_ = false;  // the dialog on top refused a click: close it
   int actions_ = 0;       // in the dialog on top; a dialog that never ends is closed

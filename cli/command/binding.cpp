@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "host/document/document.h"
+#include "tidyline/plugin_names.h"
 
 namespace tl::cli {
 

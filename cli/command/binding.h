@@ -12,10 +12,6 @@
 
 namespace tl::cli {
 
-/// The tag the filter sets on every path it straightens: the axis angle in
-/// radians, as text.
-inline constexpr char kAxisTagName[] = "VOZuvuvIvadiroz";
-
 /// One selected path of the drawing and its twin in the host's document.
 struct BoundPath {
   svg::ArtNode* node = nullptr;         // the drawing's path

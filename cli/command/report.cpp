@@ -9,6 +9,7 @@
 
 #include "command/options.h"
 #include "host/document/document.h"
+#include "tidyline/plugin_names.h"
 
 namespace tl::cli {
 
@@ -111,8 +112,9 @@ std::optional<double> MissAngle(tl::RealPoint a, tl::RealPoint b, double axis_de
 }
 
 double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundPath> paths) {
-  if (mode == 2) return static_cast<float>(constrain_angle);  // the plug-in reads it as a 32-bit float
-  if (mode != 3) return 0;
+  // The plug-in reads the constrain angle as a 32-bit float.
+  if (mode == tl::kModeConstrainAngle) return static_cast<float>(constrain_angle);
+  if (mode != tl::kModeDominantAxis) return 0;
   double tagged = 0;
   bool found = false;
   for (const BoundPath& path : paths) {

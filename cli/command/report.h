@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command/binding.h"
+#include "tidyline/plugin_names.h"
 #include "tidyline/segment.h"
 
 namespace tl::cli {
@@ -36,7 +37,7 @@ struct PathReport {
 };
 
 struct RunReport {
-  std::int16_t mode = 1;
+  std::int16_t mode = tl::kModeHorizontalVertical;
   double axis_degrees = 0;  // the axis the angles are measured against
   int passes = 1;           // times the filter was applied
   std::vector<PathReport> paths;

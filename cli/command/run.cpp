@@ -292,7 +292,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
   }
   if (options.mode && host::ShownDialogsNamed(kModeDialogName).empty())
     say("tidyline: warning: the held key chose the mode without the dialog; --mode was not used\n");
-  const std::int16_t mode = session.Mode().value_or(1);
+  const std::int16_t mode = session.Mode().value_or(tl::kModeHorizontalVertical);
 
   // The run, and with --until-square the filter applied again as a host's
   // "apply last filter" does: same parameters, no dialog.

@@ -4,14 +4,9 @@
 #include "host/dialogs/recording.h"
 #include "host/suites/filter.h"
 #include "host/suites/md_memory.h"
+#include "tidyline/plugin_names.h"
 
 namespace tl::cli {
-
-namespace {
-constexpr char kErrorDialogName[] = "Error Dialog";
-constexpr std::int32_t kSentenceItem = 2;
-constexpr std::int32_t kCodeItem = 3;
-}  // namespace
 
 std::string Outcome::Message() const {
   if (sentence.empty()) return "the plug-in answered " + code_text;
@@ -29,9 +24,9 @@ Outcome Session::Describe(tl::ResultCode code, std::size_t dialogs_before) const
   const auto& shown = host::ShownDialogs();
   for (std::size_t i = shown.size(); i > dialogs_before; --i) {
     const host::ShownDialog& dialog = shown[i - 1];
-    if (dialog.name != kErrorDialogName) continue;
-    const host::ShownItem* sentence = dialog.Item(kSentenceItem);
-    const host::ShownItem* code_item = dialog.Item(kCodeItem);
+    if (dialog.name != tl::kErrorDialogName) continue;
+    const host::ShownItem* sentence = dialog.Item(tl::kErrorSentenceItem);
+    const host::ShownItem* code_item = dialog.Item(tl::kErrorCodeItem);
     if (sentence != nullptr) outcome.sentence = sentence->text;
     if (code_item != nullptr) outcome.code_text = code_item->text;
     break;
