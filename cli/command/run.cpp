@@ -19,6 +19,7 @@
 #include "command/progress.h"
 #include "command/report.h"
 #include "command/session.h"
+#include "files/atomic_write.h"
 #include "host/dialogs/dialog_manager.h"
 #include "host/dialogs/recording.h"
 #include "host/dialogs/terminal_user.h"
@@ -26,7 +27,6 @@
 #include "host/resources/resource_error.h"
 #include "host/suites/filter.h"
 #include "host/suites/preference.h"
-#include "svg/atomic_write.h"
 #include "svg/drawing.h"
 
 namespace fs = std::filesystem;
@@ -211,13 +211,13 @@ int Run(const Options& options, const char* argv0, Streams io) {
   }
 
   const bool to_stdout = options.ToStandardOutput();
-  if (!to_stdout && !options.in_place && svg::SameFile(options.input, options.output)) {
+  if (!to_stdout && !options.in_place && files::SameFile(options.input, options.output)) {
     fmt::print(io.err, "tidyline: {} is the input; use --in-place to replace it\n", options.output.string());
     return kExitUsage;
   }
   if (!options.compare.empty() &&
-      (svg::SameFile(options.compare, options.input) || (!to_stdout && options.compare == options.output) ||
-       (!to_stdout && svg::SameFile(options.compare, options.output)))) {
+      (files::SameFile(options.compare, options.input) || (!to_stdout && options.compare == options.output) ||
+       (!to_stdout && files::SameFile(options.compare, options.output)))) {
     fmt::print(io.err, "tidyline: --compare must name a file other than the input and the output\n");
     return kExitUsage;
   }
@@ -235,7 +235,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
   progress.Stage("reading", 0, 0.45);
   std::string bytes;
   std::string error;
-  if (!svg::ReadWholeFile(options.input, bytes, error)) {
+  if (!files::ReadWholeFile(options.input, bytes, error)) {
     say("tidyline: {}\n", error);
     return kExitFileProblem;
   }
@@ -349,8 +349,8 @@ int Run(const Options& options, const char* argv0, Streams io) {
     written = WriteStandardOutput(*drawing, problems);
     if (!written) error = "cannot write the drawing to standard output";
   } else {
-    written = svg::WriteFileAtomically(
-        options.output, [&](const svg::ByteSink& sink) { return drawing->WriteTo(sink, &problems); }, error);
+    written = files::WriteFileAtomically(
+        options.output, [&](const files::ByteSink& sink) { return drawing->WriteTo(sink, &problems); }, error);
     progress.Advance(0.85);
   }
   progress.Pause();
@@ -360,7 +360,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
     say("tidyline: {}\n", error);
     return kExitFileProblem;
   }
-  if (!options.compare.empty() && !svg::WriteFileAtomically(options.compare, comparison, error)) {
+  if (!options.compare.empty() && !files::WriteFileAtomically(options.compare, comparison, error)) {
     say("tidyline: the straightened drawing was written, but not the comparison: {}\n", error);
     return kExitFileProblem;
   }

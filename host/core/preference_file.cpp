@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
+
+#include "files/atomic_write.h"
 
 namespace host {
 
@@ -93,25 +94,8 @@ std::string WritePreferenceFile(const std::filesystem::path& file, const Prefere
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return "cannot create folder " + file.parent_path().string() + ": " + error.message();
   }
-  // A name of its own, so that two hosts writing at once cannot mix their files.
-  std::random_device random;
-  std::filesystem::path temporary = file;
-  temporary += ".tmp" + std::to_string(random());
-  {
-    std::ofstream out{temporary, std::ios::binary | std::ios::trunc};
-    out << FormatPreferences(entries);
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary, error);
-      return "cannot write " + temporary.string();
-    }
-  }
-  std::filesystem::rename(temporary, file, error);
-  if (error) {
-    const std::string reason = "cannot replace " + file.string() + ": " + error.message();
-    std::filesystem::remove(temporary, error);
-    return reason;
-  }
+  std::string failure;
+  if (!tl::files::WriteFileAtomically(file, FormatPreferences(entries), failure)) return failure;
   return {};
 }
 

@@ -36,10 +36,10 @@ bool IsStorableName(const std::string& name);
 /// and line.
 ParsedPreferences ReadPreferenceFile(const std::filesystem::path& file);
 
-/// Writes `entries` to a new file beside `file` and renames it over `file`,
-/// so that a crash leaves either the old file or the new one, never half of
-/// one. Creates the folder if needed. Returns an empty string or the reason
-/// it failed.
+/// Writes `entries` to `file` through a temporary file and a rename
+/// (files/atomic_write.h), so that a crash leaves either the old file or the
+/// new one, never half of one. Creates the folder if needed. Returns an empty
+/// string or the reason it failed.
 std::string WritePreferenceFile(const std::filesystem::path& file, const PreferenceEntries& entries);
 
 /// $XDG_CONFIG_HOME/tidyline/preferences, else ~/.config/tidyline/preferences

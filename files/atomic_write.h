@@ -1,12 +1,14 @@
-// Files in and out for the command: a failed write never leaves a half
-// written file behind, and never touches the file that was there.
+// Files in and out for the host and the command: a failed write never leaves
+// a half written file behind, and never touches the file that was there.
+// Standard library and the system's own file calls only, so that the host
+// still builds for Windows.
 #pragma once
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace tl::svg {
+namespace tl::files {
 
 /// Reads a whole file. On failure returns false with a sentence in `error`.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
@@ -19,6 +21,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 /// temporary file is gone. An interrupt, hang-up or termination signal that
 /// arrives while the file is written (and that the program neither ignores
 /// nor handles itself) removes the temporary file before it ends the process.
+/// On Windows there are no such signals, links are not followed and the
+/// permissions are the folder's.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
 /// Receives the bytes of a file piece by piece; false when they could not
@@ -34,4 +38,4 @@ bool WriteFileAtomically(const std::filesystem::path& target, const std::functio
 /// True when both paths name the same existing file (through links too).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-}  // namespace tl::svg
+}  // namespace tl::files

@@ -1,4 +1,4 @@
-#include "svg/atomic_write.h"
+#include "files/atomic_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <random>
 #include <system_error>
 
-namespace tl::svg {
+namespace tl::files {
 namespace {
 
 std::string Describe(const std::filesystem::path& path, const char* what, int err) {
@@ -114,10 +114,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   return true;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error) {
-  return WriteFileAtomically(target, [bytes](const ByteSink& sink) { return sink(bytes); }, error);
-}
-
 bool WriteFileAtomically(const std::filesystem::path& target_in, const std::function<bool(const ByteSink&)>& produce,
                          std::string& error) {
   std::filesystem::path target = target_in;
@@ -210,10 +206,4 @@ bool WriteFileAtomically(const std::filesystem::path& target_in, const std::func
   return true;
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  bool same = std::filesystem::equivalent(a, b, ec);
-  return !ec && same;
-}
-
-}  // namespace tl::svg
+}  // namespace tl::files

@@ -1,5 +1,5 @@
 // Writing through a temporary file and a rename.
-#include "svg/atomic_write.h"
+#include "files/atomic_write.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-namespace tl::svg {
+namespace tl::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class AtomicWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tidyline-svg-" + std::to_string(::getpid()) + "-" +
+    folder_ = fs::temp_directory_path() / ("tidyline-files-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
@@ -141,4 +141,4 @@ TEST_F(AtomicWrite, FailuresLeaveNothingBehind) {
 }
 
 }  // namespace
-}  // namespace tl::svg
+}  // namespace tl::files
