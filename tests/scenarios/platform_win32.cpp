@@ -6,6 +6,7 @@
 #include "host/dialogs/win32/win32_dialogs.h"
 #include "host/loader/plugin_object.h"
 #include "host/resources/byte_reader.h"
+#include "tests/scenarios/dialog_checks_win32.h"
 #include "tests/scenarios/platform.h"
 
 namespace scenarios {
@@ -13,6 +14,7 @@ namespace scenarios {
 namespace {
 
 std::shared_ptr<host::Win32DialogWindows> gWindows;
+std::unique_ptr<DialogChecks> gChecks;
 std::filesystem::path gPictures;
 std::size_t gFirstPicture = 0;
 
@@ -22,20 +24,27 @@ const char* PlatformName() { return "windows"; }
 
 void InstallWindowSystem(const std::filesystem::path& pictures) {
   gWindows = std::make_shared<host::Win32DialogWindows>();
+  gChecks = std::make_unique<DialogChecks>(*gWindows);
+  gWindows->Watch(gChecks.get());
   gPictures = pictures;
   host::SetDialogWindows(gWindows);
 }
 
 void BeginWindowScenario(const std::string& scenario) {
   gWindows->ClearProblems();
-  gWindows->SavePictures(gPictures, scenario);
-  gFirstPicture = gWindows->Pictures().size();
+  gChecks->ClearProblems();
+  gChecks->SavePictures(gPictures, scenario);
+  gFirstPicture = gChecks->Pictures().size();
 }
 
-std::vector<std::string> WindowProblems() { return gWindows->Problems(); }
+std::vector<std::string> WindowProblems() {
+  std::vector<std::string> problems = gWindows->Problems();
+  problems.insert(problems.end(), gChecks->Problems().begin(), gChecks->Problems().end());
+  return problems;
+}
 
 std::vector<std::filesystem::path> WindowPictures() {
-  const auto& all = gWindows->Pictures();
+  const auto& all = gChecks->Pictures();
   return {all.begin() + static_cast<std::ptrdiff_t>(gFirstPicture), all.end()};
 }
 

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "host/dialogs/dialog_manager.h"
-#include "host/dialogs/win32/window_picture.h"
 #include "host/loader/plugin_object.h"
 #include "host/resources/res_file.h"
 #include "host/resources/resource_source.h"
@@ -24,34 +23,7 @@ std::wstring Wide(const std::string& text) {
   return std::wstring(wide.begin(), wide.end());
 }
 
-std::string Narrow(const std::wstring& text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
-
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int got = GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-  return Narrow(text);
-}
-
 bool HasCheck(ItemKind kind) { return kind == ItemKind::kRadioButton || kind == ItemKind::kCheckBox; }
-
-bool ShowsText(ItemKind kind) { return IsClickable(kind) || kind == ItemKind::kStaticText; }
-
-// "Tidyline dialog" -> "tidyline-dialog", for file names.
-std::string Slug(const std::string& name) {
-  std::string slug;
-  for (char c : name) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-      slug += c;
-    else if (c >= 'A' && c <= 'Z')
-      slug += static_cast<char>(c - 'A' + 'a');
-    else if (!slug.empty() && slug.back() != '-')
-      slug += '-';
-  }
-  while (!slug.empty() && slug.back() == '-') slug.pop_back();
-  return slug.empty() ? "dialog" : slug;
-}
 
 std::string Quoted(const DialogState& dialog) { return "\"" + dialog.name + "\""; }
 
@@ -64,7 +36,7 @@ struct Win32DialogWindows::Open {
   HWND window = nullptr;
   std::vector<HWND> controls;  // by template index
   bool initFailed = false;
-  bool pictured = false;
+  bool watched = false;  // the watcher has seen it
   bool clickPending = false;  // a posted click whose notification has not come yet
   WPARAM clickSerial = 0;
   UserAction click;
@@ -109,14 +81,13 @@ void Win32DialogAccess::AskUser(Win32DialogWindows::Open& open) {
   // A nested dialog on top gets the user's actions; this one is asked again
   // once that one has ended and the notification that opened it returns.
   if (dialog.ended || open.clickPending || windows.open_.back() != &open) return;
-  windows.CompareWithModel(open);
   // Modal: every dialog below this one takes no input while it is open.
   for (const Win32DialogWindows::Open* below : windows.open_)
     if (below != &open && IsWindowEnabled(below->window))
       windows.Problem(*below->dialog, "it still takes input while " + Quoted(dialog) + " is open on top of it");
-  if (!open.pictured) {
-    open.pictured = true;
-    windows.TakePicture(open);
+  if (windows.watcher_ != nullptr) {
+    windows.watcher_->BeforeAction(dialog, !open.watched);
+    open.watched = true;
   }
   DialogUser* user = open.run->User();
   if (user == nullptr) {
@@ -226,12 +197,6 @@ Win32DialogWindows::~Win32DialogWindows() {
   if (smallFont_ != nullptr) DeleteObject(static_cast<HFONT>(smallFont_));
 }
 
-void Win32DialogWindows::SavePictures(std::filesystem::path folder, std::string prefix) {
-  pictureFolder_ = std::move(folder);
-  picturePrefix_ = std::move(prefix);
-  pictureCount_ = 0;
-}
-
 std::int32_t Win32DialogWindows::Run(DialogState& dialog, ModalRun& run) {
   // The same resources the dialog's model was built from.
   const PluginResources* resources = PluginResourcesOf(dialog.plugin);
@@ -284,6 +249,11 @@ Win32DialogWindows::Open* Win32DialogWindows::Find(const DialogState& dialog) co
   for (Open* open : open_)
     if (open->dialog == &dialog) return open;
   return nullptr;
+}
+
+void* Win32DialogWindows::Window(const DialogState& dialog) const {
+  const Open* open = Find(dialog);
+  return open != nullptr ? open->window : nullptr;
 }
 
 void* Win32DialogWindows::Control(const DialogState& dialog, const ItemState& item) const {
@@ -340,49 +310,6 @@ void Win32DialogWindows::Ended(const DialogState& dialog) {
 
 void Win32DialogWindows::Problem(const DialogState& dialog, const std::string& what) {
   problems_.push_back("in " + Quoted(dialog) + ": " + what);
-}
-
-void Win32DialogWindows::CompareWithModel(const Open& open) {
-  const DialogState& dialog = *open.dialog;
-  const auto dialogFont = reinterpret_cast<HFONT>(SendMessageW(open.window, WM_GETFONT, 0, 0));
-  for (const ItemState& item : dialog.items) {
-    const HWND control = open.controls[item.templateIndex];
-    const std::string which = "item " + std::to_string(item.id) + " (" + std::string(ItemKindName(item.kind)) + ")";
-    if (HasCheck(item.kind)) {
-      const bool shown = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-      if (shown != item.on)
-        Problem(dialog, which + " shows " + (shown ? "on" : "off") + ", its model is " + (item.on ? "on" : "off"));
-    }
-    if (ShowsText(item.kind)) {
-      const std::string shown = WindowText(control);
-      if (shown != item.text) Problem(dialog, which + " shows \"" + shown + "\", its model \"" + item.text + "\"");
-    }
-    if (item.kind == ItemKind::kPicture && SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0) == 0)
-      Problem(dialog, which + " shows no bitmap");
-    if (ShowsText(item.kind)) {
-      const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-      const bool small = smallFont_ != nullptr && font == static_cast<HFONT>(smallFont_);
-      if (item.font == tl::kPaletteFont ? !small : font != dialogFont)
-        Problem(dialog, which + " is not drawn in the font of code " + std::to_string(item.font));
-    }
-  }
-}
-
-void Win32DialogWindows::TakePicture(const Open& open) {
-  if (pictureFolder_.empty()) return;
-  const DialogState& dialog = *open.dialog;
-  ++pictureCount_;
-  const std::string number = (pictureCount_ < 10 ? "0" : "") + std::to_string(pictureCount_);
-  const std::filesystem::path file =
-      pictureFolder_ / (picturePrefix_ + (picturePrefix_.empty() ? "" : "-") + number + "-" + Slug(dialog.name) + ".png");
-  std::string error;
-  const std::optional<RgbPicture> picture = PictureOfWindow(open.window, &error);
-  if (picture) error = WritePng(file, *picture);
-  if (!error.empty()) {
-    Problem(dialog, "no picture: " + error);
-    return;
-  }
-  pictures_.push_back(file);
 }
 
 }  // namespace host

@@ -9,13 +9,9 @@
 // manager is asked for one action at a time, and each click is posted to its
 // control as a real click (BM_CLICK).
 //
-// After the init procedure, and before every action, the controls are
-// compared with the dialog's model; any difference is kept as a problem.
-// With a picture folder set, a picture of every dialog is saved as a PNG
-// when it first shows.
+// A watcher (a test) may look at the windows before every action.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +20,17 @@
 
 namespace host {
 
+/// Looks at the dialogs on screen; the windows call it, and it may ask them
+/// for a dialog's window and controls.
+class Win32DialogWatcher {
+ public:
+  virtual ~Win32DialogWatcher() = default;
+  /// `dialog` is on top and about to be handed to its user for the next
+  /// action, its init procedure and every earlier action done; `first` the
+  /// first time.
+  virtual void BeforeAction(const DialogState& dialog, bool first) = 0;
+};
+
 class Win32DialogWindows final : public DialogWindows {
  public:
   Win32DialogWindows();
@@ -31,15 +38,20 @@ class Win32DialogWindows final : public DialogWindows {
   Win32DialogWindows(const Win32DialogWindows&) = delete;
   Win32DialogWindows& operator=(const Win32DialogWindows&) = delete;
 
-  /// Pictures go to `folder` as PREFIX-NN-NAME.png, NN counting the dialogs
-  /// shown since this call; an empty folder saves none.
-  void SavePictures(std::filesystem::path folder, std::string prefix);
-  /// The pictures saved, in the order the dialogs showed.
-  const std::vector<std::filesystem::path>& Pictures() const { return pictures_; }
+  /// Told before every action from now on; null for nobody. Not owned.
+  void Watch(Win32DialogWatcher* watcher) { watcher_ = watcher; }
 
-  /// Disagreements between controls and models, dialogs the system could
-  /// not create, clicks a control ignored, pictures that could not be saved;
-  /// each a sentence naming the dialog.
+  /// The window (an HWND) of an open dialog, and the control of one of its
+  /// items; null when it has none.
+  void* Window(const DialogState& dialog) const;
+  void* Control(const DialogState& dialog, const ItemState& item) const;
+  /// The font (an HFONT) drawn for font code tl::kPaletteFont, once an item
+  /// asked for it; else null.
+  void* PaletteFont() const { return smallFont_; }
+
+  /// Dialogs the system could not create or that ended wrongly, controls
+  /// that ignored a click, dialogs below that still took input; each a
+  /// sentence naming the dialog.
   const std::vector<std::string>& Problems() const { return problems_; }
   void ClearProblems() { problems_.clear(); }
 
@@ -54,17 +66,11 @@ class Win32DialogWindows final : public DialogWindows {
   friend struct Win32DialogAccess;
 
   Open* Find(const DialogState& dialog) const;
-  void* Control(const DialogState& dialog, const ItemState& item) const;
   void* SmallFont(void* dialogFont);
   void Problem(const DialogState& dialog, const std::string& what);
-  void CompareWithModel(const Open& open);
-  void TakePicture(const Open& open);
 
   std::vector<Open*> open_;  // the modal stack, outermost first
-  std::filesystem::path pictureFolder_;
-  std::string picturePrefix_;
-  int pictureCount_ = 0;
-  std::vector<std::filesystem::path> pictures_;
+  Win32DialogWatcher* watcher_ = nullptr;
   std::vector<std::string> problems_;
   void* smallFont_ = nullptr;      // HFONT for font code 2, made once
   void* smallFontBase_ = nullptr;  // the dialog font it was made from

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace scenarios {
 
 struct RgbPicture {
   std::uint32_t width = 0;
@@ -19,9 +19,9 @@ struct RgbPicture {
 /// the pixel data does not match the size, or the size is zero.
 std::vector<std::uint8_t> EncodePng(const RgbPicture& picture);
 
-/// Writes `picture` to `file` through a temporary file beside it, so that a
-/// failure leaves no half-written picture. Returns an empty string or the
-/// reason it failed.
+/// Writes `picture` to `file` through a temporary file and a rename
+/// (files/atomic_write.h), so that a failure leaves no half-written picture;
+/// makes the folder if need be. Returns an empty string or the reason it failed.
 std::string WritePng(const std::filesystem::path& file, const RgbPicture& picture);
 
-}  // namespace host
+}  // namespace scenarios

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "host/dialogs/win32/png_file.h"
+#include "tests/scenarios/png_file.h"
 
-namespace host {
+namespace scenarios {
 
 /// Paints the window (an HWND, as void*), its frame and its children into a
 /// picture. Nullopt and a reason in *error when the window cannot be painted.
 std::optional<RgbPicture> PictureOfWindow(void* window, std::string* error);
 
-}  // namespace host
+}  // namespace scenarios

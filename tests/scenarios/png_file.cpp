@@ -1,12 +1,14 @@
-#include "host/dialogs/win32/png_file.h"
+#include "tests/scenarios/png_file.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
-namespace host {
+#include "files/atomic_write.h"
+
+namespace scenarios {
 
 namespace {
 
@@ -104,24 +106,11 @@ std::string WritePng(const std::filesystem::path& file, const RgbPicture& pictur
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
   if (error) return file.parent_path().string() + ": " + error.message();
-  std::filesystem::path temporary = file;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary, error);
-      return "cannot write " + temporary.string();
-    }
-  }
-  std::filesystem::rename(temporary, file, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return "cannot rename " + temporary.string() + " to " + file.string() + ": " + error.message();
-  }
+  std::string failure;
+  if (!tl::files::WriteFileAtomically(
+          file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), failure))
+    return failure;
   return {};
 }
 
-}  // namespace host
+}  // namespace scenarios

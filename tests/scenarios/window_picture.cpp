@@ -1,8 +1,8 @@
-#include "host/dialogs/win32/window_picture.h"
+#include "tests/scenarios/window_picture.h"
 
 #include <windows.h>
 
-namespace host {
+namespace scenarios {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::optional<RgbPicture> PictureOfWindow(void* window, std::string* error) {
   return picture;
 }
 
-}  // namespace host
+}  // namespace scenarios
