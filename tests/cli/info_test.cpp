@@ -6,6 +6,11 @@ namespace {
 
 using InfoTest = CommandTest;
 
+// The project's version, as the command and the plug-in's version block give it.
+const std::string kVersion = std::to_string(TIDYLINE_VERSION_MAJOR) + "." + std::to_string(TIDYLINE_VERSION_MINOR) +
+                             "." + std::to_string(TIDYLINE_VERSION_PATCH) + "." +
+                             std::to_string(TIDYLINE_VERSION_TWEAK);
+
 TEST_F(InfoTest, HelpVersionFiltersAndAbout) {
   struct Case {
     std::vector<std::string> args;
@@ -17,9 +22,11 @@ TEST_F(InfoTest, HelpVersionFiltersAndAbout) {
         "--interactive", "--prefs", "--plugin", "TIDYLINE_PLUGIN", "--until-square", "--tolerance", "--max-passes",
         "--report[=json]", "--compare", "--no-progress", "--list-filters", "--about", "--version", "Exit status",
         "XDG_CONFIG_HOME"}},
-      {{"--version"}, {"tidyline 10.", "plug-in: ", "Tidyline.so (version 10.", "entry point PluginMain"}},
+      {{"--version"}, {"tidyline " + kVersion + "\n", "plug-in: ", "Tidyline.so (version " + kVersion + ",",
+                       "entry point PluginMain"}},
       {{"--list-filters"}, {"Paths > Tidyline\n"}},
-      {{"--about"}, {"About Tidyline\n", "  Tidyline, v 10\n", "  www.example.com\n"}},
+      {{"--about"}, {"About Tidyline\n", "  Tidyline, v " + std::to_string(TIDYLINE_VERSION_MAJOR) + "\n",
+                     "  www.example.com\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

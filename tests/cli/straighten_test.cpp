@@ -1,5 +1,6 @@
 // Whole runs of the command that succeed: each mode, the worked examples of
-// segment snapping, selection, standard output, and what stays untouched.
+// segment snapping read and written back, selection, standard output, and
+// what stays untouched.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -92,25 +93,28 @@ TEST_F(StraightenTest, EachModeByNameAndByNumber) {
   }
 }
 
-// The worked examples of segment snapping, from the file to the file.
-TEST_F(StraightenTest, WorkedExamplesOfSnapping) {
+// The engine's worked examples of segment snapping, all in one file: what the
+// command adds is reading them from the file and printing the results back.
+TEST_F(StraightenTest, WorkedExamplesOfSnappingFromTheFileToTheFile) {
   struct Case {
     std::string d;
-    std::string mode;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"M0 0 L10 1 L11 12", "hv", "M0 0.5 L10.5 0.5 L10.5 12"},
-      {"M0 0 L10 1 L11 12 L1 11 Z", "hv", "M0.5 0.5 L10.5 0.5 L10.5 11.5 L0.5 11.5 Z"},
-      {"M0 0 L1 10 L0.5 20 Z", "hv", "M0.625 0 L0.4375 10 L0.4375 20 Z"},
-      {"M0 0 L10 1 L11 12", "collapse", "M0 0 L10 1 L11 12"},
+      {"M0 0 L10 1 L11 12", "M0 0.5 L10.5 0.5 L10.5 12"},
+      {"M0 0 L10 1 L11 12 L1 11 Z", "M0.5 0.5 L10.5 0.5 L10.5 11.5 L0.5 11.5 Z"},
+      {"M0 0 L1 10 L0.5 20 Z", "M0.625 0 L0.4375 10 L0.4375 20 Z"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.d + " --mode " + c.mode);
-    Write("in.svg", Svg("<path id=\"p\" d=\"" + c.d + "\"/>"));
-    const Result result = Run({"in.svg", "-o", "out.svg", "--mode", c.mode});
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(AttributeOf(Read("out.svg"), "p", "d"), c.expected);
+  std::string paths;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    paths += "<path id=\"p" + std::to_string(i) + "\" d=\"" + cases[i].d + "\"/>";
+  Write("in.svg", Svg(paths));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string out = Read("out.svg");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].d);
+    EXPECT_EQ(AttributeOf(out, "p" + std::to_string(i), "d"), cases[i].expected);
   }
 }
 

@@ -12,10 +12,10 @@
 //   - every suite acquired was released, except the rows a failed release
 //     leaves held by design;
 //   - every matched-art list was disposed of exactly once;
-//   - the error dialog showed exactly the sentence and code text of the
-//     returned code, or nothing for the silent codes (0, "STOP", "S!Fd") and
-//     when the report's own host calls failed; the suite alert appears only
-//     for a missing dialog suite;
+//   - the error dialog showed exactly what the plug-in's error report shows
+//     for the returned code in a host where nothing fails, or nothing for the
+//     silent codes (0, "STOP", "S!Fd") and when the report's own host calls
+//     failed; the suite alert appears only for a missing dialog suite;
 //   - the globals block kept its address and contents from one message to the
 //     next (only the last mode may change, and only to the run's mode), the
 //     host holds it between "Unload" and "Reload", and "Shutdown" frees it
@@ -28,16 +28,22 @@
 #include <cstring>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "core/suites.h"
 #include "host/core/codes.h"
 #include "host/core/trace.h"
-#include "host/suites/md_memory.h"
+#include "host/dialogs/recording.h"
 #include "host/suites/basic.h"
+#include "host/suites/md_memory.h"
+#include "host/suites/tables.h"
 #include "tests/hardening/scripted_run.h"
 #include "tests/support/plugin_test.h"
+#include "tidyline/plugin_names.h"
+#include "ui/error_report.h"
 
 namespace hardening {
 namespace {
@@ -58,27 +64,27 @@ struct ExpectedReport {
   std::string code;
 };
 
-// The sentence and code text a user must see for `code`, from the plug-in's
-// error list as shipped.
-ExpectedReport ReportFor(tl::ResultCode code) {
-  ExpectedReport report;
-  if (code == -108 || code == 271)
-    report.sentence = "The filter cannot complete because there isn't enough memory (RAM) available.";
-  else if (code == tl::FourChar("SEGM"))
-    report.sentence = "The filter cannot complete because a layer is locked or invisible.";
-  else if (code == tl::FourChar("NESS"))
-    report.sentence = "The filter cannot complete because a path has too many anchor points.";
-  else if (code == tl::kNoSelection)
-    report.sentence = "The selection is not valid for this filter.";
-  else
-    report.sentence = "The filter cannot complete because of an unknown error.";
-  if (code >= -65536 && code <= 65535) {
-    report.code = std::to_string(code);
-  } else {
-    const auto bits = static_cast<std::uint32_t>(code);
-    for (int shift = 24; shift >= 0; shift -= 8) report.code += static_cast<char>((bits >> shift) & 0xFF);
+// The reports the plug-in makes of the codes a sweep can answer, made by its
+// own error report (linked in, on our host's suites) in a host where nothing
+// fails: a report in a sweep must read exactly the same.
+std::map<tl::ResultCode, ExpectedReport> CleanReports(tl::PluginRef plugin) {
+  for (int row = 0; row < tidyline::kSuiteCount; ++row)
+    for (const host::OfferedSuite& suite : host::OfferedSuites())
+      if (std::string_view(suite.name) == tidyline::SuiteTable[row].name) tidyline::gSuiteSlots[row] = suite.table;
+  tl::HostMessage message{};
+  message.plugin = plugin;
+  message.basic = &host::kBasicTable;
+  std::map<tl::ResultCode, ExpectedReport> reports;
+  for (const tl::ResultCode code : {kFourChar, kNegative, tl::kNoSelection}) {
+    host::ClearShownDialogs();
+    tidyline::ReportError(&message, code);
+    const std::vector<host::ShownDialog>& shown = host::ShownDialogs();
+    if (shown.size() == 1 && shown[0].Item(tl::kErrorSentenceItem) && shown[0].Item(tl::kErrorCodeItem))
+      reports[code] = {shown[0].Item(tl::kErrorSentenceItem)->text, shown[0].Item(tl::kErrorCodeItem)->text};
   }
-  return report;
+  for (const void*& slot : tidyline::gSuiteSlots) slot = nullptr;
+  host::ClearShownDialogs();
+  return reports;
 }
 
 bool Is(const CallRecord& call, Suite suite, int slot) { return call.suite == suite && call.slot == slot; }
@@ -134,7 +140,8 @@ FaultContext Locate(const RunRecord& clean, const RunRecord& failed) {
 }
 
 bool IsModeDialog(const CallRecord& call) {
-  return Is(call, Suite::kAdmDialog, 1) && call.args.find("\"Tidyline dialog\"") != std::string::npos;
+  return Is(call, Suite::kAdmDialog, 1) &&
+         call.args.find('"' + std::string(tl::kModeDialogName) + '"') != std::string::npos;
 }
 
 // A call whose code the design does not examine: the message ends as if it
@@ -151,8 +158,10 @@ bool IgnoredByDesign(const FaultContext& where) {
 
 // The failed call belongs to the error report itself (its string reads or its dialog).
 bool InErrorReport(const CallRecord& call) {
-  return (Is(call, Suite::kAdmBasic, 0) && call.args.find(", 16050, ") != std::string::npos) ||
-         (Is(call, Suite::kAdmDialog, 1) && call.args.find("\"Error Dialog\"") != std::string::npos);
+  return (Is(call, Suite::kAdmBasic, 0) &&
+          call.args.find(", " + std::to_string(tl::kErrorMessageList) + ", ") != std::string::npos) ||
+         (Is(call, Suite::kAdmDialog, 1) &&
+          call.args.find('"' + std::string(tl::kErrorDialogName) + '"') != std::string::npos);
 }
 
 tl::MemoryHandle HandleIn(const CallRecord& call) {
@@ -178,6 +187,8 @@ class FaultSweep : public tidyline_test::PluginTest, public ::testing::WithParam
 
   void CheckResults(const RunRecord& clean, const RunRecord& run, const FaultContext& where, tl::ResultCode code);
   void CheckReports(const RunRecord& run, const FaultContext& where, tl::ResultCode code);
+
+  std::map<tl::ResultCode, ExpectedReport> reports_;
   void CheckHeldSuitesAndHandles(const RunRecord& run, const FaultContext& where);
   void CheckGlobals(const RunRecord& run, const FaultContext& where);
 };
@@ -217,11 +228,12 @@ void FaultSweep::CheckReports(const RunRecord& run, const FaultContext& where, t
       EXPECT_TRUE(step.errorDialogs.empty()) << "an error dialog for " << host::DescribeCode(step.result);
     } else {
       ASSERT_EQ(step.errorDialogs.size(), 1u) << "for " << host::DescribeCode(step.result);
-      const ExpectedReport expected = ReportFor(step.result);
-      ASSERT_NE(step.errorDialogs[0].Item(2), nullptr);
-      ASSERT_NE(step.errorDialogs[0].Item(3), nullptr);
-      EXPECT_EQ(step.errorDialogs[0].Item(2)->text, expected.sentence);
-      EXPECT_EQ(step.errorDialogs[0].Item(3)->text, expected.code);
+      const auto expected = reports_.find(step.result);
+      ASSERT_NE(expected, reports_.end()) << "a code no sweep answers: " << host::DescribeCode(step.result);
+      ASSERT_NE(step.errorDialogs[0].Item(tl::kErrorSentenceItem), nullptr);
+      ASSERT_NE(step.errorDialogs[0].Item(tl::kErrorCodeItem), nullptr);
+      EXPECT_EQ(step.errorDialogs[0].Item(tl::kErrorSentenceItem)->text, expected->second.sentence);
+      EXPECT_EQ(step.errorDialogs[0].Item(tl::kErrorCodeItem)->text, expected->second.code);
     }
     // The suite alert: only for a dialog suite the host lacks, once the ADM
     // Basic Suite is held to show it.
@@ -337,6 +349,8 @@ std::vector<tl::ResultCode> CodesFor(int nth, const CallRecord& call) {
 }
 
 TEST_P(FaultSweep, EveryFailableHostCallFailedInTurn) {
+  reports_ = CleanReports(plugin.Ref());
+  ASSERT_EQ(reports_.size(), 3u) << "the plug-in's own report of each code";
   const RunRecord clean = RunOnce();
   ASSERT_GT(clean.failableCalls, 0);
   ASSERT_EQ(clean.faultsFired, 0);

@@ -3,8 +3,9 @@
 // opened again between random ones, and messages nested inside dialogs and
 // inside the plug-in's suite calls. After every message the globals block,
 // the last mode, the invocation's mode and the installed filter's handle are
-// exactly what a model of the session says; every suite is released; and at
-// shutdown the last mode reaches the preference file.
+// exactly what a model of the session says, and every suite is released. At
+// shutdown nothing is left behind. (That shutdown writes the last mode out is
+// shown by the settings tests.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -54,7 +55,7 @@ class StressUser final : public host::DialogUser {
 
   void Opened(const host::DialogState& dialog) override {
     actions_[dialog.ref] = 0;
-    if (dialog.name != "Tidyline dialog") return;
+    if (dialog.name != tl::kModeDialogName) return;
     SnapMode on = 0;
     for (SnapMode m = 1; m <= 4; ++m)
       if (const host::ItemState* radio = dialog.FindItem(m + 2); radio != nullptr && radio->on) on = m;
@@ -63,7 +64,7 @@ class StressUser final : public host::DialogUser {
 
   host::UserAction NextAction(const host::DialogState& dialog) override {
     const int n = actions_[dialog.ref]++;
-    if (dialog.name != "Tidyline dialog") return n == 0 ? host::UserAction::Click(1) : host::UserAction::Close();
+    if (dialog.name != tl::kModeDialogName) return n == 0 ? host::UserAction::Click(1) : host::UserAction::Close();
     std::vector<host::UserAction> plan{host::UserAction::Click(choose + 2)};
     if (help) plan.push_back(host::UserAction::Click(8));
     plan.push_back(host::UserAction::Click(cancel ? 2 : 1));
@@ -244,7 +245,6 @@ TEST_F(ReloadUnderLoad, GlobalsModeAndFilterSurviveEveryReload) {
   }
   host::ResetInstruments();
   ASSERT_EQ(plugin.Shutdown(), tl::kNoError);
-  EXPECT_EQ(host::PluginPreference("Tidyline", "mode"), std::to_string(model_.lastMode));
   EXPECT_TRUE(host::LiveBlocks().empty());
   EXPECT_TRUE(host::LiveHandles().empty());
   EXPECT_TRUE(host::HeldSuites().empty());

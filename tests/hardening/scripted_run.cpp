@@ -31,7 +31,7 @@ class ByNameUser final : public host::DialogUser {
 
   host::UserAction NextAction(const host::DialogState& dialog) override {
     const int n = actions_[dialog.ref]++;
-    if (dialog.name != "Tidyline dialog") return n == 0 ? host::UserAction::Click(1) : host::UserAction::Close();
+    if (dialog.name != tl::kModeDialogName) return n == 0 ? host::UserAction::Click(1) : host::UserAction::Close();
     std::vector<host::UserAction> plan{host::UserAction::Click(script_.choose + 2)};
     if (script_.openHelp) plan.push_back(host::UserAction::Click(8));
     plan.push_back(host::UserAction::Click(script_.cancel ? 2 : 1));
@@ -135,7 +135,7 @@ RunRecord Run(host::Plugin& plugin, const Scenario& scenario, int nth, tl::Resul
     record.endCall = host::CallLog().size();
     const auto& shown = host::ShownDialogs();
     for (std::size_t i = dialogsBefore; i < shown.size(); ++i)
-      if (shown[i].name == "Error Dialog") record.errorDialogs.push_back(shown[i]);
+      if (shown[i].name == tl::kErrorDialogName) record.errorDialogs.push_back(shown[i]);
     record.alerts.assign(host::Alerts().begin() + static_cast<std::ptrdiff_t>(alertsBefore), host::Alerts().end());
     if (void* block = host::FindBlock(tl::kGlobalsBlockName)) {
       record.globals.address = block;

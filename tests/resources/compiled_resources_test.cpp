@@ -1,9 +1,10 @@
 // The compiled Tidyline.res checked against the resources the plug-in and the
-// host rely on: property list bytes, dialog templates item by item, both
-// string lists, the about picture's header and the version block.
+// host rely on: property list bytes, the dialog items the code addresses,
+// both string lists, the about picture's header and the version block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 #include <string>
@@ -11,13 +12,20 @@
 #include <vector>
 
 #include "compiled.h"
+#include "host/dialogs/dialog.h"
+#include "tidyline/plugin_names.h"
 
 namespace {
 
 using host::NameOrId;
 using tidyline_test::Compiled;
 using tidyline_test::CompiledSource;
-namespace ws = host::style;
+
+// The project's version, which the version block carries.
+constexpr std::array<std::uint16_t, 4> kVersion{TIDYLINE_VERSION_MAJOR, TIDYLINE_VERSION_MINOR,
+                                                TIDYLINE_VERSION_PATCH, TIDYLINE_VERSION_TWEAK};
+const std::string kVersionText = std::to_string(kVersion[0]) + "," + std::to_string(kVersion[1]) + "," +
+                                 std::to_string(kVersion[2]) + "," + std::to_string(kVersion[3]);
 
 TEST(CompiledResources, HoldExactlyTheExpectedResourcesAllInEnglishUs) {
   const std::set<std::tuple<std::string, std::uint16_t>> expected{
@@ -70,52 +78,41 @@ TEST(CompiledPropertyList, ParsesToKindVersionAndEntryPoint) {
 }
 
 // ---------------------------------------------------------------------------
-// Dialog templates.
+// Dialog templates: the items the plug-in's code and a host address, by id,
+// with their kinds and texts. Where items sit is the template's own matter;
+// only that each lies within its dialog is checked.
 
 struct ExpectedDialog {
-  std::uint16_t id;
+  std::int32_t id;
   const char* caption;
-  std::uint32_t style;
-  std::int16_t width, height;
-  std::size_t items;
 };
 
 constexpr ExpectedDialog kDialogs[] = {
-    {16050, "About Tidyline", 0x90C800C0, 211, 94, 4},
-    {16051, "Plug-in Error", 0x90C800C0, 185, 92, 4},
-    {16100, "Tidyline", 0x80C000E0, 244, 148, 8},
-    {16200, "Tidyline help", 0x80C000E0, 336, 396, 12},
+    {tl::kAboutDialogId, "About Tidyline"},
+    {tl::kErrorDialogId, "Plug-in Error"},
+    {tl::kModeDialogId, "Tidyline"},
+    {tl::kHelpDialogId, "Tidyline help"},
 };
 
-TEST(CompiledDialogs, HeadersMatch) {
+host::DialogTemplate Dialog(std::int32_t id) { return Compiled().Dialog(static_cast<std::uint16_t>(id)); }
+
+TEST(CompiledDialogs, EachHasItsCaptionAndEveryItemLiesWithinIt) {
   for (const ExpectedDialog& want : kDialogs) {
     SCOPED_TRACE(want.id);
-    const host::DialogTemplate dialog = Compiled().Dialog(want.id);
-    EXPECT_FALSE(dialog.extended);
-    EXPECT_EQ(dialog.style, want.style);
-    EXPECT_EQ(dialog.exStyle, 0u);
-    EXPECT_EQ(dialog.x, 0);
-    EXPECT_EQ(dialog.y, 0);
-    EXPECT_EQ(dialog.width, want.width);
-    EXPECT_EQ(dialog.height, want.height);
+    const host::DialogTemplate dialog = Dialog(want.id);
     EXPECT_EQ(dialog.caption, want.caption);
-    EXPECT_TRUE(dialog.menu.IsEmpty());
-    EXPECT_TRUE(dialog.windowClass.IsEmpty());
-    EXPECT_TRUE(dialog.hasFont);
-    EXPECT_EQ(dialog.fontSize, 8);
-    EXPECT_EQ(dialog.fontName, "MS Sans Serif");
-    EXPECT_EQ(dialog.items.size(), want.items);
+    for (const host::DialogItem& item : dialog.items) {
+      SCOPED_TRACE("item " + std::to_string(item.id));
+      EXPECT_GE(item.x, 0);
+      EXPECT_GE(item.y, 0);
+      EXPECT_LE(item.x + item.width, dialog.width);
+      EXPECT_LE(item.y + item.height, dialog.height);
+    }
   }
 }
 
-constexpr std::uint16_t kButton = host::kClassButton;
-constexpr std::uint16_t kStatic = host::kClassStatic;
-constexpr std::uint32_t kDefButton = ws::kBsDefPushButton | ws::kTabStop;
-constexpr std::uint32_t kButtonStyle = ws::kBsPushButton | ws::kTabStop;
-constexpr std::uint32_t kLabel = ws::kSsLeft | ws::kGroup;
-// Texts the table does not spell out; checked by their own tests.
-constexpr const char* kAboutNotice = "<notice>";
-constexpr const char* kPicture = "<picture 16502>";
+const char* const kModeLabels[] = {"Horizontal and vertical", "Preferences constrain angle", "Object's dominant axis",
+                                   "Just collapse control handles"};
 
 const char* const kModeHelp[] = {
     "Makes lines perpendicular if they're running near 0 and 90 degrees. Hold down the Windows key when selecting "
@@ -129,80 +126,70 @@ const char* const kModeHelp[] = {
 };
 
 struct ExpectedItem {
-  std::uint16_t dialog;
+  std::int32_t dialog;
   std::int32_t id;
-  std::uint16_t windowClass;
-  std::uint32_t styles;  // beyond WS_CHILD and WS_VISIBLE
-  const char* text;
-  std::int16_t x, y, width, height;
+  host::ItemKind kind;
+  std::string text;  // empty: not checked here
 };
 
-// Every item of every dialog, in template order.
-const ExpectedItem kItems[] = {
-    {16050, 1, kButton, kDefButton, "OK", 15, 72, 40, 14},
-    {16050, -1, kStatic, kLabel, "Tidyline, v 10", 75, 6, 131, 12},
-    {16050, -1, kStatic, kLabel, kAboutNotice, 75, 20, 131, 70},
-    {16050, 4, kStatic, ws::kSsBitmap, kPicture, 5, 7, 60, 24},
+std::vector<ExpectedItem> ItemsTheCodeRelies() {
+  using host::ItemKind;
+  std::vector<ExpectedItem> items;
+  for (const ExpectedDialog& dialog : kDialogs) items.push_back({dialog.id, tl::kOkItem, ItemKind::kDefaultPushButton, "OK"});
+  items.push_back({tl::kModeDialogId, tl::kCancelItem, ItemKind::kPushButton, "Cancel"});
+  items.push_back({tl::kModeDialogId, tl::kModeHelpItem, ItemKind::kPushButton, "Help"});
+  items.push_back({tl::kModeDialogId, 7, ItemKind::kStaticText, "Square objects along which axis?"});
+  for (tl::SnapMode mode = tl::kModeHorizontalVertical; mode <= tl::kModeCollapseOnly; ++mode) {
+    // The mode dialog's radio button of each mode; in the help dialog, its
+    // heading and, in the smaller font, its description.
+    items.push_back({tl::kModeDialogId, tl::ModeRadioItem(mode), ItemKind::kRadioButton, kModeLabels[mode - 1]});
+    items.push_back({tl::kHelpDialogId, mode + 1, ItemKind::kStaticText, kModeLabels[mode - 1]});
+    items.push_back({tl::kHelpDialogId, mode + 5, ItemKind::kStaticText, kModeHelp[mode - 1]});
+  }
+  items.push_back({tl::kErrorDialogId, tl::kErrorSentenceItem, ItemKind::kStaticText, "Message"});
+  items.push_back({tl::kErrorDialogId, tl::kErrorCodeItem, ItemKind::kStaticText, "Code"});
+  items.push_back({tl::kAboutDialogId, tl::kAboutPictureItem, ItemKind::kPicture, ""});
+  return items;
+}
 
-    {16051, 1, kButton, kDefButton, "OK", 127, 65, 50, 14},
-    {16051, 2, kStatic, kLabel, "Message", 43, 12, 126, 28},
-    {16051, 3, kStatic, kLabel, "Code", 13, 66, 30, 8},
-    {16051, 4, kStatic, ws::kSsBlackFrame, "", 10, 10, 18, 20},
-
-    {16100, 1, kButton, kDefButton, "OK", 156, 112, 68, 20},
-    {16100, 2, kButton, kButtonStyle, "Cancel", 76, 112, 60, 20},
-    {16100, 3, kButton, ws::kBsRadioButton, "Horizontal and vertical", 8, 32, 232, 16},
-    {16100, 4, kButton, ws::kBsRadioButton, "Preferences constrain angle", 8, 48, 232, 16},
-    {16100, 5, kButton, ws::kBsRadioButton, "Object's dominant axis", 8, 64, 232, 16},
-    {16100, 6, kButton, ws::kBsRadioButton, "Just collapse control handles", 8, 80, 232, 16},
-    {16100, 7, kStatic, kLabel, "Square objects along which axis?", 8, 8, 232, 24},
-    {16100, 8, kButton, kButtonStyle, "Help", 8, 112, 56, 20},
-
-    {16200, 1, kButton, kDefButton, "OK", 236, 352, 68, 20},
-    {16200, 2, kStatic, kLabel, "Horizontal and vertical", 12, 12, 152, 20},
-    {16200, 3, kStatic, kLabel, "Preferences constrain angle", 12, 88, 152, 20},
-    {16200, 4, kStatic, kLabel, "Object's dominant axis", 12, 176, 152, 20},
-    {16200, 5, kStatic, kLabel, "Just collapse control handles", 12, 264, 212, 20},
-    {16200, 6, kStatic, kLabel, kModeHelp[0], 12, 32, 308, 44},
-    {16200, 7, kStatic, kLabel, kModeHelp[1], 12, 108, 296, 60},
-    {16200, 8, kStatic, kLabel, kModeHelp[2], 12, 196, 296, 60},
-    {16200, 9, kStatic, kLabel, kModeHelp[3], 12, 284, 296, 56},
-    {16200, 10, kStatic, ws::kSsEtchedHorz, "", 12, 80, 304, 0},
-    {16200, 11, kStatic, ws::kSsEtchedHorz, "", 12, 168, 304, 0},
-    {16200, 12, kStatic, ws::kSsEtchedHorz, "", 12, 257, 304, 0},
-};
-
-TEST(CompiledDialogs, EveryItemMatchesInTemplateOrder) {
-  for (const ExpectedDialog& want : kDialogs) {
-    const host::DialogTemplate dialog = Compiled().Dialog(want.id);
-    std::size_t index = 0;
-    for (const ExpectedItem& expected : kItems) {
-      if (expected.dialog != want.id) continue;
-      SCOPED_TRACE("dialog " + std::to_string(want.id) + ", item " + std::to_string(index + 1));
-      ASSERT_LT(index, dialog.items.size());
-      const host::DialogItem& item = dialog.items[index++];
-      EXPECT_EQ(item.id, expected.id);
-      EXPECT_TRUE(item.IsClass(static_cast<host::ControlClass>(expected.windowClass)))
-          << host::Describe(item.windowClass);
-      EXPECT_EQ(item.style, ws::kChild | ws::kVisible | expected.styles) << std::hex << item.style;
-      EXPECT_EQ(item.exStyle, 0u);
-      EXPECT_EQ(std::tie(item.x, item.y, item.width, item.height),
-                std::tie(expected.x, expected.y, expected.width, expected.height));
-      EXPECT_TRUE(item.creationData.empty());
-      if (expected.text == kPicture) {
-        EXPECT_EQ(item.text, NameOrId::Id(16502));
-      } else if (expected.text != kAboutNotice) {
-        EXPECT_EQ(item.text, NameOrId::Name(expected.text));
-      }
+TEST(CompiledDialogs, TheItemsTheCodeAddressesHaveTheirKindsAndTexts) {
+  for (const ExpectedItem& want : ItemsTheCodeRelies()) {
+    SCOPED_TRACE("dialog " + std::to_string(want.dialog) + ", item " + std::to_string(want.id));
+    const host::DialogTemplate dialog = Dialog(want.dialog);
+    const auto found = std::find_if(dialog.items.begin(), dialog.items.end(),
+                                    [&](const host::DialogItem& item) { return item.id == want.id; });
+    ASSERT_NE(found, dialog.items.end());
+    EXPECT_EQ(std::count_if(dialog.items.begin(), dialog.items.end(),
+                            [&](const host::DialogItem& item) { return item.id == want.id; }),
+              1)
+        << "the id is not the item's alone";
+    EXPECT_EQ(host::ItemKindName(host::KindOf(*found)), host::ItemKindName(want.kind));
+    if (!want.text.empty()) {
+      EXPECT_EQ(found->text, NameOrId::Name(want.text));
     }
-    EXPECT_EQ(index, dialog.items.size());
   }
 }
 
+TEST(CompiledDialogs, TheAboutBoxShowsTheVersionAndThePicture) {
+  const host::DialogTemplate about = Dialog(tl::kAboutDialogId);
+  const auto title = std::find_if(about.items.begin(), about.items.end(), [](const host::DialogItem& item) {
+    return !item.text.isId && item.text.name.starts_with("Tidyline, v ");
+  });
+  ASSERT_NE(title, about.items.end());
+  EXPECT_EQ(title->text.name, "Tidyline, v " + std::to_string(TIDYLINE_VERSION_MAJOR));
+  const auto picture = std::find_if(about.items.begin(), about.items.end(),
+                                    [](const host::DialogItem& item) { return item.id == tl::kAboutPictureItem; });
+  ASSERT_NE(picture, about.items.end());
+  EXPECT_EQ(picture->text, NameOrId::Id(16502));
+}
+
 TEST(CompiledDialogs, AboutNoticeIsTheLegalLineThenContactLinesSplitBySingleReturns) {
-  const host::DialogTemplate about = Compiled().Dialog(16050);
-  ASSERT_EQ(about.items.size(), 4u);
-  const std::string notice = about.items[2].text.name;
+  const host::DialogTemplate about = Dialog(tl::kAboutDialogId);
+  const auto found = std::find_if(about.items.begin(), about.items.end(), [](const host::DialogItem& item) {
+    return !item.text.isId && item.text.name.find('\r') != std::string::npos;
+  });
+  ASSERT_NE(found, about.items.end()) << "no item holds the notice";
+  const std::string notice = found->text.name;
   const std::string maker = *Compiled().Version().stringTables.at(0).Find("CompanyName");
   const std::string legalLine = notice.substr(0, notice.find('\r'));
   EXPECT_NE(legalLine.find("1997-2003"), std::string::npos) << legalLine;
@@ -290,8 +277,8 @@ TEST(CompiledPicture, IsA90By39UncompressedTrueColourBitmapAt2834PixelsPerMetre)
 TEST(CompiledVersion, FixedInformation) {
   const host::FixedFileInfo fixed = Compiled().Version().fixed;
   EXPECT_EQ(fixed.signature, host::kFixedFileInfoSignature);
-  EXPECT_EQ(fixed.FileVersion(), (std::array<std::uint16_t, 4>{10, 0, 4, 0}));
-  EXPECT_EQ(fixed.ProductVersion(), (std::array<std::uint16_t, 4>{10, 0, 4, 0}));
+  EXPECT_EQ(fixed.FileVersion(), kVersion);
+  EXPECT_EQ(fixed.ProductVersion(), kVersion);
   EXPECT_EQ(fixed.fileFlagsMask, 0x3Fu);
   EXPECT_EQ(fixed.fileFlags, 0x08u);
   EXPECT_EQ(fixed.fileOs, 0x40004u);
@@ -309,7 +296,7 @@ TEST(CompiledVersion, OneEnglishUnicodeStringTableAndItsTranslation) {
   EXPECT_EQ(table.key, "040904b0");
 
   const std::pair<const char*, const char*> fixedValues[] = {
-      {"FileVersion", "10,0,4,0"},
+      {"FileVersion", kVersionText.c_str()},
       {"FileDescription", "Tidyline plugin"},
       {"InternalName", "Tidyline"},
       {"OriginalFilename", "Tidyline.aip"},

@@ -1,5 +1,6 @@
 #include "tests/scenarios/scenarios.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,27 @@ namespace scenarios {
 
 namespace {
 
-constexpr char kModeDialog[] = "Tidyline dialog";
-constexpr char kHelpDialog[] = "Help dialog";
+// What a scenario records: each message's answer, each dialog as it opened
+// with its items, the modes chosen, the document after a run, the preference
+// file. A run under wine must record exactly what the native run does; that
+// the records themselves are right is shown by the unit tests.
 
-// The radio button of mode m has the id m + 2.
-std::string ClickMode(int mode) { return "click " + std::to_string(mode + 2); }
+std::string ClickMode(tl::SnapMode mode) { return "click " + std::to_string(tl::ModeRadioItem(mode)); }
+
+// Records the mode the host keeps for the filter's next run.
+void PrintParametersMode(Session& s) { s.report.Line("parameters mode " + std::to_string(s.ParametersMode())); }
+
+// Records the preference file's entries.
+void PrintPreferences(Session& s) {
+  const std::string text = s.PreferenceText();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    if (!line.empty() && line[0] != '#') s.report.Line("preference " + line);
+    at = end + 1;
+  }
+}
 
 // Nothing the plug-in took from the host may be left once it has shut down.
 void CheckNothingLeft(Session& s) {
@@ -68,9 +85,8 @@ void LifeCycle(Report& report, const Paths& paths) {
     report.Check(host::IsLibraryMapped(library), std::string("the library is not mapped after Reload ") + when);
   };
   unloadAndReload("after Startup");
-  ChooseWithDialog(s, std::string("expect dialog \"") + kModeDialog + "\"; expect 3 on; " + ClickMode(4) + "; click 1",
-                   tl::kNoError);
-  report.Check(s.ParametersMode() == 4, "the parameters hold mode " + std::to_string(s.ParametersMode()) + ", not 4");
+  ChooseWithDialog(s, ClickMode(tl::kModeCollapseOnly) + "; click 1", tl::kNoError);
+  PrintParametersMode(s);
   unloadAndReload("between AI Get Parameters and AI Go");
 
   BuildFixture(Fixtures().front());
@@ -82,14 +98,12 @@ void LifeCycle(Report& report, const Paths& paths) {
   s.PrintMessages();
   s.PrintDialogs();
   CheckNothingLeft(s);
-  const std::string preferences = s.PreferenceText();
-  report.Check(preferences.find("Tidyline/mode=4") != std::string::npos,
-               "the preference file does not hold mode 4: " + Quote(preferences));
+  PrintPreferences(s);
 
+  // The dialog opens on the mode remembered.
   if (!s.Restart()) return;
   s.Expect(s.plugin.Startup(), tl::kNoError, "Startup after the restart");
-  ChooseWithDialog(s, std::string("expect dialog \"") + kModeDialog + "\"; expect 6 on; expect 3 off; close",
-                   tl::kUserCancelled);
+  ChooseWithDialog(s, "close", tl::kUserCancelled);
   s.Expect(s.plugin.Shutdown(), tl::kNoError, "Shutdown after the restart");
   s.PrintMessages();
   s.PrintDialogs();
@@ -104,9 +118,8 @@ void FilterInMode(Report& report, const Paths& paths, int mode) {
   for (const Fixture& fixture : Fixtures()) {
     report.Line("fixture " + fixture.name);
     BuildFixture(fixture);
-    const std::string on = "expect " + std::to_string(mode + 2) + " on";
-    ChooseWithDialog(s, ClickMode(mode) + "; " + on + "; click 1", tl::kNoError);
-    report.Check(s.ParametersMode() == mode, "the parameters hold mode " + std::to_string(s.ParametersMode()));
+    ChooseWithDialog(s, ClickMode(static_cast<tl::SnapMode>(mode)) + "; click 1", tl::kNoError);
+    PrintParametersMode(s);
     s.Expect(s.plugin.Go(s.Filter()), tl::kNoError, "AI Go on " + fixture.name);
     s.PrintDocument();
   }
@@ -117,7 +130,9 @@ void FilterInMode(Report& report, const Paths& paths, int mode) {
 }
 
 // Modifier keys held while the filter is chosen: the keyboard state that the
-// host sets is what the plug-in reads, and the mode is taken without a dialog.
+// host sets is what the plug-in reads. Each key alone, and Alt with Windows,
+// which shows the dialog; which key wins over which is the plug-in's own
+// matter, shown by its unit tests.
 void KeyBypass(Report& report, const Paths& paths) {
   Session s(report, paths.plugin, paths.work, "key-bypass");
   if (!s.Loaded()) return;
@@ -125,39 +140,23 @@ void KeyBypass(Report& report, const Paths& paths) {
   struct Case {
     const char* keys;
     host::ModifierKeys held;
-    int mode;  // 0: the dialog opens
   };
   const Case cases[] = {
-      {"Windows", {.windows = true}, 1},
-      {"Shift", {.shift = true}, 2},
-      {"Alt", {.alt = true}, 3},
-      {"Control", {.control = true}, 4},
-      {"Control+Shift", {.shift = true, .control = true}, 2},
-      {"Control+Alt", {.control = true, .alt = true}, 3},
-      {"Control+Alt+Shift", {.shift = true, .control = true, .alt = true}, 2},
-      {"Shift+Windows", {.shift = true, .windows = true}, 1},
-      {"Alt+Windows", {.alt = true, .windows = true}, 0},
-      {"Control+Alt+Shift+Windows", {.shift = true, .control = true, .alt = true, .windows = true}, 0},
+      {"Windows", {.windows = true}},
+      {"Shift", {.shift = true}},
+      {"Alt", {.alt = true}},
+      {"Control", {.control = true}},
+      {"Alt+Windows", {.alt = true, .windows = true}},
   };
   for (const Case& c : cases) {
-    const std::int32_t before = s.ParametersMode();
     host::SetModifierKeys(c.held);
-    // With a dialog, the user closes it: the block keeps what it held.
-    ChooseWithDialog(s, c.mode == 0 ? std::string("expect dialog \"") + kModeDialog + "\"; close" : "",
-                     c.mode == 0 ? tl::kUserCancelled : tl::kNoError);
+    // A dialog that opens is closed: the block keeps what it held.
+    s.Script("close");
+    const tl::ResultCode result = s.plugin.GetParameters(s.Filter());
     host::SetModifierKeys({});
     const std::size_t dialogs = s.PrintDialogs();
-    const std::int32_t after = s.ParametersMode();
-    report.Line(std::string("keys ") + c.keys + " -> mode " + std::to_string(after) + ", dialogs " +
-                std::to_string(dialogs));
-    if (c.mode == 0) {
-      report.Check(dialogs == 1, std::string(c.keys) + ": the mode dialog did not open");
-      report.Check(after == before, std::string(c.keys) + ": the cancelled dialog changed the mode");
-    } else {
-      report.Check(dialogs == 0, std::string(c.keys) + ": a dialog opened");
-      report.Check(after == c.mode, std::string(c.keys) + ": mode " + std::to_string(after) + ", not " +
-                                        std::to_string(c.mode));
-    }
+    report.Line(std::string("keys ") + c.keys + " -> " + CodeText(result) + ", parameters mode " +
+                std::to_string(s.ParametersMode()) + ", dialogs " + std::to_string(dialogs));
   }
   // A run after a key choice uses the mode the key chose (Alt: the dominant axis).
   host::SetModifierKeys({.alt = true});
@@ -168,30 +167,17 @@ void KeyBypass(Report& report, const Paths& paths) {
   s.PrintDocument();
   s.Expect(s.plugin.Shutdown(), tl::kNoError, "Shutdown");
   s.PrintMessages();
-  report.Check(s.PreferenceText().find("Tidyline/mode=3") != std::string::npos, "the run's mode 3 was not kept");
+  PrintPreferences(s);
 }
 
 // Help opened twice from the mode dialog, each time a second modal dialog on
-// top of it; the mode dialog keeps its state, and OK then works as usual.
+// top of it; then OK in the mode dialog.
 void HelpInMode(Report& report, const Paths& paths) {
   Session s(report, paths.plugin, paths.work, "help-in-mode");
   if (!s.Loaded()) return;
   s.Expect(s.plugin.Startup(), tl::kNoError, "Startup");
-  const std::string mode = std::string("expect dialog \"") + kModeDialog + "\"";
-  const std::string help = std::string("expect dialog \"") + kHelpDialog + "\"";
-  ChooseWithDialog(s,
-                   mode + "; " + ClickMode(3) + "; click 8; " + help + "; click 1; " + mode +
-                       "; expect 5 on; expect 3 off; click 8; " + help + "; click 1; " + mode +
-                       "; expect 5 on; click 1",
-                   tl::kNoError);
-  report.Check(s.ParametersMode() == 3, "the parameters hold mode " + std::to_string(s.ParametersMode()));
-  const std::vector<host::ShownDialog> helps = host::ShownDialogsNamed(kHelpDialog);
-  report.Check(helps.size() == 2, std::to_string(helps.size()) + " help dialogs shown, not 2");
-  for (const host::ShownDialog& shown : helps)
-    for (std::int32_t id = 2; id <= 9; ++id)
-      if (const host::ShownItem* item = shown.Item(id))
-        report.Check(item->font == (id >= 6 ? tl::kPaletteFont : host::kDefaultFont),
-                     "help item " + std::to_string(id) + " has font " + std::to_string(item->font));
+  ChooseWithDialog(s, ClickMode(tl::kModeDominantAxis) + "; click 8; click 1; click 8; click 1; click 1", tl::kNoError);
+  PrintParametersMode(s);
   s.Expect(s.plugin.Shutdown(), tl::kNoError, "Shutdown");
   s.PrintMessages();
   s.PrintDialogs();
@@ -207,13 +193,9 @@ void ErrorNoSelection(Report& report, const Paths& paths) {
   s.Expect(s.plugin.GetParameters(s.Filter()), tl::kNoError, "AI Get Parameters with Shift");
   host::SetModifierKeys({});
   BuildUnselectedDocument();
-  s.Script(
-      "expect dialog \"Error Dialog\"; expect 2 text \"The selection is not valid for this filter.\"; "
-      "expect 3 text \"!sel\"; click 1");
+  s.Script("click 1");
   s.Expect(s.plugin.Go(s.Filter()), tl::kNoSelection, "AI Go with nothing selected");
   s.CheckScript();
-  const std::vector<host::ShownDialog> errors = host::ShownDialogsNamed("Error Dialog");
-  report.Check(errors.size() == 1 && errors.front().result == 1, "the error dialog was not shown once and closed with OK");
   s.PrintDocument();
   s.Expect(s.plugin.Shutdown(), tl::kNoError, "Shutdown");
   s.PrintMessages();
@@ -225,15 +207,9 @@ void About(Report& report, const Paths& paths) {
   Session s(report, paths.plugin, paths.work, "about");
   if (!s.Loaded()) return;
   s.Expect(s.plugin.Startup(), tl::kNoError, "Startup");
-  s.Script("expect dialog \"About Dialog\"; click 1");
+  s.Script("click 1");
   s.Expect(s.plugin.About(), tl::kNoError, "About");
   s.CheckScript();
-  const std::vector<host::ShownDialog> abouts = host::ShownDialogsNamed("About Dialog");
-  if (report.Check(abouts.size() == 1, "the about box was not shown once")) {
-    const host::ShownItem* picture = abouts.front().Item(4);
-    report.Check(picture != nullptr && picture->picture == 16502, "the about box has no picture of bitmap 16502");
-    report.Check(abouts.front().result == 1, "the about box did not close with OK");
-  }
   s.Expect(s.plugin.Shutdown(), tl::kNoError, "Shutdown");
   s.PrintMessages();
   s.PrintDialogs();
@@ -246,7 +222,8 @@ void Strings(Report& report, const Paths& paths) {
   if (!s.Loaded()) return;
   const host::PluginResources* resources = host::PluginResourcesOf(s.plugin.Ref());
   if (!report.Check(resources != nullptr, "the host holds no resources for the plug-in")) return;
-  for (std::uint16_t id = 16000; id <= 16063; ++id) {
+  // The filter list and the error list, and the blocks they lie in.
+  for (auto id = static_cast<std::uint16_t>(tl::kFilterStringList); id <= tl::kErrorMessageList + 13; ++id) {
     const std::optional<std::string> text = resources->String(id);
     if (!text) {
       report.Line("string " + std::to_string(id) + " none");

@@ -1,5 +1,6 @@
 // The remembered mode: read from the preference file at start-up, written at
-// shutdown, and so carried from one run of the host to the next.
+// shutdown, and so carried from one run of the host to the next. Tests at
+// other levels leave it to these.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,31 +22,62 @@ using tidyline_test::PluginTest;
 
 class Settings : public PluginTest {};
 
-TEST_F(Settings, ModeOfTheLastRunSurvivesShutdownAndTheNextStartup) {
+// What one use of the filter leaves as the remembered mode, through
+// shutdown and the next start-up, where the mode dialog then opens on it.
+struct UseCase {
+  const char* what;
+  const char* keyOrScript;  // "control": the key bypass; else the mode dialog's script
+  bool selectPath;
+  tidyline::SnapMode remembered;
+};
+
+void PrintTo(const UseCase& c, std::ostream* out) { *out << c.what; }
+
+const UseCase kUses[] = {
+    {"a run in mode 4 chosen by a key", "control", true, tidyline::kModeCollapseOnly},
+    {"a run in mode 3 chosen in the dialog", "click 5; click 1", true, tidyline::kModeDominantAxis},
+    // The stored mode is 2 before each use.
+    {"a use cancelled in the dialog", "click 5; click 2", true, tidyline::kModeConstrainAngle},
+    {"a run with nothing selected", "click 6; click 1", false, tidyline::kModeConstrainAngle},
+};
+
+class RememberedMode : public Settings, public ::testing::WithParamInterface<UseCase> {};
+
+TEST_P(RememberedMode, TheLastRunsModeSurvivesShutdownAndTheNextStartup) {
+  const UseCase& c = GetParam();
+  host::ResetDocument();
+  WritePreferences("Tidyline/mode=2\n");
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
   ASSERT_NE(Globals(), nullptr);
-  EXPECT_EQ(Globals()->lastMode, tidyline::kModeHorizontalVertical) << "no entry yet";
+  EXPECT_EQ(Globals()->lastMode, tidyline::kModeConstrainAngle);
 
-  // A run in mode 4: Control held when the filter is chosen, one selected path.
   const tl::SegmentRecord segments[] = {{{0, 0}, {0, 0}, {3, 1}, 0}, {{10, 1}, {7, 1}, {10, 1}, 0}};
-  host::SetSelected(host::AddPath(host::DocumentRoot(), segments), true);
-  host::SetModifierKeys({.control = true});
-  ASSERT_EQ(plugin.GetParameters(FirstFilter()), tl::kNoError);
-  ASSERT_EQ(plugin.Go(FirstFilter()), tl::kNoError);
+  host::SetSelected(host::AddPath(host::DocumentRoot(), segments), c.selectPath);
+  if (std::string(c.keyOrScript) == "control") {
+    host::SetModifierKeys({.control = true});
+  } else {
+    host::SetDialogUser(std::make_shared<host::ScriptUser>(host::ParseScript(c.keyOrScript)));
+  }
+  const tl::ResultCode chosen = plugin.GetParameters(FirstFilter());
   host::SetModifierKeys({});
+  if (chosen == tl::kNoError) plugin.Go(FirstFilter());
   ASSERT_EQ(plugin.Shutdown(), tl::kNoError);
-  EXPECT_NE(ReadPreferences().find("Tidyline/mode=4\n"), std::string::npos) << ReadPreferences();
+  EXPECT_NE(ReadPreferences().find("Tidyline/mode=" + std::to_string(c.remembered) + "\n"), std::string::npos)
+      << ReadPreferences();
 
   RestartHost();
+  host::ResetDocument();
   ASSERT_EQ(plugin.Startup(), tl::kNoError);
   ASSERT_NE(Globals(), nullptr);
-  EXPECT_EQ(Globals()->lastMode, tidyline::kModeCollapseOnly);
-  // The mode dialog opens on it: OK alone keeps mode 4.
+  EXPECT_EQ(Globals()->lastMode, c.remembered);
+  // The mode dialog opens on it: OK alone keeps it.
   host::SetDialogUser(std::make_shared<host::ScriptUser>(host::ParseScript("click 1")));
   ASSERT_EQ(plugin.GetParameters(FirstFilter()), tl::kNoError);
   ASSERT_NE(plugin.Parameters(FirstFilter()), nullptr);
-  EXPECT_EQ(*static_cast<const tidyline::SnapMode*>(*plugin.Parameters(FirstFilter())), tidyline::kModeCollapseOnly);
+  EXPECT_EQ(*static_cast<const tidyline::SnapMode*>(*plugin.Parameters(FirstFilter())), c.remembered);
 }
+
+INSTANTIATE_TEST_SUITE_P(Uses, RememberedMode, ::testing::ValuesIn(kUses));
 
 struct StoredMode {
   const char* file;

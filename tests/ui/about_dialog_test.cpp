@@ -1,6 +1,8 @@
 // The about box, shown through the entry point as the host asks for it.
 #include "ui/about_dialog.h"
 
+#include <string>
+
 #include "shell/entry.h"
 #include "ui_fixture.h"
 
@@ -19,7 +21,7 @@ TEST_F(AboutDialogTest, OkClosesTheBoxAndTheHostHearsNoError) {
   EXPECT_EQ(about.caption, "About Tidyline");
   EXPECT_EQ(about.result, 1);
   ASSERT_EQ(about.items.size(), 4u);
-  EXPECT_EQ(about.items[1].text, "Tidyline, v 10");
+  EXPECT_EQ(about.items[1].text, "Tidyline, v " + std::to_string(TIDYLINE_VERSION_MAJOR));
   EXPECT_EQ(about.Item(4)->picture, 16502);
 }
 

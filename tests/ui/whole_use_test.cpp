@@ -10,6 +10,7 @@
 #include "host/document/document.h"
 #include "host/suites/preference.h"
 #include "tests/support/plugin_test.h"
+#include "tidyline/plugin_names.h"
 
 namespace tidyline_test {
 namespace {
@@ -48,7 +49,7 @@ class WholeUse : public PluginTest {
   }
 };
 
-TEST_F(WholeUse, TheModeChosenInTheDialogStraightensThePathAndIsRemembered) {
+TEST_F(WholeUse, TheModeChosenInTheDialogStraightensThePath) {
   const tl::ArtHandle path = host::AddPath(host::DocumentRoot(), CrookedRectangle(), true);
   host::SetSelected(path, true);
 
@@ -79,11 +80,7 @@ TEST_F(WholeUse, TheModeChosenInTheDialogStraightensThePathAndIsRemembered) {
     EXPECT_EQ(segments[i].out.y, segments[i].anchor.y);
     EXPECT_NEAR(FoldedAngle(segments[i].anchor, segments[(i + 1) % 4].anchor), axis, 0.01);
   }
-  EXPECT_NE(host::FindArtTag(path, "VOZuvuvIvadiroz"), nullptr);
-
-  // The mode is kept in the preference file for the next start.
-  EXPECT_EQ(host::PluginPreference("Tidyline", "mode"), "3");
-  EXPECT_NE(ReadPreferences().find("Tidyline/mode=3\n"), std::string::npos) << ReadPreferences();
+  EXPECT_NE(host::FindArtTag(path, tl::kAxisTagName), nullptr);
 }
 
 TEST_F(WholeUse, NothingSelectedIsShownInTheErrorDialogAndReachesTheHost) {
@@ -95,7 +92,7 @@ TEST_F(WholeUse, NothingSelectedIsShownInTheErrorDialogAndReachesTheHost) {
   EXPECT_EQ(plugin.Go(FirstFilter()), tl::kNoSelection);
   ASSERT_EQ(plugin.Shutdown(), tl::kNoError);
 
-  const std::vector<host::ShownDialog> errors = host::ShownDialogsNamed("Error Dialog");
+  const std::vector<host::ShownDialog> errors = host::ShownDialogsNamed(tl::kErrorDialogName);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].Item(2)->text, "The selection is not valid for this filter.");
   EXPECT_EQ(errors[0].Item(3)->text, "!sel");
@@ -111,7 +108,6 @@ TEST_F(WholeUse, CancelInTheDialogStopsTheUseSilently) {
             tidyline::kModeConstrainAngle);
   ASSERT_EQ(plugin.Shutdown(), tl::kNoError);
   EXPECT_EQ(host::ShownDialogs().size(), 1u) << "no error dialog for a cancel";
-  EXPECT_EQ(host::PluginPreference("Tidyline", "mode"), "2");
 }
 
 }  // namespace
