@@ -3,11 +3,13 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-# The posix thread model gives the full C++ thread library; everything it
-# needs is linked statically, so no winpthread DLL travels with our binaries.
+# The win32 thread model: its runtime calls Windows directly, with nothing
+# newer than Windows XP, where the posix model's winpthreads, linked in
+# statically, imports functions that came with Vista (GetTickCount64). None
+# of our programs starts a thread.
 set(TIDYLINE_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${TIDYLINE_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TIDYLINE_MINGW_PREFIX}-g++-posix)
+set(CMAKE_C_COMPILER ${TIDYLINE_MINGW_PREFIX}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${TIDYLINE_MINGW_PREFIX}-g++-win32)
 set(CMAKE_RC_COMPILER ${TIDYLINE_MINGW_PREFIX}-windres)
 set(CMAKE_OBJDUMP ${TIDYLINE_MINGW_PREFIX}-objdump)
 

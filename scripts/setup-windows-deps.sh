@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests need on Debian: the mingw-w64
-# i686 cross compiler and binutils (windres, objdump), wine with its 32-bit
-# half (which needs the i386 architecture), Xvfb for the dialogs, and python3
-# for the check of the built DLL. The Windows scenario results are compared
+# i686 cross compiler with the win32 thread model (whose runtime runs on
+# Windows XP) and binutils (windres, objdump), wine with its 32-bit half
+# (which needs the i386 architecture), Xvfb for the dialogs, and python3 for
+# the check of the built DLL. The Windows scenario results are compared
 # with those of a native build made alongside, so the native build's packages
 # (scripts/deps.sh) come first. Only what is missing is installed; running it
 # again changes nothing. Wine keeps its recommended packages (its fonts, the
@@ -11,7 +12,7 @@ set -euo pipefail
 
 "$(dirname "$0")/deps.sh"
 
-packages=(cmake ninja-build python3 g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb)
+packages=(cmake ninja-build python3 g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386 xvfb)
 
 sudo_cmd=()
 [[ "$(id -u)" -ne 0 ]] && sudo_cmd=(sudo)

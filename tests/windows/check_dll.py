@@ -4,8 +4,10 @@
 Reads the PE headers, the export, import and delay-import tables and the
 resource directory of the file, and reports every way in which it differs from
 the plug-in library a host expects: a 32-bit x86 DLL that exports only
-PluginMain, imports only from Windows system DLLs and, with --resources,
-carries the plug-in's resources in US English with a 10.0.4.0 version block.
+PluginMain, imports only from Windows system DLLs; with --windows-xp, one that
+Windows XP loads (it imports only functions XP has, and its header names XP as
+the oldest Windows it needs); and, with --resources, one that carries the
+plug-in's resources in US English with a version block of --version.
 
 Exit status 0 when the file passes, 1 with one line per fault otherwise.
 """
@@ -47,10 +49,39 @@ EXPECTED_RESOURCES = {
 TYPE_NAMES = {RT_BITMAP: "BITMAP", RT_DIALOG: "DIALOG", RT_STRING: "STRINGTABLE", RT_VERSION: "VERSIONINFO"}
 
 PIPL_SIZE = 78
-VERSION = (10, 0, 4, 0)
 VS_FIXED_SIGNATURE = 0xFEEF04BD
 VOS_NT_WINDOWS32 = 0x40004
 VFT_DLL = 2
+
+
+# Windows XP (NT 5.1) is the oldest Windows the plug-in loads on.
+XP_VERSION = (5, 1)
+
+# Functions of Windows XP's own DLLs, by DLL: the ones the plug-in's runtime
+# (mingw-w64's, win32 thread model, linked in statically) imports. Each was
+# checked present in XP two ways: the Windows headers as mingw-w64 gives them
+# declare it when compiling for _WIN32_WINNT 0x0501 (KERNEL32 and USER32;
+# GetTickCount64, for one, is not declared there), and ReactOS's export
+# tables of these DLLs, which mark the exports that came with Vista and later
+# by a version range from 0x600, list it without such a range. msvcrt's
+# internal functions (_amsg_exit, _initterm, _lock...) are declared in no
+# public header and rest on the export tables alone. A function missing here
+# fails the check: verify it the same way before adding it.
+XP_FUNCTIONS = {
+    "kernel32.dll": {
+        "CloseHandle", "CreateSemaphoreW", "DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary",
+        "GetCurrentThreadId", "GetLastError", "GetModuleHandleA", "GetModuleHandleW", "GetProcAddress",
+        "InitializeCriticalSection", "IsDBCSLeadByteEx", "LeaveCriticalSection", "LoadLibraryA",
+        "MultiByteToWideChar", "ReleaseSemaphore", "SetLastError", "Sleep", "TlsAlloc", "TlsFree", "TlsGetValue",
+        "TlsSetValue", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WideCharToMultiByte",
+    },
+    "user32.dll": {"GetKeyboardState"},
+    "msvcrt.dll": {
+        "__mb_cur_max", "_amsg_exit", "_errno", "_initterm", "_iob", "_lock", "_unlock", "abort", "atoi", "calloc",
+        "fputc", "fputs", "free", "fwrite", "localeconv", "malloc", "memcpy", "memmove", "memset", "realloc",
+        "setlocale", "strchr", "strcmp", "strerror", "strlen", "strncmp", "vfprintf", "wcslen",
+    },
+}
 
 
 class Fault(Exception):
@@ -147,6 +178,42 @@ def imported_dlls(image):
     return dlls
 
 
+def imported_functions(image):
+    """(DLL, function) for every import, delay-loaded ones too; '#n' for one by ordinal."""
+    found = []
+
+    def walk(dll, table_rva):
+        entry = image.offset(table_rva)
+        while True:
+            value = image.u32(entry)
+            if value == 0:
+                break
+            found.append((dll, f"#{value & 0xFFFF}" if value & 0x80000000 else image.text_at(value + 2)))
+            entry += 4
+
+    directory = image.directory(1)
+    if directory is not None:
+        entry = image.offset(directory[0])
+        while True:
+            lookup, _, _, name, thunks = struct.unpack_from("<IIIII", image.data, entry)
+            if not (lookup or name or thunks):
+                break
+            walk(image.text_at(name), lookup or thunks)
+            entry += 20
+    directory = image.directory(13)
+    if directory is not None:
+        entry = image.offset(directory[0])
+        while True:
+            attributes, name, _, _, names = struct.unpack_from("<IIIII", image.data, entry)
+            if name == 0:
+                break
+            # Old-style descriptors hold addresses, not RVAs.
+            base = 0 if attributes & 1 else image_base(image)
+            walk(image.text_at(name - base), names - base)
+            entry += 32
+    return found
+
+
 def image_base(image):
     pe = image.u32(0x3C)
     return image.u32(pe + 24 + 28)
@@ -199,6 +266,21 @@ def check_headers(image, faults):
         faults.append(f"characteristics 0x{image.characteristics:04x} lack the DLL flag (0x2000)")
 
 
+def check_windows_xp(image, faults):
+    optional = image.u32(0x3C) + 24
+    for what, at in (("OS version", 40), ("subsystem version", 48)):
+        version = (image.u16(optional + at), image.u16(optional + at + 2))
+        if version != XP_VERSION:
+            faults.append(f"{what} {version[0]}.{version[1]} in the header, not Windows XP's "
+                          f"{XP_VERSION[0]}.{XP_VERSION[1]}")
+    for dll, function in imported_functions(image):
+        known = XP_FUNCTIONS.get(dll.lower())
+        if known is None:
+            faults.append(f"imports {dll}!{function}, from a DLL whose Windows XP functions are not listed")
+        elif function not in known:
+            faults.append(f"imports {dll}!{function}, which is not on the list of Windows XP functions it may import")
+
+
 def check_exports(image, faults):
     names, functions = export_names(image)
     if names != [ENTRY_POINT] or functions != 1:
@@ -231,7 +313,7 @@ def check_pipl(image, data, faults):
     faults.append('"PIPL" 16000 has no "wx86" entry-point property')
 
 
-def check_version(data, faults):
+def check_version(data, version, faults):
     # VS_VERSIONINFO: three words, the key "VS_VERSION_INFO", padding to a
     # 32-bit boundary, then VS_FIXEDFILEINFO.
     key = "VS_VERSION_INFO".encode("utf-16-le") + b"\0\0"
@@ -252,8 +334,8 @@ def check_version(data, faults):
         return (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
 
     for what, value in (("file version", quad(file_ms, file_ls)), ("product version", quad(product_ms, product_ls))):
-        if value != VERSION:
-            faults.append(f"{what} reads {'.'.join(map(str, value))}, not {'.'.join(map(str, VERSION))}")
+        if value != version:
+            faults.append(f"{what} reads {'.'.join(map(str, value))}, not {'.'.join(map(str, version))}")
     expected = (("file flags mask", flags_mask, 0x3F), ("file flags", flags, 0x08),
                 ("operating system", system, VOS_NT_WINDOWS32), ("file type", kind, VFT_DLL),
                 ("file subtype", subtype, 0))
@@ -268,7 +350,7 @@ def check_version(data, faults):
         faults.append("version block lacks the translation 0x0409, 1200")
 
 
-def check_resources(image, faults):
+def check_resources(image, version, faults):
     found = resources(image)
     present = {}
     for (kind, ident, language) in found:
@@ -287,14 +369,25 @@ def check_resources(image, faults):
         if (kind, ident) == ("PIPL", 16000):
             check_pipl(image, image.bytes_at(*place), faults)
         elif (kind, ident) == (RT_VERSION, 1):
-            check_version(image.bytes_at(*place), faults)
+            check_version(image.bytes_at(*place), version, faults)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("dll", help="the built plug-in library")
     parser.add_argument("--resources", action="store_true", help="also check the plug-in's resources")
+    parser.add_argument("--version", help="the version the version block must carry, as 10.0.4.0 (with --resources)")
+    parser.add_argument("--windows-xp", action="store_true",
+                        help="also check that Windows XP loads it: its header and every function it imports")
     arguments = parser.parse_args()
+    version = None
+    if arguments.resources:
+        try:
+            version = tuple(int(part) for part in arguments.version.split("."))
+        except (AttributeError, ValueError):
+            parser.error("--resources needs --version with four numbers, as 10.0.4.0")
+        if len(version) != 4:
+            parser.error("--version needs four numbers, as 10.0.4.0")
 
     try:
         with open(arguments.dll, "rb") as file:
@@ -303,8 +396,10 @@ def main():
         check_headers(image, faults)
         check_exports(image, faults)
         check_imports(image, faults)
+        if arguments.windows_xp:
+            check_windows_xp(image, faults)
         if arguments.resources:
-            check_resources(image, faults)
+            check_resources(image, version, faults)
     except (Fault, struct.error, ValueError, UnicodeDecodeError) as error:
         faults = [f"unreadable: {error}"]
     except OSError as error:
@@ -314,6 +409,7 @@ def main():
         print(f"{arguments.dll}: {fault}")
     if not faults:
         print(f"{arguments.dll}: 32-bit x86 DLL exporting only {ENTRY_POINT}, importing only system DLLs"
+              + (", loadable on Windows XP" if arguments.windows_xp else "")
               + (", resources as expected" if arguments.resources else ""))
     return 1 if faults else 0
 

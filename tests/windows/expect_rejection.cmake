@@ -1,7 +1,8 @@
 # Runs the DLL check on a file it must reject and requires both a failing
 # exit status and every expected fault in its report.
-#   cmake -DCHECK=check_dll.py -DPYTHON=python3 -DFILE=x.dll "-DFAULTS=re1;re2" -P expect_rejection.cmake
-execute_process(COMMAND ${PYTHON} ${CHECK} --resources ${FILE}
+#   cmake -DPYTHON=python3 "-DCHECK=check_dll.py;--resources;..." -DFILE=x.dll "-DFAULTS=re1;re2"
+#         -P expect_rejection.cmake
+execute_process(COMMAND ${PYTHON} ${CHECK} ${FILE}
                 RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
 message("${report}")
 if(status EQUAL 0)
