@@ -153,44 +153,9 @@ def export_names(image):
     return listed, functions
 
 
-def imported_dlls(image):
-    dlls = []
-    directory = image.directory(1)
-    if directory is not None:
-        entry = image.offset(directory[0])
-        while True:
-            descriptor = struct.unpack_from("<IIIII", image.data, entry)
-            if not any(descriptor):
-                break
-            dlls.append(image.text_at(descriptor[3]))
-            entry += 20
-    directory = image.directory(13)
-    if directory is not None:
-        entry = image.offset(directory[0])
-        while True:
-            attributes, name = struct.unpack_from("<II", image.data, entry)
-            if name == 0:
-                break
-            # Old-style descriptors hold addresses, not RVAs.
-            rva = name if attributes & 1 else name - image_base(image)
-            dlls.append(image.text_at(rva) + " (delay-loaded)")
-            entry += 32
-    return dlls
-
-
-def imported_functions(image):
-    """(DLL, function) for every import, delay-loaded ones too; '#n' for one by ordinal."""
+def import_descriptors(image):
+    """(DLL, delay-loaded, RVA of its table of imported names) for every imported DLL."""
     found = []
-
-    def walk(dll, table_rva):
-        entry = image.offset(table_rva)
-        while True:
-            value = image.u32(entry)
-            if value == 0:
-                break
-            found.append((dll, f"#{value & 0xFFFF}" if value & 0x80000000 else image.text_at(value + 2)))
-            entry += 4
-
     directory = image.directory(1)
     if directory is not None:
         entry = image.offset(directory[0])
@@ -198,7 +163,7 @@ def imported_functions(image):
             lookup, _, _, name, thunks = struct.unpack_from("<IIIII", image.data, entry)
             if not (lookup or name or thunks):
                 break
-            walk(image.text_at(name), lookup or thunks)
+            found.append((image.text_at(name), False, lookup or thunks))
             entry += 20
     directory = image.directory(13)
     if directory is not None:
@@ -209,8 +174,26 @@ def imported_functions(image):
                 break
             # Old-style descriptors hold addresses, not RVAs.
             base = 0 if attributes & 1 else image_base(image)
-            walk(image.text_at(name - base), names - base)
+            found.append((image.text_at(name - base), True, names - base))
             entry += 32
+    return found
+
+
+def imported_dlls(image):
+    return [dll + (" (delay-loaded)" if delayed else "") for dll, delayed, _ in import_descriptors(image)]
+
+
+def imported_functions(image):
+    """(DLL, function) for every import, delay-loaded ones too; '#n' for one by ordinal."""
+    found = []
+    for dll, _, table in import_descriptors(image):
+        entry = image.offset(table)
+        while True:
+            value = image.u32(entry)
+            if value == 0:
+                break
+            found.append((dll, f"#{value & 0xFFFF}" if value & 0x80000000 else image.text_at(value + 2)))
+            entry += 4
     return found
 
 
