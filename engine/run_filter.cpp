@@ -83,7 +83,6 @@ bool HasAxisFrame(const tl::RealRect& all) {
 }
 
 tl::ResultCode StraightenSelection(SnapMode mode, tl::ArtHandle** paths, std::int32_t count) {
-
   tl::RealRect all{};
   tl::ResultCode result = SelectionBounds(paths, count, &all);
   if (result != tl::kNoError) return result;
