@@ -35,4 +35,7 @@ fi
 step "command benchmarks at 10k segments, one run each"
 "$here/run.sh" --sizes 10000 --runs 1 --warmup 0 --no-inkscape --work "$work/command" "$build" >/dev/null
 
+step "command against the yardstick at 10k segments, one round"
+"$here/command.sh" --sizes 10000 --kinds "mixed curves" --rounds 1 --work "$work/yardstick" "$build" >/dev/null
+
 step "all benchmarks ran"
