@@ -21,21 +21,19 @@ struct Edit {
   std::string text;
 };
 
-// An element that holds paths, and the art nodes of its paths.
+// An element that holds paths, and its art node: a path, or a compound path
+// whose members are the paths.
 struct Pending {
   std::uint32_t element;
-  std::vector<const ArtNode*> paths;
+  const ArtNode* node;
+
+  std::size_t size() const { return node->kind == ArtKind::kPath ? 1 : node->children.size(); }
+  const ArtNode& operator[](std::size_t i) const { return node->kind == ArtKind::kPath ? *node : node->children[i]; }
 };
 
 void Gather(const ArtNode& node, std::vector<Pending>& out) {
-  if (node.element_index != kNoElement && node.kind == ArtKind::kPath) {
-    out.push_back({node.element_index, {&node}});
-    return;
-  }
-  if (node.element_index != kNoElement && node.kind == ArtKind::kCompoundPath) {
-    Pending p{node.element_index, {}};
-    for (const ArtNode& child : node.children) p.paths.push_back(&child);
-    out.push_back(std::move(p));
+  if (node.element_index != kNoElement && (node.kind == ArtKind::kPath || node.kind == ArtKind::kCompoundPath)) {
+    out.push_back({node.element_index, &node});
     return;
   }
   for (const ArtNode& child : node.children) Gather(child, out);
@@ -43,15 +41,17 @@ void Gather(const ArtNode& node, std::vector<Pending>& out) {
 
 // The elements that hold paths, in the order of the file: an element's edits
 // all lie within its own markup, so each can be written out as soon as it is
-// made.
+// made. The art tree is read in that order, so the sort rarely moves one.
 std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
   std::vector<Pending> pending;
   Gather(s.root, pending);
-  std::stable_sort(pending.begin(), pending.end(), [&s](const Pending& a, const Pending& b) {
+  auto before = [&s](const Pending& a, const Pending& b) {
     const std::size_t a_at = a.element < s.elements.size() ? s.elements[a.element].open : 0;
     const std::size_t b_at = b.element < s.elements.size() ? s.elements[b.element].open : 0;
     return a_at < b_at;
-  });
+  };
+  if (!std::is_sorted(pending.begin(), pending.end(), before))
+    std::stable_sort(pending.begin(), pending.end(), before);
   return pending;
 }
 
@@ -59,8 +59,8 @@ std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
 // every path the same one.
 std::string TagText(const Pending& p) {
   std::string tag;
-  for (const ArtNode* path : p.paths) {
-    const std::string& t = path->axis_tag;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const std::string& t = p[i].axis_tag;
     if (!t.empty() && (" " + tag + " ").find(" " + t + " ") == std::string::npos) {
       if (!tag.empty()) tag += ' ';
       tag += t;
@@ -71,9 +71,9 @@ std::string TagText(const Pending& p) {
 
 // True unless every path holds exactly the points it was read with.
 bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
-  if (p.paths.size() != read.size()) return true;
-  for (std::size_t i = 0; i < p.paths.size(); ++i) {
-    if (!e.SameAsRead(read, i, p.paths[i]->path)) return true;
+  if (p.size() != read.size()) return true;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (!e.SameAsRead(read, i, p[i].path)) return true;
   }
   return false;
 }
@@ -90,9 +90,9 @@ RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::si
 
 // The element's paths as the run left them, in its own coordinates.
 std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
-  std::vector<Subpath> user(p.paths.size());
-  for (std::size_t i = 0; i < p.paths.size(); ++i) {
-    const Subpath& doc = p.paths[i]->path;
+  std::vector<Subpath> user(p.size());
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Subpath& doc = p[i].path;
     user[i].closed = doc.closed;
     user[i].segments.reserve(doc.segments.size());
     for (std::size_t j = 0; j < doc.segments.size(); ++j) {
@@ -188,7 +188,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
   const std::string_view original(s.original);
   std::size_t at = 0;  // the original bytes before this are written
   auto problem = [&](const Element& e, std::string message) {
-    if (problems) problems->push_back({e.where, e.description, std::move(message)});
+    if (problems) problems->push_back({Locate(e.where), e.description, std::move(message)});
   };
 
   for (const Pending& p : PendingInFileOrder(s)) {
