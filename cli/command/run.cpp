@@ -312,6 +312,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
   if (!run.ok()) {
     say("tidyline: {}\n", run.Message());
     if (run.code == tl::kTooManySegments) {
+      drawing->LocateArt();
       for (const BoundPath* path : TooLongPaths(paths))
         say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
             Where(options.input, path->owner->where), Describe(*path), host::PathSegments(path->art).size(),
@@ -332,6 +333,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
   progress.Stage("writing", 0.72, 1.0);
   std::string report;
   if (options.report != ReportFormat::kNone) {
+    drawing->LocateArt();
     const RunReport measured =
         MeasureRun(mode, RunAxis(mode, options.constrain_angle.value_or(0), paths), passes, paths);
     report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);

@@ -59,10 +59,15 @@ class Loader {
     out = static_cast<std::size_t>(p - buffer_);
     return true;
   }
+  // Only the offset: lines are counted when a message needs them.
   Location Where(pugi::xml_node node) {
     Location where;
     std::size_t offset = 0;
-    if (Offset(node.name(), offset) && offset > 0) lines_.Locate(offset - 1, where.line, where.column);
+    if (Offset(node.name(), offset) && offset > 0) where.offset = offset - 1;
+    return where;
+  }
+  Location Located(Location where) {
+    if (where.line == 0 && where.offset != Location::kNowhere) lines_.Locate(where.offset, where.line, where.column);
     return where;
   }
   std::string Describe(pugi::xml_node node) {
@@ -74,7 +79,7 @@ class Loader {
     return text + ">";
   }
   void Warn(Location where, std::string element, std::string message) {
-    state_.warnings.push_back({where, std::move(element), std::move(message)});
+    state_.warnings.push_back({Located(where), std::move(element), std::move(message)});
   }
   bool IsSvg(pugi::xml_node node) const;
   void PushNamespaces(pugi::xml_node node);
@@ -109,7 +114,7 @@ bool Loader::IsSvg(pugi::xml_node node) const {
 bool Loader::Root(pugi::xml_node root, LoadError* error) {
   PushNamespaces(root);
   if (!IsSvg(root) || LocalName(root.name()) != "svg") {
-    Location where = Where(root);
+    Location where = Located(Where(root));
     if (error) *error = {where, "the document's root element is <" + std::string(root.name()) + ">, not an SVG <svg>"};
     return false;
   }
@@ -264,10 +269,15 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   std::string message;
   std::vector<Subpath> read;
   if (local == "path") {
-    std::optional<std::string> d = Attribute(node, "d");
-    if (!d) return;
+    pugi::xml_attribute attribute = node.attribute("d");
+    if (!attribute) return;
+    // Read where it lies in the file unless a reference needs resolving:
+    // to path data, tabs and line breaks are spaces already.
+    std::string_view d = attribute.value();
+    std::string decoded;
+    if (d.find('&') != std::string_view::npos && DecodeAttribute(d, decoded)) d = decoded;
     ParseError parse_error;
-    if (!ParsePathData(*d, read, parse_error)) {
+    if (!ParsePathData(d, read, parse_error)) {
       Warn(e.where, e.description,
            "cannot read its path data: expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + " of the d attribute; left unchanged");

@@ -1,5 +1,6 @@
 #include "svg/xml_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -8,7 +9,8 @@
 namespace tl::svg {
 
 bool DecodeAttribute(std::string_view raw, std::string& out) {
-  if (raw.find_first_of("&\t\n\r") == std::string_view::npos) {
+  auto plain = [](char c) { return c != '&' && c != '\t' && c != '\n' && c != '\r'; };
+  if (std::all_of(raw.begin(), raw.end(), plain)) {
     out.assign(raw);  // the common case: nothing to resolve
     return true;
   }
