@@ -2,6 +2,8 @@
 // elements replaced, element by element in the order of the file.
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
@@ -157,10 +159,49 @@ void TagEdit(const Element& e, const std::string& tag, std::vector<Edit>& mine) 
   }
 }
 
-// Hands the original bytes from `at` up to each edit, then the edit's text.
-bool Emit(std::vector<Edit>& mine, std::string_view original, std::size_t& at,
-          const std::function<bool(std::string_view)>& sink) {
+// What one element puts into the output: its edits, or the reason it is
+// left unchanged.
+struct Prepared {
+  std::vector<Edit> edits;
+  std::string problem;
+};
+
+// The edits of one element, independent of every other element's.
+void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
+  out.edits.clear();
+  out.problem.clear();
+  if (p.element >= s.elements.size()) return;
+  const Element& e = s.elements[p.element];
+  // Expanded here, one element at a time, so only a few are ever held whole.
+  const std::vector<Subpath> read = e.user.Expand();
+  const bool changed = Changed(e, read, p);
+  const std::string tag = TagText(p);
+  if (!changed && tag.empty()) return;
+
+  std::vector<Edit>& mine = out.edits;
+  if (changed) {
+    std::string d;
+    if (!PrintPathData(UserSubpaths(e, read, p), d)) {
+      out.problem = "its new coordinates are not finite numbers in its own coordinates; left unchanged";
+      return;
+    }
+    if (e.local_name == "path") {
+      const Element::Attribute* attr = e.Find("d");
+      if (!attr) return;
+      mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
+    } else if (!ShapeToPathEdits(e, s.original, d, mine, out.problem)) {
+      mine.clear();
+      return;
+    }
+  }
+  if (!tag.empty()) TagEdit(e, tag, mine);
   std::stable_sort(mine.begin(), mine.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+}
+
+// Hands the original bytes from `at` up to each edit (in order), then the
+// edit's text.
+bool Emit(const std::vector<Edit>& mine, std::string_view original, std::size_t& at,
+          const std::function<bool(std::string_view)>& sink) {
   for (const Edit& edit : mine) {
     if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
     if (!sink(original.substr(at, edit.begin - at)) || !sink(edit.text)) return false;
@@ -186,41 +227,43 @@ std::string Drawing::Write(std::vector<Warning>* problems) const {
 bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::vector<Warning>* problems) const {
   const State& s = *state_;
   const std::string_view original(s.original);
+  const std::vector<Pending> pending = PendingInFileOrder(s);
   std::size_t at = 0;  // the original bytes before this are written
-  auto problem = [&](const Element& e, std::string message) {
-    if (problems) problems->push_back({Locate(e.where), e.description, std::move(message)});
+
+  // Elements are made ready a batch at a time, every other batch by a second
+  // thread, while this one splices the ready ones into the output in order.
+  constexpr std::size_t kBatch = 256;
+  std::vector<Prepared> mine(kBatch);
+  std::vector<Prepared> theirs(kBatch);
+  auto prepare = [&s, &pending](std::size_t from, std::vector<Prepared>* into) {
+    const std::size_t to = std::min(from + kBatch, pending.size());
+    for (std::size_t i = from; i < to; ++i) Prepare(s, pending[i], (*into)[i - from]);
   };
-
-  for (const Pending& p : PendingInFileOrder(s)) {
-    if (p.element >= s.elements.size()) continue;
-    const Element& e = s.elements[p.element];
-    // Expanded here, one element at a time, so only one is ever held whole.
-    const std::vector<Subpath> read = e.user.Expand();
-    const bool changed = Changed(e, read, p);
-    const std::string tag = TagText(p);
-    if (!changed && tag.empty()) continue;
-
-    std::vector<Edit> mine;
-    if (changed) {
-      std::string d;
-      if (!PrintPathData(UserSubpaths(e, read, p), d)) {
-        problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");
-        continue;
-      }
-      if (e.local_name == "path") {
-        const Element::Attribute* attr = e.Find("d");
-        if (!attr) continue;
-        mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-      } else {
-        std::string message;
-        if (!ShapeToPathEdits(e, original, d, mine, message)) {
-          if (!message.empty()) problem(e, std::move(message));
-          continue;
-        }
+  auto emit = [&](std::size_t from, std::vector<Prepared>& batch) {
+    const std::size_t to = std::min(from + kBatch, pending.size());
+    for (std::size_t i = from; i < to; ++i) {
+      Prepared& ready = batch[i - from];
+      if (!ready.problem.empty() && problems)
+        problems->push_back({Locate(s.elements[pending[i].element].where), s.elements[pending[i].element].description,
+                             std::move(ready.problem)});
+      if (!Emit(ready.edits, original, at, sink)) return false;
+    }
+    return true;
+  };
+  for (std::size_t from = 0; from < pending.size(); from += 2 * kBatch) {
+    const std::size_t next = from + kBatch;
+    std::future<void> other;
+    if (next < pending.size()) {
+      try {
+        other = std::async(std::launch::async, prepare, next, &theirs);
+      } catch (const std::system_error&) {
+        prepare(next, &theirs);  // no thread to be had: all on this one
       }
     }
-    if (!tag.empty()) TagEdit(e, tag, mine);
-    if (!Emit(mine, original, at, sink)) return false;
+    prepare(from, &mine);
+    const bool written = emit(from, mine);
+    if (other.valid()) other.get();
+    if (!written || (next < pending.size() && !emit(next, theirs))) return false;
   }
   return sink(original.substr(at));
 }
