@@ -3,7 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "svg/compact_subpaths.h"
@@ -32,11 +35,18 @@ void ForEachNode(const ArtNode& node, F&& f) {
   for (const ArtNode& child : node.children) ForEachNode(child, f);
 }
 
+// A map from an element's own coordinates to the document's, and back.
+// Elements side by side in one group share theirs.
+struct ElementTransform {
+  Affine forward;
+  Affine inverse;
+};
+
 // Where one element's markup lies in the original bytes: offsets of its
 // name and of each attribute (name start, raw value, closing quote).
 struct Drawing::Element {
   struct Attribute {
-    std::string name;
+    std::string_view name;  // in the original bytes
     std::size_t begin;
     std::size_t value_begin;
     std::size_t value_end;  // offset of the closing quote
@@ -50,9 +60,8 @@ struct Drawing::Element {
   std::size_t name_end = 0;
   std::size_t insert_at = 0;  // just past the last attribute: where new ones go
   std::vector<Attribute> attributes;
-  Affine forward;  // from the element's own coordinates to the document's
-  Affine inverse;
-  bool identity = true;
+  // From the element's own coordinates to the document's; null for none.
+  const ElementTransform* transform = nullptr;
   // As read, in the element's own coordinates, kept compactly. The same
   // points in document coordinates are not kept: mapping them again gives
   // the same bits, and a big drawing is then held once less.
@@ -62,7 +71,7 @@ struct Drawing::Element {
   RealPoint AsRead(const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
                    RealPoint SegmentRecord::*field) const {
     const RealPoint p = read[sub].segments[seg].*field;
-    return identity ? p : Map(forward, p);
+    return transform == nullptr ? p : Map(transform->forward, p);
   }
 
   // True when `doc` holds exactly the points of subpath `sub` as read.
@@ -90,6 +99,7 @@ struct Drawing::Element {
 struct Drawing::State {
   std::string original;
   std::vector<Element> elements;
+  std::deque<ElementTransform> transforms;  // a deque keeps each in place for the elements
   ArtNode root;
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted

@@ -230,6 +230,12 @@ bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const A
 }
 
 void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth) {
+  // Room for every child at once: a group of many paths then never holds
+  // its members twice while its list grows.
+  std::size_t elements = 0;
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    elements += child.type() == pugi::node_element ? 1 : 0;
+  into.children.reserve(into.children.size() + elements);
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     std::size_t mark = namespaces_.size();
@@ -295,9 +301,12 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
 
   Affine m;
   if (!ChildTransform(node, local, ctm, m, e.description, e.where)) return;
-  e.forward = m;
-  e.inverse = *m.Inverse();
-  e.identity = m.IsIdentity();
+  if (!m.IsIdentity()) {
+    auto same = [&m](const Affine& other) { return std::memcmp(&m, &other, sizeof(Affine)) == 0; };
+    if (state_.transforms.empty() || !same(state_.transforms.back().forward))
+      state_.transforms.push_back({m, *m.Inverse()});
+    e.transform = &state_.transforms.back();
+  }
 
   // Offsets of the markup that the writer may change.
   // The buffer itself has NULs where pugixml ended names and texts; check
@@ -311,10 +320,10 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   e.insert_at = e.name_end;
   for (pugi::xml_attribute a : node.attributes()) {
     Element::Attribute record;
-    record.name = a.name();
     std::size_t value_begin = 0;
     located = located && Offset(a.name(), record.begin) && Offset(a.value(), value_begin);
     if (!located) break;
+    record.name = std::string_view(original).substr(record.begin, std::strlen(a.name()));
     record.value_begin = value_begin;
     record.value_end = value_begin + std::strlen(a.value());
     char quote = record.value_end < original.size() ? original[record.value_end] : 0;
@@ -328,7 +337,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     return;
   }
 
-  if (!e.identity) {
+  if (e.transform != nullptr) {
     for (const Subpath& sub : read) {
       for (const SegmentRecord& s : sub.segments) {
         if (!Finite(Map(m, s.anchor)) || !Finite(Map(m, s.in)) || !Finite(Map(m, s.out))) {
@@ -393,6 +402,26 @@ void FillPaths(ArtNode& node, const std::vector<Drawing::Element>& elements) {
   };
   if (node.kind == ArtKind::kPath) fill(node);
   for (ArtNode& member : node.children) fill(member);
+}
+
+// How many elements could be read as paths, for room to keep them in.
+std::size_t CountPathElements(pugi::xml_node root) {
+  std::size_t count = 0;
+  pugi::xml_node node = root;
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      const std::string_view local = LocalName(node.name());
+      count += local == "path" || IsShape(local) ? 1 : 0;
+    }
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && node != root && !node.next_sibling()) node = node.parent();
+    if (!node || node == root) break;
+    node = node.next_sibling();
+  }
+  return count;
 }
 
 // Every id in the document, also of elements that are not art, so that a
@@ -463,6 +492,7 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     return fail(offset, std::string("the file is not well-formed XML: ") + result.description());
   }
   pugi::xml_node root = document.document_element();
+  state.elements.reserve(CountPathElements(root));
   Loader loader(state, buffer.get(), state.original.size());
   LoadError root_error;
   if (!loader.Root(root, &root_error)) {

@@ -87,7 +87,7 @@ RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::si
   if (sub < read.size() && seg < read[sub].segments.size() && SameBits(e.AsRead(read, sub, seg, field), doc)) {
     return read[sub].segments[seg].*field;
   }
-  return e.identity ? doc : Map(e.inverse, doc);
+  return e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
 }
 
 // The element's paths as the run left them, in its own coordinates.
