@@ -53,7 +53,6 @@ struct Drawing::Element {
   };
 
   std::string local_name;
-  std::string description;
   Location where;
   std::size_t open = 0;  // offset of '<'
   std::size_t name_begin = 0;

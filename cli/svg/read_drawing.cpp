@@ -43,8 +43,7 @@ class Loader {
 
   void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth);
   void ReadPath(pugi::xml_node node, std::string_view local, const Affine& ctm, ArtNode& into);
-  bool ChildTransform(pugi::xml_node node, std::string_view local, const Affine& ctm, Affine& out,
-                      const std::string& description, Location where);
+  bool ChildTransform(pugi::xml_node node, std::string_view local, const Affine& ctm, Affine& out, Location where);
   bool Viewport(pugi::xml_node node, Affine& out, std::string& message);
 
   std::optional<std::string> Attribute(pugi::xml_node node, std::string_view name) {
@@ -200,12 +199,12 @@ bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
 }
 
 bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const Affine& ctm, Affine& out,
-                            const std::string& description, Location where) {
+                            Location where) {
   Affine own;
   std::optional<std::string> transform = Attribute(node, "transform");
   ParseError parse_error;
   if (transform && !ParseTransform(*transform, own, parse_error)) {
-    Warn(where, description,
+    Warn(where, Describe(node),
          "cannot read its transform (expected " + parse_error.expected + " at offset " +
              std::to_string(parse_error.offset) + "); left unchanged");
     return false;
@@ -215,13 +214,13 @@ bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const A
     Affine viewport;
     std::string message;
     if (!Viewport(node, viewport, message)) {
-      Warn(where, description, message + "; left unchanged");
+      Warn(where, Describe(node), message + "; left unchanged");
       return false;
     }
     out = out.Then(viewport);
   }
   if (!out.Inverse()) {
-    Warn(where, description,
+    Warn(where, Describe(node),
          "its transform is singular (it flattens the drawing onto a line), so changes could not be mapped "
          "back; left unchanged");
     return false;
@@ -243,12 +242,11 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
     std::string_view local = LocalName(child.name());
     if (IsSvg(child)) {
       if (IsContainer(local)) {
-        std::string description = Describe(child);
         Location where = Where(child);
         Affine inner;
         if (depth >= kMaxDepth) {
-          Warn(where, description, "groups are nested too deeply; left unchanged");
-        } else if (ChildTransform(child, local, ctm, inner, description, where)) {
+          Warn(where, Describe(child), "groups are nested too deeply; left unchanged");
+        } else if (ChildTransform(child, local, ctm, inner, where)) {
           ArtNode group;
           group.kind = ArtKind::kGroup;
           group.element = std::string(local);
@@ -269,7 +267,6 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
 void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine& ctm, ArtNode& into) {
   Element e;
   e.local_name = std::string(local);
-  e.description = Describe(node);
   e.where = Where(node);
 
   std::string message;
@@ -284,7 +281,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     if (d.find('&') != std::string_view::npos && DecodeAttribute(d, decoded)) d = decoded;
     ParseError parse_error;
     if (!ParsePathData(d, read, parse_error)) {
-      Warn(e.where, e.description,
+      Warn(e.where, Describe(node),
            "cannot read its path data: expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + " of the d attribute; left unchanged");
       return;
@@ -293,14 +290,14 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     AttributeLookup lookup = [&](std::string_view name) { return Attribute(node, name); };
     ShapeStatus status = ShapeToSubpaths(local, lookup, read, message);
     if (status == ShapeStatus::kError) {
-      Warn(e.where, e.description, "cannot read it as a path: " + message + "; left unchanged");
+      Warn(e.where, Describe(node), "cannot read it as a path: " + message + "; left unchanged");
       return;
     }
   }
   if (read.empty()) return;  // draws nothing
 
   Affine m;
-  if (!ChildTransform(node, local, ctm, m, e.description, e.where)) return;
+  if (!ChildTransform(node, local, ctm, m, e.where)) return;
   if (!m.IsIdentity()) {
     auto same = [&m](const Affine& other) { return std::memcmp(&m, &other, sizeof(Affine)) == 0; };
     if (state_.transforms.empty() || !same(state_.transforms.back().forward))
@@ -333,7 +330,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     e.attributes.push_back(std::move(record));
   }
   if (!located) {
-    Warn(e.where, e.description, "cannot find its markup in the file; left unchanged");
+    Warn(e.where, Describe(node), "cannot find its markup in the file; left unchanged");
     return;
   }
 
@@ -341,7 +338,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     for (const Subpath& sub : read) {
       for (const SegmentRecord& s : sub.segments) {
         if (!Finite(Map(m, s.anchor)) || !Finite(Map(m, s.in)) || !Finite(Map(m, s.out))) {
-          Warn(e.where, e.description,
+          Warn(e.where, Describe(node),
                "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
           return;
         }

@@ -159,6 +159,19 @@ void TagEdit(const Element& e, const std::string& tag, std::vector<Edit>& mine) 
   }
 }
 
+// The element as a message names it: `<path id="wall">`, its id cut at 60
+// bytes; the reader names it the same way.
+std::string Describe(const Element& e, std::string_view original) {
+  std::string text = "<" + std::string(original.substr(e.name_begin, e.name_end - e.name_begin));
+  if (const Element::Attribute* id = e.Find("id")) {
+    const std::string_view raw = original.substr(id->value_begin, id->value_end - id->value_begin);
+    std::string value;
+    if (!DecodeAttribute(raw, value)) value = std::string(raw);
+    text += " id=\"" + (value.size() > 60 ? value.substr(0, 60) + "..." : value) + "\"";
+  }
+  return text + ">";
+}
+
 // What one element puts into the output: its edits, or the reason it is
 // left unchanged.
 struct Prepared {
@@ -244,8 +257,8 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     for (std::size_t i = from; i < to; ++i) {
       Prepared& ready = batch[i - from];
       if (!ready.problem.empty() && problems)
-        problems->push_back({Locate(s.elements[pending[i].element].where), s.elements[pending[i].element].description,
-                             std::move(ready.problem)});
+        problems->push_back({Locate(s.elements[pending[i].element].where),
+                             Describe(s.elements[pending[i].element], original), std::move(ready.problem)});
       if (!Emit(ready.edits, original, at, sink)) return false;
     }
     return true;

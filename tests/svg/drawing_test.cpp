@@ -399,6 +399,24 @@ TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
   EXPECT_EQ(problems[1].where.line, 1300u);
 }
 
+// What cannot be written is named as the reader names what it cannot read:
+// the id's references resolved, a long id cut.
+TEST(DrawingWarnings, WriteProblemsNameTheElementByItsId) {
+  const std::string long_id(70, 'w');
+  std::string text = Wrap("<svg:path xmlns:svg='http://www.w3.org/2000/svg' id='a&amp;b' d='M0 0 L1 1'/>"
+                          "<path d='M0 0 L1 1' id='" + long_id + "'/><path d='M0 0 L1 1'/>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 3u);
+  for (ArtNode* path : paths) path->path.segments[1].anchor.x = INFINITY;
+  std::vector<Warning> problems;
+  EXPECT_EQ(drawing->Write(&problems), text);
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0].element, "<svg:path id=\"a&b\">");
+  EXPECT_EQ(problems[1].element, "<path id=\"" + long_id.substr(0, 60) + "...\">");
+  EXPECT_EQ(problems[2].element, "<path>");
+}
+
 TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
   struct Case {
     std::string text;
