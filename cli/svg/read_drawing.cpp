@@ -8,6 +8,7 @@
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
+#include "svg/path_data_ahead.h"
 #include "svg/shapes.h"
 #include "svg/transform.h"
 #include "svg/xml_text.h"
@@ -19,6 +20,8 @@ constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 // Groups nested deeper than this are left alone: no drawing needs them, and
 // a hostile file must not exhaust the stack.
 constexpr int kMaxDepth = 200;
+// Bytes of path data from which it is parsed ahead on a second thread.
+constexpr std::size_t kParseAheadFrom = 64 * 1024;
 
 bool IsContainer(std::string_view name) { return name == "g" || name == "a" || name == "switch" || name == "svg"; }
 
@@ -33,8 +36,8 @@ bool Finite(RealPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 // that copy at the offset it has in the original.
 class Loader {
  public:
-  Loader(Drawing::State& state, const char* buffer, std::size_t size)
-      : state_(state), buffer_(buffer), size_(size), lines_(state.original) {}
+  Loader(Drawing::State& state, const char* buffer, std::size_t size, PathDataAhead& ahead)
+      : state_(state), buffer_(buffer), size_(size), lines_(state.original), ahead_(ahead) {}
 
   bool Root(pugi::xml_node root, LoadError* error);
 
@@ -87,6 +90,7 @@ class Loader {
   const char* buffer_;
   std::size_t size_;
   LineCounter lines_;
+  PathDataAhead& ahead_;
   std::vector<std::pair<std::string_view, std::string_view>> namespaces_;  // prefix, URI
 };
 
@@ -274,13 +278,17 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   if (local == "path") {
     pugi::xml_attribute attribute = node.attribute("d");
     if (!attribute) return;
-    // Read where it lies in the file unless a reference needs resolving:
-    // to path data, tabs and line breaks are spaces already.
-    std::string_view d = attribute.value();
-    std::string decoded;
-    if (d.find('&') != std::string_view::npos && DecodeAttribute(d, decoded)) d = decoded;
     ParseError parse_error;
-    if (!ParsePathData(d, read, parse_error)) {
+    PathDataAhead::Parsed parsed;
+    bool ok = false;
+    if (ahead_.Take(node.internal_object(), parsed)) {
+      ok = parsed.ok;
+      parse_error = std::move(parsed.error);
+      read = std::move(parsed.subpaths);
+    } else {
+      ok = PathDataAhead::Parse(attribute.value(), read, parse_error);
+    }
+    if (!ok) {
       Warn(e.where, Describe(node),
            "cannot read its path data: expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + " of the d attribute; left unchanged");
@@ -401,14 +409,18 @@ void FillPaths(ArtNode& node, const std::vector<Drawing::Element>& elements) {
   for (ArtNode& member : node.children) fill(member);
 }
 
-// How many elements could be read as paths, for room to keep them in.
-std::size_t CountPathElements(pugi::xml_node root) {
+// How many elements could be read as paths, for room to keep them in, and
+// the data of every <path> in the order of the file.
+std::size_t FindPathElements(pugi::xml_node root, std::vector<PathDataAhead::Text>& texts) {
   std::size_t count = 0;
   pugi::xml_node node = root;
   while (node) {
     if (node.type() == pugi::node_element) {
       const std::string_view local = LocalName(node.name());
       count += local == "path" || IsShape(local) ? 1 : 0;
+      if (local == "path") {
+        if (pugi::xml_attribute d = node.attribute("d")) texts.push_back({node.internal_object(), d.value()});
+      }
     }
     if (node.first_child()) {
       node = node.first_child();
@@ -489,14 +501,21 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     return fail(offset, std::string("the file is not well-formed XML: ") + result.description());
   }
   pugi::xml_node root = document.document_element();
-  state.elements.reserve(CountPathElements(root));
-  Loader loader(state, buffer.get(), state.original.size());
+  std::vector<PathDataAhead::Text> texts;
+  state.elements.reserve(FindPathElements(root, texts));
+  // A second thread pays off only for a drawing of some size.
+  std::size_t data = 0;
+  for (const PathDataAhead::Text& text : texts) data += text.raw.size();
+  if (data < kParseAheadFrom) texts.clear();
+  std::optional<PathDataAhead> ahead(std::in_place, std::move(texts));
+  Loader loader(state, buffer.get(), state.original.size(), *ahead);
   LoadError root_error;
   if (!loader.Root(root, &root_error)) {
     if (error) *error = root_error;
     return nullptr;
   }
   state.ids = CollectIds(root);
+  ahead.reset();  // its thread reads the parser's copy of the file
   document.reset();
   buffer.reset();
   FillPaths(state.root, state.elements);
