@@ -125,6 +125,14 @@ class Drawing {
   void SelectAll();
   std::size_t SelectedPathCount() const;
 
+  /// The run turned the selected paths into an axis frame and back `turns`
+  /// times, about a pivot no farther from the origin in either coordinate
+  /// than `extent`, as are all their points. A point left within the
+  /// rounding of those turns of where it was read counts as unmoved: it keeps
+  /// its own text. Without this call only a point with the very bits it was
+  /// read with is unmoved.
+  void AllowTurnRounding(float extent, int turns);
+
   /// The document with every changed path written back. An element whose
   /// new coordinates cannot be written (not finite in its own coordinates)
   /// is left unchanged and reported in `problems`.

@@ -2,6 +2,7 @@
 // shared by the reader, the writer and the selection. Not for other users.
 #pragma once
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ inline constexpr std::uint32_t kNoElement = 0xFFFFFFFF;
 inline RealPoint Map(const Affine& m, RealPoint p) {
   Point2 q = m.Apply({p.x, p.y});
   return {static_cast<float>(q.x), static_cast<float>(q.y)};
+}
+
+// True when `now` is `was`, or lies within `rounding` of it in each
+// coordinate: the noise a turn there and back leaves on a point that did not
+// move.
+inline bool Unmoved(RealPoint now, RealPoint was, float rounding) {
+  if (SameBits(now, was)) return true;
+  return rounding > 0 && std::fabs(now.x - was.x) <= rounding && std::fabs(now.y - was.y) <= rounding;
 }
 
 template <typename F>
@@ -65,15 +74,16 @@ struct Drawing::Element {
     return identity ? p : Map(forward, p);
   }
 
-  // True when `doc` holds exactly the points of subpath `sub` as read.
-  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc) const {
+  // True when `doc` holds the points of subpath `sub` as read, each unmoved
+  // but for `rounding`.
+  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc, float rounding) const {
     const Subpath& was = read[sub];
     if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
     for (std::size_t i = 0; i < doc.segments.size(); ++i) {
       const SegmentRecord& s = doc.segments[i];
-      if (!SameBits(s.anchor, AsRead(read, sub, i, &SegmentRecord::anchor)) ||
-          !SameBits(s.in, AsRead(read, sub, i, &SegmentRecord::in)) ||
-          !SameBits(s.out, AsRead(read, sub, i, &SegmentRecord::out)))
+      if (!Unmoved(s.anchor, AsRead(read, sub, i, &SegmentRecord::anchor), rounding) ||
+          !Unmoved(s.in, AsRead(read, sub, i, &SegmentRecord::in), rounding) ||
+          !Unmoved(s.out, AsRead(read, sub, i, &SegmentRecord::out), rounding))
         return false;
     }
     return true;
@@ -93,6 +103,7 @@ struct Drawing::State {
   ArtNode root;
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
+  float turn_rounding = 0;       // see AllowTurnRounding
 };
 
 }  // namespace tl::svg

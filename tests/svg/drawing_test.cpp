@@ -84,27 +84,29 @@ TEST(DrawingBytes, UnchangedDocumentComesBackByteForByte) {
   EXPECT_EQ(WriteClean(*drawing), kRich);
 }
 
-TEST(DrawingBytes, OnlyTheChangedPathAndTheTagChange) {
+TEST(DrawingBytes, OnlyTheMovedPathChangesAndTakesTheTag) {
   auto drawing = Load(kRich);
   ASSERT_NE(drawing, nullptr);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 2u);
-  // w1 is snapped; w2 is only tagged (already straight: geometry unchanged).
+  // w1 is snapped; w2 is only tagged (already straight: no point moved), so
+  // it keeps its bytes.
   paths[0]->path.segments[0].anchor.y = 0.5f;
   paths[0]->path.segments[1].anchor.y = 0.5f;
   Straighten(*paths[0]);
   paths[0]->axis_tag = "0";
   paths[1]->axis_tag = "0";
   std::string expected = Replace(kRich, "d=\"M 0,0 L 10,1\" />", "d=\"M0 0.5 L10 0.5\" data-tidyline-axis=\"0\" />");
-  expected = Replace(expected, "d='m 20 20 l 0.5 10'/>", "d='m 20 20 l 0.5 10' data-tidyline-axis=\"0\"/>");
   EXPECT_EQ(WriteClean(*drawing), expected);
 }
 
 TEST(DrawingBytes, AnExistingTagAttributeIsReplacedInItsOwnQuotes) {
   std::string text = Wrap("<path d='M0 0 L10 1' data-tidyline-axis='0.1' fill='none'/>");
   auto drawing = Load(text);
-  Paths(drawing->root())[0]->axis_tag = "0.5236";
-  EXPECT_EQ(WriteClean(*drawing), Replace(text, "'0.1'", "'0.5236'"));
+  ArtNode& path = *Paths(drawing->root())[0];
+  Move(path, 1, 10, 0);
+  path.axis_tag = "0.5236";
+  EXPECT_EQ(WriteClean(*drawing), Replace(Replace(text, "'0.1'", "'0.5236'"), "M0 0 L10 1", "M0 0 L10 0"));
 }
 
 TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
@@ -153,10 +155,8 @@ TEST(DrawingShapes, EveryShapeReadsAsAPathAndUnchangedShapesStay) {
     EXPECT_EQ(paths[i]->path.segments.size(), anchors[i]) << names[i];
   }
   for (ArtNode* p : paths) p->axis_tag = "0";
-  // Tagged but not moved: still the shapes, each with the tag.
-  std::string out = WriteClean(*drawing);
-  EXPECT_NE(out.find("<rect width='10' height='5' data-tidyline-axis=\"0\"/>"), std::string::npos) << out;
-  EXPECT_NE(out.find("<line x2='4' data-tidyline-axis=\"0\"/>"), std::string::npos) << out;
+  // Tagged but not moved: the shapes come back byte for byte.
+  EXPECT_EQ(WriteClean(*drawing), text);
 }
 
 TEST(DrawingShapes, PrefixedSvgKeepsItsPrefix) {
@@ -390,6 +390,35 @@ TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
     EXPECT_EQ(Drawing::Read(c.text, &error), nullptr) << c.text;
     EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
     EXPECT_EQ(error.where.line, c.line) << error.message;
+  }
+}
+
+// After a turn there and back, a point within the turn's rounding of where it
+// was read keeps its text; a move beyond it is written.
+TEST(DrawingBytes, TurnRoundingIsForgivenAndNothingMore) {
+  const std::string text = Wrap("<path d='M100 50 L0 0'/>");
+  struct Case {
+    std::string name;
+    float extent;  // 0: no turn
+    float shift;   // added to the first anchor's x
+    bool written;
+  };
+  const float ulp = std::nextafter(100.0f, 200.0f) - 100.0f;
+  const std::vector<Case> cases = {
+      {"one unit in the last place without a turn", 0, ulp, true},
+      {"one unit in the last place after a turn", 100, ulp, false},
+      {"the turn's whole rounding", 100, 12 * ulp, false},
+      {"a snap's move of a thousandth", 100, 1e-3f, true},
+      {"a larger extent forgives more", 1e4, 1e-3f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(text);
+    ArtNode& path = *Paths(drawing->root())[0];
+    Move(path, 0, 100 + c.shift, 50);
+    path.axis_tag = "0.5236";
+    if (c.extent > 0) drawing->AllowTurnRounding(c.extent, 1);
+    EXPECT_EQ(WriteClean(*drawing) != text, c.written);
   }
 }
 

@@ -1,0 +1,57 @@
+// Files from other programs come back faithfully: what the run did not move
+// comes out exactly as it went in.
+#include <cmath>
+
+#include "tests/cli/command_test.h"
+
+namespace tidyline_cli_test {
+namespace {
+
+using FaithfulTest = CommandTest;
+
+// Turned modes turn each path into the axis frame and back. Where nothing
+// snaps, the turn's rounding must not reach the file.
+TEST_F(FaithfulTest, WhatNoSnapMovedComesOutByteForByte) {
+  struct Case {
+    std::string name;
+    std::string body;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"edges far from the 30 degree axes", R"(<rect id="r" x="10" y="10" width="50" height="30"/>)",
+       {"--mode", "constrain", "--constrain-angle", "30"}},
+      {"already square on a dominant quarter turn", R"(<path id="p" d="M0 0 L100 0 L100 50 L0 50 Z"/>)",
+       {"--mode", "dominant"}},
+      {"a quarter-turn constrain angle", R"(<path id="p" d="M0 0 L100 0 L100 50 L0 50 Z"/>)",
+       {"--mode", "constrain", "--constrain-angle", "90"}},
+      {"decimals far from the origin",
+       R"x(<g transform="translate(0.1 0.2)"><polyline id="q" points="1000.1,2000.3 1028.3,2053.3 1063.6,2034.5"/></g>)x",
+       {"--mode", "constrain", "--constrain-angle", "17"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = Svg(c.body);
+    Write("in.svg", svg);
+    std::vector<std::string> args = {"in.svg", "-o", "out.svg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result result = Run(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Read("out.svg"), svg);
+  }
+}
+
+// A pair near the 30 degree axis snaps; the anchor after it, on a segment far
+// from both axes, is not moved and keeps its own text.
+TEST_F(FaithfulTest, AnUnmovedAnchorKeepsItsTextBesideASnap) {
+  Write("in.svg", Svg(R"(<path id="p" d="M0 0 L86.6 50.5 L90.123 150.456"/>)"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "constrain", "--constrain-angle", "30"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string d = AttributeOf(Read("out.svg"), "p", "d");
+  const std::vector<Point> p = Anchors(d);
+  ASSERT_EQ(p.size(), 3u) << d;
+  EXPECT_NEAR(std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * 180 / 3.14159265358979323846, 30.0, 1e-4);
+  EXPECT_NE(d.find(" L90.123 150.456"), std::string::npos) << d;
+}
+
+}  // namespace
+}  // namespace tidyline_cli_test
