@@ -12,8 +12,10 @@
 //
 // Writing: the file comes back byte for byte except where a path changed or
 // was tagged. A changed path gets new `d` text (absolute commands, shortest
-// float text); a changed shape becomes a <path> that keeps its other
-// attributes; a tag becomes the attribute data-tidyline-axis.
+// float text); a changed shape keeps its element while it is still that
+// shape (new geometry attributes), or else becomes a <path> that keeps its
+// other attributes; a tag becomes the attribute data-tidyline-axis. An
+// element none of whose points moved keeps its bytes.
 //
 // No XML library rewrites the file: pugixml parses a copy in place, only to
 // find where each element's name and attribute values lie, and the writer
@@ -150,6 +152,7 @@ class Drawing {
   // Internal records, opaque here.
   struct Element;  // where one element's markup lies, and its paths as read
   struct State;
+  struct Animation;
 
  private:
   Drawing();

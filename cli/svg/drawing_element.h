@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "svg/compact_subpaths.h"
+#include "svg/css.h"
 #include "svg/drawing.h"
 #include "svg/matrix.h"
 
@@ -59,6 +60,10 @@ struct Drawing::Element {
   std::size_t name_end = 0;
   std::size_t insert_at = 0;  // just past the last attribute: where new ones go
   std::vector<Attribute> attributes;
+  // A shape that a stylesheet rule reaches by its element name, or whose
+  // geometry an animation changes: turned into a <path>, it loses these.
+  bool typed_by_stylesheet = false;
+  bool geometry_animated = false;
   Affine forward;  // from the element's own coordinates to the document's
   Affine inverse;
   bool identity = true;
@@ -97,6 +102,14 @@ struct Drawing::Element {
   }
 };
 
+// An <animate> or <set>: the attribute it animates, and its target, by id
+// (an href) or, without one, the offset of its parent element's name.
+struct Drawing::Animation {
+  std::string attribute;
+  std::string target_id;
+  std::size_t target_at = static_cast<std::size_t>(-1);
+};
+
 struct Drawing::State {
   std::string original;
   std::vector<Element> elements;
@@ -104,6 +117,8 @@ struct Drawing::State {
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
   float turn_rounding = 0;       // see AllowTurnRounding
+  Stylesheet stylesheet;         // of every <style> element
+  std::vector<Animation> animations;
 };
 
 }  // namespace tl::svg

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "svg/drawing.h"
+#include "svg/css.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
 #include "svg/shapes.h"
@@ -46,6 +47,7 @@ class Loader {
   bool ChildTransform(pugi::xml_node node, std::string_view local, const Affine& ctm, Affine& out,
                       const std::string& description, Location where);
   bool Viewport(pugi::xml_node node, Affine& out, std::string& message);
+  void MarkWhatReachesTheShape(pugi::xml_node node, Element& e);
 
   std::optional<std::string> Attribute(pugi::xml_node node, std::string_view name) {
     pugi::xml_attribute a = node.attribute(std::string(name).c_str());
@@ -255,6 +257,24 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
   }
 }
 
+// Whether a stylesheet rule names the shape's element type, and whether an
+// animation changes its geometry.
+void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
+  const Stylesheet& sheet = state_.stylesheet;
+  if (sheet.typed.empty() && state_.animations.empty()) return;
+  const std::string id = Attribute(node, "id").value_or("");
+  const std::string classes = sheet.typed.empty() ? std::string() : Attribute(node, "class").value_or("");
+  for (const CompoundSelector& subject : sheet.typed) {
+    if (MayMatch(subject, e.local_name, id, classes)) e.typed_by_stylesheet = true;
+  }
+  const auto geometry = GeometryAttributes(e.local_name);
+  for (const Drawing::Animation& a : state_.animations) {
+    const bool mine = (!a.target_id.empty() && a.target_id == id) || a.target_at == e.name_begin;
+    if (mine && std::find(geometry.begin(), geometry.end(), a.attribute) != geometry.end())
+      e.geometry_animated = true;
+  }
+}
+
 void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine& ctm, ArtNode& into) {
   Element e;
   e.local_name = std::string(local);
@@ -317,6 +337,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
     Warn(e.where, e.description, "cannot find its markup in the file; left unchanged");
     return;
   }
+  if (local != "path") MarkWhatReachesTheShape(node, e);
 
   if (!e.identity) {
     for (const Subpath& sub : read) {
@@ -385,17 +406,36 @@ void FillPaths(ArtNode& node, const std::vector<Drawing::Element>& elements) {
   for (ArtNode& member : node.children) fill(member);
 }
 
-// Every id in the document, also of elements that are not art, so that a
-// selection can tell "no such id" from "names no path".
-std::vector<std::string> CollectIds(pugi::xml_node root) {
-  std::vector<std::string> ids;
+// One walk over every element before the art is read: every id, also of
+// elements that are not art, so that a selection can tell "no such id" from
+// "names no path"; the stylesheets; and the animations with what they
+// target.
+void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state) {
   pugi::xml_node node = root;
   while (node) {
     if (node.type() == pugi::node_element) {
       pugi::xml_attribute id = node.attribute("id");
       if (id) {
         std::string value;
-        ids.push_back(DecodeAttribute(id.value(), value) ? value : std::string(id.value()));
+        state.ids.push_back(DecodeAttribute(id.value(), value) ? value : std::string(id.value()));
+      }
+      const std::string_view local = LocalName(node.name());
+      if (local == "style") {
+        for (pugi::xml_node text = node.first_child(); text; text = text.next_sibling()) {
+          if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata)
+            ReadStylesheet(text.value(), state.stylesheet);
+        }
+      } else if (local == "animate" || local == "set") {
+        Drawing::Animation animation;
+        animation.attribute = node.attribute("attributeName").value();
+        std::string_view href = node.attribute("href").value();
+        if (href.empty()) href = node.attribute("xlink:href").value();
+        if (href.starts_with("#")) {
+          animation.target_id = std::string(href.substr(1));
+        } else if (node.parent().type() == pugi::node_element) {
+          animation.target_at = static_cast<std::size_t>(node.parent().name() - buffer);
+        }
+        state.animations.push_back(std::move(animation));
       }
     }
     if (node.first_child()) {
@@ -406,8 +446,7 @@ std::vector<std::string> CollectIds(pugi::xml_node root) {
     if (!node || node == root) break;
     node = node.next_sibling();
   }
-  std::sort(ids.begin(), ids.end());
-  return ids;
+  std::sort(state.ids.begin(), state.ids.end());
 }
 
 }  // namespace
@@ -453,13 +492,13 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     return fail(offset, std::string("the file is not well-formed XML: ") + result.description());
   }
   pugi::xml_node root = document.document_element();
+  Survey(root, buffer.get(), state);
   Loader loader(state, buffer.get(), state.original.size());
   LoadError root_error;
   if (!loader.Root(root, &root_error)) {
     if (error) *error = root_error;
     return nullptr;
   }
-  state.ids = CollectIds(root);
   document.reset();
   buffer.reset();
   FillPaths(state.root, state.elements);

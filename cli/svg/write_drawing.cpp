@@ -1,11 +1,13 @@
 // Writing: the original bytes with only the markup of the elements whose
 // points moved replaced, element by element in the order of the file.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
+#include "svg/reshape.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
 
@@ -115,6 +117,40 @@ std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& 
   return user;
 }
 
+bool Finite(const std::vector<Subpath>& subpaths) {
+  for (const Subpath& sub : subpaths) {
+    for (const SegmentRecord& r : sub.segments) {
+      for (const RealPoint& q : {r.anchor, r.in, r.out})
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    }
+  }
+  return true;
+}
+
+// Path data of finite subpaths.
+std::string PathData(const std::vector<Subpath>& subpaths) {
+  std::string d;
+  PrintPathData(subpaths, d);
+  return d;
+}
+
+// A shape that is still that shape keeps its element: its changed geometry
+// attributes take their new values, or are added where they were absent.
+bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const std::vector<Subpath>& user,
+                    std::vector<Edit>& mine) {
+  if (read.size() != 1 || user.size() != 1) return false;
+  std::vector<AttributeText> changed;
+  if (!ReshapeAttributes(e.local_name, read[0], user[0], changed)) return false;
+  for (AttributeText& a : changed) {
+    if (const Element::Attribute* attr = e.Find(a.name)) {
+      mine.push_back({attr->value_begin, attr->value_end, std::move(a.text)});
+    } else {
+      mine.push_back({e.insert_at, e.insert_at, " " + std::string(a.name) + "=\"" + a.text + "\""});
+    }
+  }
+  return true;
+}
+
 // A shape that becomes a <path>: same prefix, same other attributes, its
 // geometry attributes replaced by `d` where the first of them stood. Returns
 // false, with the reason in `message`, when its markup cannot be changed.
@@ -207,21 +243,25 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     const std::string tag = TagText(p);
 
     std::vector<Edit> mine;
-    std::string d;
-    if (!PrintPathData(UserSubpaths(e, read, p, s.turn_rounding), d)) {
+    const std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+    if (!Finite(user)) {
       problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");
       continue;
     }
     if (e.local_name == "path") {
       const Element::Attribute* attr = e.Find("d");
       if (!attr) continue;
-      mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-    } else {
+      mine.push_back({attr->value_begin, attr->value_end, PathData(user)});
+    } else if (!KeepShapeEdits(e, read, user, mine)) {
       std::string message;
-      if (!ShapeToPathEdits(e, original, d, mine, message)) {
+      if (!ShapeToPathEdits(e, original, PathData(user), mine, message)) {
         if (!message.empty()) problem(e, std::move(message));
         continue;
       }
+      const std::string became = "became a <path>, as it is no longer a " + e.local_name;
+      if (e.typed_by_stylesheet)
+        problem(e, became + ": the stylesheet rules for " + e.local_name + " no longer reach it");
+      if (e.geometry_animated) problem(e, became + ": the animation of its geometry no longer applies");
     }
     if (!tag.empty()) TagEdit(e, tag, mine);
     if (!Emit(mine, original, at, sink)) return false;

@@ -53,5 +53,36 @@ TEST_F(FaithfulTest, AnUnmovedAnchorKeepsItsTextBesideASnap) {
   EXPECT_NE(d.find(" L90.123 150.456"), std::string::npos) << d;
 }
 
+// Stylesheets and animations that name a shape's element still reach it
+// where it is still that shape; where it cannot be, the user is told.
+TEST_F(FaithfulTest, ShapesKeepTheirElementAndWhatReachesIt) {
+  Write("in.svg", Svg("<style>circle{fill:red} line{stroke:black}</style>\n"
+                      "<line id=\"l\" x1=\"0\" y1=\"0\" x2=\"50\" y2=\"3\"/>\n"
+                      "<rect id=\"r\" x=\"10\" y=\"10\" width=\"50\" height=\"30\" transform=\"rotate(2)\">"
+                      "<animate attributeName=\"width\" to=\"60\" dur=\"2s\"/></rect>\n"
+                      "<circle id=\"c\" cx=\"50\" cy=\"50\" r=\"10\"/>"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string out = Read("out.svg");
+  EXPECT_NE(out.find("<line id=\"l\" x1=\"0\" y1=\"1.5\" x2=\"50\" y2=\"1.5\" data-tidyline-axis"), std::string::npos)
+      << out;
+  // Square on the page: in its own, turned coordinates no longer a rect.
+  EXPECT_NE(out.find("<path id=\"r\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<path id=\"c\" d=\"M60 50 L50 60 L40 50 L50 40 Z\""), std::string::npos) << out;
+  EXPECT_NE(result.err.find("<circle id=\"c\">: became a <path>"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("<rect id=\"r\">: became a <path>"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("animation of its geometry"), std::string::npos) << result.err;
+
+  // Without the turn the rect is square already: it stays as it is, its
+  // animation with it.
+  const std::string rect = "<rect id=\"r\" x=\"10\" y=\"10\" width=\"50\" height=\"30\">"
+                           "<animate attributeName=\"width\" to=\"60\" dur=\"2s\"/></rect>";
+  Write("in.svg", Svg(rect + "<path d=\"M0 0 L100 3\"/>"));
+  const Result square = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(square.status, 0) << square.err;
+  EXPECT_EQ(square.err, "");
+  EXPECT_NE(Read("out.svg").find(rect), std::string::npos) << Read("out.svg");
+}
+
 }  // namespace
 }  // namespace tidyline_cli_test
