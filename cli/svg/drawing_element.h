@@ -11,6 +11,7 @@
 #include "svg/css.h"
 #include "svg/drawing.h"
 #include "svg/matrix.h"
+#include "svg/xml_text.h"
 
 namespace tl::svg {
 
@@ -117,6 +118,7 @@ struct Drawing::State {
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
   float turn_rounding = 0;       // see AllowTurnRounding
+  Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;
 };

@@ -53,7 +53,7 @@ class Loader {
     pugi::xml_attribute a = node.attribute(std::string(name).c_str());
     if (!a) return std::nullopt;
     std::string value;
-    if (!DecodeAttribute(a.value(), value)) return std::string(a.value());
+    if (!DecodeAttribute(a.value(), value, &state_.entities)) return std::string(a.value());
     return value;
   }
   bool Offset(const char* p, std::size_t& out) const {
@@ -85,14 +85,16 @@ class Loader {
   const char* buffer_;
   std::size_t size_;
   LineCounter lines_;
-  std::vector<std::pair<std::string_view, std::string_view>> namespaces_;  // prefix, URI
+  std::vector<std::pair<std::string_view, std::string>> namespaces_;  // prefix, URI
 };
 
 void Loader::PushNamespaces(pugi::xml_node node) {
   for (pugi::xml_attribute a : node.attributes()) {
     std::string_view name = a.name();
-    if (name == "xmlns") namespaces_.emplace_back("", a.value());
-    else if (name.starts_with("xmlns:")) namespaces_.emplace_back(name.substr(6), a.value());
+    if (name != "xmlns" && !name.starts_with("xmlns:")) continue;
+    std::string uri;
+    if (!DecodeAttribute(a.value(), uri, &state_.entities)) uri = a.value();
+    namespaces_.emplace_back(name == "xmlns" ? std::string_view() : name.substr(6), std::move(uri));
   }
 }
 
@@ -417,7 +419,7 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state) {
       pugi::xml_attribute id = node.attribute("id");
       if (id) {
         std::string value;
-        state.ids.push_back(DecodeAttribute(id.value(), value) ? value : std::string(id.value()));
+        state.ids.push_back(DecodeAttribute(id.value(), value, &state.entities) ? value : std::string(id.value()));
       }
       const std::string_view local = LocalName(node.name());
       if (local == "style") {
@@ -492,10 +494,20 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     return fail(offset, std::string("the file is not well-formed XML: ") + result.description());
   }
   pugi::xml_node root = document.document_element();
+  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+    if (node.type() == pugi::node_doctype) state.entities.Declare(node.value());
+  }
   Survey(root, buffer.get(), state);
   Loader loader(state, buffer.get(), state.original.size());
   LoadError root_error;
-  if (!loader.Root(root, &root_error)) {
+  const bool read = loader.Root(root, &root_error);
+  if (state.entities.exceeded()) {
+    bytes = std::move(state.original);
+    return fail(0, "the document's entities nest deeper than " + std::to_string(Entities::kMaxDepth) +
+                       " or expand to more than " + std::to_string(Entities::kMaxExpansion >> 20) +
+                       " MiB (an entity bomb?); the file is refused");
+  }
+  if (!read) {
     if (error) *error = root_error;
     return nullptr;
   }
