@@ -335,8 +335,8 @@ int Run(const Options& options, const char* argv0, Streams io) {
   progress.Stage("writing", 0.72, 1.0);
   std::string report;
   if (options.report != ReportFormat::kNone) {
-    const RunReport measured =
-        MeasureRun(mode, RunAxis(mode, options.constrain_angle.value_or(0), paths), passes, paths);
+    RunReport measured = MeasureRun(mode, RunAxis(mode, options.constrain_angle.value_or(0), paths), passes, paths);
+    measured.left_out = options.select.empty() ? drawing->LeftOutCount() : 0;
     report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
   }
   std::string comparison;

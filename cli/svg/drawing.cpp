@@ -29,8 +29,22 @@ void Drawing::AllowTurnRounding(float extent, int turns) {
 }
 
 void Drawing::SelectAll() {
-  ForEachNode(state_->root, [](ArtNode& n) { n.selected = true; });
+  ForEachNode(state_->root, [](ArtNode& n) { n.selected = !n.left_out; });
 }
+
+namespace {
+
+// Elements holding paths under `node` (a compound path counts once).
+std::size_t CountLeftOut(const ArtNode& node) {
+  if (node.kind != ArtKind::kGroup) return node.left_out ? 1 : 0;
+  std::size_t count = 0;
+  for (const ArtNode& child : node.children) count += CountLeftOut(child);
+  return count;
+}
+
+}  // namespace
+
+std::size_t Drawing::LeftOutCount() const { return CountLeftOut(state_->root); }
 
 SelectionReport Drawing::Select(std::span<const std::string> ids) {
   ForEachNode(state_->root, [](ArtNode& n) { n.selected = false; });

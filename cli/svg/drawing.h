@@ -80,6 +80,9 @@ enum class ArtKind { kGroup, kPath, kCompoundPath };
 struct ArtNode {
   ArtKind kind = ArtKind::kGroup;
   bool selected = false;
+  // Hidden (display:none here or above) or in a locked layer: Select All
+  // leaves it out, a selection by id still reaches it.
+  bool left_out = false;
   std::string id;       // the element's id; empty for a compound path's members
   std::string element;  // element name: "svg", "g", "path", "rect", ...
   Location where;
@@ -115,7 +118,8 @@ class Drawing {
   Drawing(const Drawing&) = delete;
   Drawing& operator=(const Drawing&) = delete;
 
-  /// The root <svg> element as a group; every path is selected.
+  /// The root <svg> element as a group; every path is selected but those
+  /// SelectAll leaves out.
   ArtNode& root();
   const ArtNode& root() const;
 
@@ -124,7 +128,11 @@ class Drawing {
   /// Selects exactly the art named by these ids: a named group or compound
   /// path selects all its members (and itself), a named path itself.
   SelectionReport Select(std::span<const std::string> ids);
+  /// Selects every path, as a host's Select All does: not those left out
+  /// (hidden, or in a locked layer).
   void SelectAll();
+  /// How many elements holding paths SelectAll leaves out.
+  std::size_t LeftOutCount() const;
   std::size_t SelectedPathCount() const;
 
   /// The run turned the selected paths into an axis frame and back `turns`

@@ -9,6 +9,7 @@
 #include "svg/css.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
+#include "svg/number.h"
 #include "svg/shapes.h"
 #include "svg/transform.h"
 #include "svg/xml_text.h"
@@ -42,10 +43,33 @@ class Loader {
  private:
   using Element = Drawing::Element;
 
-  void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth);
-  void ReadPath(pugi::xml_node node, std::string_view local, const Affine& ctm, ArtNode& into);
-  bool ChildTransform(pugi::xml_node node, std::string_view local, const Affine& ctm, Affine& out,
-                      const std::string& description, Location where);
+  void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, bool left_out);
+  void ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
+                ArtNode& into, bool left_out);
+  bool OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
+                    const std::string& description, Location where, std::string_view consequence);
+  bool ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
+                      Affine& out, const std::string& description, Location where);
+
+  // The style attribute's declarations, read once per element; `storage`
+  // holds its text where it had to be decoded.
+  StyleProperties Style(pugi::xml_node node, std::string& storage) {
+    pugi::xml_attribute a = node.attribute("style");
+    if (!a) return {};
+    std::string_view raw = a.value();
+    if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return ReadStyleAttribute(raw);
+    if (!DecodeAttribute(raw, storage, &state_.entities)) storage = raw;
+    return ReadStyleAttribute(storage);
+  }
+  // display:none, in its style or as an attribute.
+  static bool Hidden(pugi::xml_node node, const StyleProperties& style) {
+    if (style.display) return *style.display == "none";
+    return std::string_view(node.attribute("display").value()) == "none";
+  }
+  // A layer (or any element) locked in Inkscape.
+  static bool Locked(pugi::xml_node node) {
+    return std::string_view(node.attribute("sodipodi:insensitive").value()) == "true";
+  }
   bool Viewport(pugi::xml_node node, Affine& out, std::string& message);
   void MarkWhatReachesTheShape(pugi::xml_node node, Element& e);
 
@@ -126,19 +150,14 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   // The outermost <svg>'s viewBox maps the document to the page; the
   // document's own coordinates are those inside it. Its transform counts.
   Affine ctm;
-  std::optional<std::string> transform = Attribute(root, "transform");
-  ParseError parse_error;
-  if (transform && !ParseTransform(*transform, ctm, parse_error)) {
-    Warn(node.where, Describe(root),
-         "cannot read its transform (expected " + parse_error.expected + " at offset " +
-             std::to_string(parse_error.offset) + "); the drawing is left unchanged");
-    return true;
-  }
+  std::string style_text;
+  const StyleProperties style = Style(root, style_text);
+  if (!OwnTransform(root, "svg", style, ctm, Describe(root), node.where, "the drawing is left unchanged")) return true;
   if (!ctm.Inverse()) {
     Warn(node.where, Describe(root), "its transform is singular; the drawing is left unchanged");
     return true;
   }
-  Walk(root, ctm, node, 0);
+  Walk(root, ctm, node, 0, false);
   return true;
 }
 
@@ -198,17 +217,86 @@ bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
   return true;
 }
 
-bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const Affine& ctm, Affine& out,
-                            const std::string& description, Location where) {
-  Affine own;
-  std::optional<std::string> transform = Attribute(node, "transform");
-  ParseError parse_error;
-  if (transform && !ParseTransform(*transform, own, parse_error)) {
-    Warn(where, description,
-         "cannot read its transform (expected " + parse_error.expected + " at offset " +
-             std::to_string(parse_error.offset) + "); left unchanged");
-    return false;
+// Whether a transform-origin leaves the transform's centre at the origin of
+// the element's coordinates, where SVG's own transforms have it.
+bool OriginAtZero(std::string_view origin) {
+  std::size_t at = 0, tokens = 0;
+  while (at < origin.size()) {
+    while (at < origin.size() && (origin[at] == ' ' || origin[at] == '\t' || origin[at] == '\n')) ++at;
+    if (at == origin.size()) break;
+    std::size_t end = at;
+    while (end < origin.size() && origin[end] != ' ' && origin[end] != '\t' && origin[end] != '\n') ++end;
+    const std::string_view token = origin.substr(at, end - at);
+    at = end;
+    ++tokens;
+    if (token == "left" || token == "top") continue;
+    float value = 1;
+    const NumberScan scan = ScanFloat(token.data(), token.data() + token.size(), value);
+    const std::string_view unit(scan.end, static_cast<std::size_t>(token.data() + token.size() - scan.end));
+    if (scan.status != NumberStatus::kOk || value != 0 || !(unit.empty() || unit == "px" || unit == "%")) return false;
   }
+  return tokens <= 3;
+}
+
+// The element's own transform: the CSS transform property of its style,
+// which overrides the transform attribute, or that attribute. False, with a
+// warning, where it cannot be read or where CSS places the element
+// otherwise than its attributes say.
+bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
+                          const std::string& description, Location where, std::string_view consequence) {
+  ParseError parse_error;
+  std::optional<std::string> transform;
+  if (style.transform) {
+    if (!ParseCssTransform(*style.transform, own, parse_error)) {
+      Warn(where, description,
+           "cannot read the transform of its style (expected " + parse_error.expected + " at offset " +
+               std::to_string(parse_error.offset) + "); " + std::string(consequence));
+      return false;
+    }
+  } else {
+    transform = Attribute(node, "transform");
+    if (transform && !ParseTransform(*transform, own, parse_error)) {
+      Warn(where, description,
+           "cannot read its transform (expected " + parse_error.expected + " at offset " +
+               std::to_string(parse_error.offset) + "); " + std::string(consequence));
+      return false;
+    }
+  }
+  if (style.transform || transform) {
+    std::optional<std::string> origin_attribute, box_attribute;
+    std::optional<std::string_view> origin = style.transform_origin, box = style.transform_box;
+    if (!origin && (origin_attribute = Attribute(node, "transform-origin"))) origin = *origin_attribute;
+    if (!box && (box_attribute = Attribute(node, "transform-box"))) box = *box_attribute;
+    if (origin && !OriginAtZero(*origin)) {
+      Warn(where, description,
+           "its transform-origin moves the centre of its transform, which is not read; " + std::string(consequence));
+      return false;
+    }
+    if (box && *box != "view-box") {
+      Warn(where, description,
+           "its transform-box moves the centre of its transform, which is not read; " + std::string(consequence));
+      return false;
+    }
+  }
+  const std::vector<CompoundSelector>& rules = state_.stylesheet.transforming;
+  if (!rules.empty()) {
+    const std::string id = Attribute(node, "id").value_or("");
+    const std::string classes = Attribute(node, "class").value_or("");
+    for (const CompoundSelector& subject : rules) {
+      if (MayMatch(subject, local, id, classes)) {
+        Warn(where, description,
+             "a stylesheet rule may set its transform, which is not read; " + std::string(consequence));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style,
+                            const Affine& ctm, Affine& out, const std::string& description, Location where) {
+  Affine own;
+  if (!OwnTransform(node, local, style, own, description, where, "left unchanged")) return false;
   out = ctm.Then(own);
   if (local == "svg") {
     Affine viewport;
@@ -228,31 +316,36 @@ bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const A
   return true;
 }
 
-void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth) {
+void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, bool left_out) {
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     std::size_t mark = namespaces_.size();
     PushNamespaces(child);
     std::string_view local = LocalName(child.name());
-    if (IsSvg(child)) {
+    if (IsSvg(child) && (IsContainer(local) || local == "path" || IsShape(local))) {
+      std::string style_text;
+      const StyleProperties style = Style(child, style_text);
+      // What a host's Select All leaves out: hidden content and locked layers.
+      const bool skipped = left_out || Hidden(child, style) || Locked(child);
       if (IsContainer(local)) {
         std::string description = Describe(child);
         Location where = Where(child);
         Affine inner;
         if (depth >= kMaxDepth) {
           Warn(where, description, "groups are nested too deeply; left unchanged");
-        } else if (ChildTransform(child, local, ctm, inner, description, where)) {
+        } else if (ChildTransform(child, local, style, ctm, inner, description, where)) {
           ArtNode group;
           group.kind = ArtKind::kGroup;
           group.element = std::string(local);
           group.id = Attribute(child, "id").value_or("");
           group.where = where;
           group.element_index = kNoElement;
-          Walk(child, inner, group, depth + 1);
+          group.left_out = skipped;
+          Walk(child, inner, group, depth + 1, skipped);
           into.children.push_back(std::move(group));
         }
-      } else if (local == "path" || IsShape(local)) {
-        ReadPath(child, local, ctm, into);
+      } else {
+        ReadPath(child, local, style, ctm, into, skipped);
       }
     }
     namespaces_.resize(mark);
@@ -277,7 +370,8 @@ void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
   }
 }
 
-void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine& ctm, ArtNode& into) {
+void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
+                      ArtNode& into, bool left_out) {
   Element e;
   e.local_name = std::string(local);
   e.description = Describe(node);
@@ -306,7 +400,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   if (read.empty()) return;  // draws nothing
 
   Affine m;
-  if (!ChildTransform(node, local, ctm, m, e.description, e.where)) return;
+  if (!ChildTransform(node, local, style, ctm, m, e.description, e.where)) return;
   e.forward = m;
   e.inverse = *m.Inverse();
   e.identity = m.IsIdentity();
@@ -363,6 +457,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
   art.element = e.local_name;
   art.where = e.where;
   art.element_index = index;
+  art.left_out = left_out;
   if (read.size() == 1) {
     art.kind = ArtKind::kPath;
   } else {
@@ -374,6 +469,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const Affine&
       member.where = e.where;
       member.element_index = index;
       member.subpath_index = static_cast<std::uint32_t>(i);
+      member.left_out = left_out;
       art.children.push_back(std::move(member));
     }
   }

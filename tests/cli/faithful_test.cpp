@@ -84,5 +84,29 @@ TEST_F(FaithfulTest, ShapesKeepTheirElementAndWhatReachesIt) {
   EXPECT_NE(Read("out.svg").find(rect), std::string::npos) << Read("out.svg");
 }
 
+// Hidden content and locked layers are not selected unless named; the report
+// says how many elements were left out.
+TEST_F(FaithfulTest, HiddenAndLockedLayersAreLeftOutAndCounted) {
+  const std::string hidden = R"(<g id="sketch" style="display:none"><path id="h" d="M0 0 L10 1"/></g>)";
+  const std::string locked = R"(<g id="base" sodipodi:insensitive="true"><path id="k" d="M0 20 L10 21"/></g>)";
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\">\n" +
+                          hidden + "\n" + locked + "\n<path id=\"v\" d=\"M0 40 L10 41\"/>\n</svg>\n";
+  Write("in.svg", svg);
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--report"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string out = Read("out.svg");
+  EXPECT_NE(out.find(hidden), std::string::npos);
+  EXPECT_NE(out.find(locked), std::string::npos);
+  EXPECT_NE(AttributeOf(out, "v", "d"), "M0 40 L10 41");
+  EXPECT_NE(result.out.find("2 elements hidden or in a locked layer left out of the selection"), std::string::npos)
+      << result.out;
+
+  const Result named = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--select", "sketch", "--select", "k"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(AttributeOf(Read("out.svg"), "h", "d"), "M0 0.5 L10 0.5");
+  EXPECT_EQ(AttributeOf(Read("out.svg"), "k", "d"), "M0 20.5 L10 20.5");
+}
+
 }  // namespace
 }  // namespace tidyline_cli_test

@@ -502,6 +502,8 @@ TEST(DrawingEntities, AreExpandedInNamespacesAndTheAttributesThatPlaceArt) {
       {"points", "<!ENTITY pts \"0,0 10,1\">", "<polyline points='&pts;'/>", "M0 0 L10 1"},
       {"transform", "<!ENTITY move 'translate(5 0)'>", "<g transform='&move;'><path d='M0 0 L10 1'/></g>",
        "M5 0 L15 1"},
+      {"transform in a style", "<!ENTITY turn 'transform: translate(5px, 0px)'>",
+       "<path style='&turn;' d='M0 0 L10 1'/>", "M5 0 L15 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -552,6 +554,72 @@ TEST(DrawingEntities, AnEntityBombIsRefused) {
               nullptr);
     EXPECT_NE(error.message.find("entity bomb"), std::string::npos) << error.message;
   }
+}
+
+// The first point of the one path under a CSS transform, in document
+// coordinates; nothing when the element was left alone (with a warning).
+TEST(DrawingCssTransforms, AreAppliedOrTheElementIsLeftAlone) {
+  struct Case {
+    std::string name;
+    std::string body;
+    bool read;                 // the path is art
+    RealPoint first;           // its first point on the page
+    std::string warning = "";  // part of the warning when left alone
+  };
+  const std::vector<Case> cases = {
+      {"style on a group", "<g style='fill:none; transform: rotate(90deg)'><path d='M10 0 L20 1'/></g>", true, {0, 10}},
+      {"style overrides the attribute", "<path transform='translate(100 0)' style='transform:translate(5px,0)' d='M0 0 L1 1'/>",
+       true, {5, 0}},
+      {"origin at zero changes nothing", "<path style='transform:translate(5px,0);transform-origin:0 0' d='M0 0 L1 1'/>",
+       true, {5, 0}},
+      {"transform-origin elsewhere", "<g style='transform:rotate(30deg);transform-origin:center'><path d='M0 0 L1 1'/></g>",
+       false, {}, "transform-origin"},
+      {"transform-origin as an attribute", "<path transform='rotate(30)' transform-origin='10 10' d='M0 0 L1 1'/>",
+       false, {}, "transform-origin"},
+      {"transform-box", "<path style='transform:rotate(30deg); transform-box: fill-box' d='M0 0 L1 1'/>", false, {},
+       "transform-box"},
+      {"a stylesheet rule", "<style>g.turned { transform: rotate(30deg) }</style><g class='x turned'><path d='M0 0 L1 1'/></g>",
+       false, {}, "stylesheet rule may set its transform"},
+      {"attribute syntax in a style", "<path style='transform: rotate(30)' d='M0 0 L1 1'/>", false, {},
+       "cannot read the transform of its style"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(Wrap(c.body));
+    ASSERT_NE(drawing, nullptr);
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), c.read ? 1u : 0u);
+    if (c.read) {
+      EXPECT_NEAR(paths[0]->path.segments[0].anchor.x, c.first.x, 1e-5);
+      EXPECT_NEAR(paths[0]->path.segments[0].anchor.y, c.first.y, 1e-5);
+      EXPECT_TRUE(drawing->warnings().empty());
+    } else {
+      ASSERT_EQ(drawing->warnings().size(), 1u);
+      EXPECT_NE(drawing->warnings()[0].message.find(c.warning), std::string::npos) << drawing->warnings()[0].message;
+    }
+  }
+}
+
+// What a host's Select All would not select: hidden content and locked
+// layers. A selection by id still reaches them.
+TEST(DrawingSelection, HiddenAndLockedArtIsLeftOutOfSelectAll) {
+  auto drawing = Load(Wrap(
+      "<g id='hidden-layer' style='display:none'><g><path id='a' d='M0 0 L1 1'/></g></g>"
+      "<path id='b' display='none' d='M0 0 L1 1'/>"
+      "<g id='locked' sodipodi:insensitive='true'><path id='c' d='M0 0 L1 1 M5 5 L6 6'/></g>"
+      "<g style='display:inline'><path id='d' d='M0 0 L1 1'/></g>"
+      "<path id='e' style='display : none !important' d='M0 0 L1 1'/>"));
+  ASSERT_NE(drawing, nullptr);
+  auto selected = [&] {
+    std::string ids;
+    for (ArtNode* path : Paths(drawing->root()))
+      if (path->selected) ids += path->id.empty() ? "-" : path->id;
+    return ids;
+  };
+  EXPECT_EQ(selected(), "d");
+  EXPECT_EQ(drawing->LeftOutCount(), 4u);
+  EXPECT_TRUE(drawing->Select(std::vector<std::string>{"hidden-layer", "b", "c"}).unknown.empty());
+  EXPECT_EQ(selected(), "ab--");  // c is a compound path: its members have no id
 }
 
 }  // namespace
