@@ -1,6 +1,8 @@
 // Reading: the file parsed in place, its art tree, and where each element's
 // markup lies so that the writer can change just those bytes.
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
@@ -71,6 +73,11 @@ class Loader {
     return std::string_view(node.attribute("sodipodi:insensitive").value()) == "true";
   }
   bool Viewport(pugi::xml_node node, Affine& out, std::string& message);
+  void RootViewport(pugi::xml_node root, Affine& ctm);
+  bool ViewportLength(pugi::xml_node node, const char* name, double reference, const char* fallback, double& out,
+                      std::string& message);
+  bool ViewBox(pugi::xml_node node, std::optional<std::array<double, 4>>& box, std::string& message);
+  Affine Fit(pugi::xml_node node, const std::array<double, 4>& box, double x, double y, double width, double height);
   void MarkWhatReachesTheShape(pugi::xml_node node, Element& e);
 
   std::optional<std::string> Attribute(pugi::xml_node node, std::string_view name) {
@@ -110,6 +117,9 @@ class Loader {
   std::size_t size_;
   LineCounter lines_;
   std::vector<std::pair<std::string_view, std::string>> namespaces_;  // prefix, URI
+  // Width and height of the viewport around the element being read, in its
+  // parent's user units; nothing when not known.
+  std::optional<std::array<double, 2>> viewport_;
 };
 
 void Loader::PushNamespaces(pugi::xml_node node) {
@@ -134,6 +144,29 @@ bool Loader::IsSvg(pugi::xml_node node) const {
   return prefix.empty();
 }
 
+// The viewport the outermost <svg> establishes, for the percentages of nested
+// ones. A viewBox stretched unequally onto the page (preserveAspectRatio
+// none) changes angles: the drawing's coordinates are then stretched the
+// same way, in y only, so that angles are judged on the page as drawn.
+void Loader::RootViewport(pugi::xml_node root, Affine& ctm) {
+  std::string message;
+  std::optional<std::array<double, 4>> box;
+  double width = 0, height = 0;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const bool sized = ViewportLength(root, "width", nan, "100%", width, message) &&
+                     ViewportLength(root, "height", nan, "100%", height, message) && width > 0 && height > 0;
+  if (!ViewBox(root, box, message) || !box) {
+    if (sized) viewport_ = std::array<double, 2>{width, height};
+    return;
+  }
+  if ((*box)[2] <= 0 || (*box)[3] <= 0) return;
+  viewport_ = std::array<double, 2>{(*box)[2], (*box)[3]};
+  if (!sized) return;
+  const Affine fit = Fit(root, *box, 0, 0, width, height);
+  if (fit.a == fit.d) return;
+  ctm = ctm.Then({1, 0, 0, fit.d / fit.a, 0, 0});
+}
+
 bool Loader::Root(pugi::xml_node root, LoadError* error) {
   PushNamespaces(root);
   if (!IsSvg(root) || LocalName(root.name()) != "svg") {
@@ -153,6 +186,7 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   std::string style_text;
   const StyleProperties style = Style(root, style_text);
   if (!OwnTransform(root, "svg", style, ctm, Describe(root), node.where, "the drawing is left unchanged")) return true;
+  RootViewport(root, ctm);
   if (!ctm.Inverse()) {
     Warn(node.where, Describe(root), "its transform is singular; the drawing is left unchanged");
     return true;
@@ -161,44 +195,49 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   return true;
 }
 
-bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
-  double x = 0, y = 0;
-  for (auto [name, value] : {std::pair{"x", &x}, std::pair{"y", &y}}) {
-    std::optional<std::string> text = Attribute(node, name);
-    if (text && !ParseLength(*text, *value)) {
-      message = std::string("its ") + name + " \"" + *text + "\" is not a length in user units";
-      return false;
+// A viewport length in user units: a percentage is of `reference` (the
+// parent viewport's width or height, NaN when not known); absent, `fallback`.
+bool Loader::ViewportLength(pugi::xml_node node, const char* name, double reference, const char* fallback,
+                            double& out, std::string& message) {
+  std::optional<std::string> text = Attribute(node, name);
+  std::string_view value = text ? std::string_view(*text) : std::string_view(fallback);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (value.ends_with('%')) {
+    double percent = 0;
+    if (ParseLength(value.substr(0, value.size() - 1), percent) && std::isfinite(reference)) {
+      out = percent / 100 * reference;
+      return true;
     }
+  } else if (ParseLength(value, out)) {
+    return true;
   }
-  out = {1, 0, 0, 1, x, y};
+  message = std::string("its ") + name + " \"" + std::string(value) + "\" is not a length in user units";
+  if (value.ends_with('%')) message += " (the viewport around it has no known size)";
+  return false;
+}
+
+bool Loader::ViewBox(pugi::xml_node node, std::optional<std::array<double, 4>>& box, std::string& message) {
   std::optional<std::string> view_box = Attribute(node, "viewBox");
   if (!view_box) return true;
-  double box[4];
-  std::vector<Subpath> unused;
+  std::array<double, 4> values{};
   const char* p = view_box->data();
   const char* end = p + view_box->size();
-  for (double& v : box) {
+  for (double& v : values) {
     while (p != end && (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
-    double length = 0;
     const char* start = p;
     while (p != end && *p != ' ' && *p != ',' && *p != '\t' && *p != '\n' && *p != '\r') ++p;
-    if (!ParseLength(std::string_view(start, static_cast<std::size_t>(p - start)), length)) {
+    if (!ParseLength(std::string_view(start, static_cast<std::size_t>(p - start)), v)) {
       message = "its viewBox \"" + *view_box + "\" is not four numbers";
       return false;
     }
-    v = length;
   }
-  double width = 0, height = 0;
-  std::optional<std::string> w = Attribute(node, "width");
-  std::optional<std::string> h = Attribute(node, "height");
-  if (!w || !h || !ParseLength(*w, width) || !ParseLength(*h, height)) {
-    message = "it has a viewBox but no width and height in user units, so its contents cannot be placed";
-    return false;
-  }
-  if (box[2] <= 0 || box[3] <= 0 || width <= 0 || height <= 0) {
-    message = "its viewBox or size is empty, so nothing inside it is drawn";
-    return false;
-  }
+  box = values;
+  return true;
+}
+
+// The map from a viewBox into a viewport of `width` by `height` at (x, y).
+Affine Loader::Fit(pugi::xml_node node, const std::array<double, 4>& box, double x, double y, double width,
+                   double height) {
   double sx = width / box[2], sy = height / box[3];
   std::string align = Attribute(node, "preserveAspectRatio").value_or("xMidYMid meet");
   double ax = 0.5, ay = 0.5;
@@ -213,7 +252,41 @@ bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
   }
   double tx = x + ax * (width - box[2] * sx) - box[0] * sx;
   double ty = y + ay * (height - box[3] * sy) - box[1] * sy;
-  out = {sx, 0, 0, sy, tx, ty};
+  return {sx, 0, 0, sy, tx, ty};
+}
+
+// A nested <svg>: its x, y, width and height (100% when absent) in the
+// viewport around it, and its viewBox fitted into them. Sets viewport_ to
+// the size of the viewport it establishes.
+bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double parent_width = viewport_ ? (*viewport_)[0] : nan;
+  const double parent_height = viewport_ ? (*viewport_)[1] : nan;
+  double x = 0, y = 0, width = 0, height = 0;
+  if (!ViewportLength(node, "x", parent_width, "0", x, message) ||
+      !ViewportLength(node, "y", parent_height, "0", y, message)) {
+    return false;
+  }
+  std::optional<std::array<double, 4>> box;
+  if (!ViewBox(node, box, message)) return false;
+  const bool sized = ViewportLength(node, "width", parent_width, "100%", width, message) &&
+                     ViewportLength(node, "height", parent_height, "100%", height, message);
+  if (!box) {
+    out = {1, 0, 0, 1, x, y};
+    viewport_.reset();
+    if (sized) viewport_ = std::array<double, 2>{width, height};
+    return true;
+  }
+  if (!sized) {
+    message = "it has a viewBox but " + message + ", so its contents cannot be placed";
+    return false;
+  }
+  if ((*box)[2] <= 0 || (*box)[3] <= 0 || width <= 0 || height <= 0) {
+    message = "its viewBox or size is empty, so nothing inside it is drawn";
+    return false;
+  }
+  out = Fit(node, *box, x, y, width, height);
+  viewport_ = std::array<double, 2>{(*box)[2], (*box)[3]};
   return true;
 }
 
@@ -331,6 +404,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
         std::string description = Describe(child);
         Location where = Where(child);
         Affine inner;
+        const std::optional<std::array<double, 2>> outer_viewport = viewport_;
         if (depth >= kMaxDepth) {
           Warn(where, description, "groups are nested too deeply; left unchanged");
         } else if (ChildTransform(child, local, style, ctm, inner, description, where)) {
@@ -344,6 +418,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
           Walk(child, inner, group, depth + 1, skipped);
           into.children.push_back(std::move(group));
         }
+        if (local == "svg") viewport_ = outer_viewport;
       } else {
         ReadPath(child, local, style, ctm, into, skipped);
       }

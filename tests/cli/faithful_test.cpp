@@ -108,5 +108,36 @@ TEST_F(FaithfulTest, HiddenAndLockedLayersAreLeftOutAndCounted) {
   EXPECT_EQ(AttributeOf(Read("out.svg"), "k", "d"), "M0 20.5 L10 20.5");
 }
 
+// Angles are judged on the page as drawn, through stretched and nested
+// viewports, and the result is written back in the element's own units.
+TEST_F(FaithfulTest, ThePageAsDrawn) {
+  struct Case {
+    std::string name;
+    std::string svg;
+    std::string expected;  // the d of the path "p"
+  };
+  const std::vector<Case> cases = {
+      {"a root viewBox stretched 4:1 turns 27 degrees into 7",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="100" viewBox="0 0 100 100" )"
+       R"(preserveAspectRatio="none"><path id="p" d="M0 10 L100 60"/></svg>)",
+       "M0 35 L100 35"},
+      {"the same stretched 1:4 turns 27 degrees into 63",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="400" viewBox="0 0 100 100" )"
+       R"(preserveAspectRatio="none"><path id="p" d="M0 10 L100 60"/></svg>)",
+       "M0 10 L100 60"},
+      {"a nested viewBox without a size",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><svg viewBox="0 0 10 10">)"
+       R"(<path id="p" d="M0 1 L10 2"/></svg></svg>)",
+       "M0 1.5 L10 1.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("in.svg", c.svg);
+    const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(AttributeOf(Read("out.svg"), "p", "d"), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tidyline_cli_test

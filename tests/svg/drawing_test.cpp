@@ -398,7 +398,7 @@ TEST(DrawingWarnings, UnreadableElementsAreLeftAloneWithAReason) {
       {"<rect width='50%' height='10'/>", "is not a length"},
       {"<polygon points='0 0 1'/>", "expected a number"},
       {"<path transform='scale(1e30)' d='M1e30 0 L1 1'/>", "range of 32-bit floats"},
-      {"<svg viewBox='0 0 10 10'><path d='M0 0 L1 1'/></svg>", "no width and height"},
+      {"<svg viewBox='0 0 10 10' height='2em'><path d='M0 0 L1 1'/></svg>", "its height \"2em\" is not a length"},
   };
   for (const Case& c : cases) {
     std::string text = Wrap(c.body);
@@ -620,6 +620,40 @@ TEST(DrawingSelection, HiddenAndLockedArtIsLeftOutOfSelectAll) {
   EXPECT_EQ(drawing->LeftOutCount(), 4u);
   EXPECT_TRUE(drawing->Select(std::vector<std::string>{"hidden-layer", "b", "c"}).unknown.empty());
   EXPECT_EQ(selected(), "ab--");  // c is a compound path: its members have no id
+}
+
+// Viewports: a nested <svg> without a size fills the viewport around it, and
+// a root viewBox stretched unequally onto the page stretches the drawing's
+// coordinates with it, so that angles are those of the page as drawn.
+TEST(DrawingViewports, NestedAndStretchedViewportsAreMapped) {
+  struct Case {
+    std::string name;
+    std::string document;
+    RealPoint first;  // the one path's first point in document coordinates
+  };
+  const std::string ns = "xmlns='http://www.w3.org/2000/svg'";
+  const std::vector<Case> cases = {
+      {"nested, 100% by default",
+       "<svg " + ns + " viewBox='0 0 200 100'><svg viewBox='0 0 20 10'><path d='M1 1 L2 2'/></svg></svg>", {10, 10}},
+      {"nested, in percent", "<svg " + ns + " width='400' height='100'><svg x='50%' width='50%' height='100%' "
+       "viewBox='0 0 20 10'><path d='M1 1 L2 2'/></svg></svg>", {210, 10}},
+      {"nested, without a viewBox", "<svg " + ns + " viewBox='0 0 200 100'><svg x='5' y='7'><path d='M1 1 L2 2'/>"
+       "</svg></svg>", {6, 8}},
+      {"root stretched: y scaled by its share", "<svg " + ns + " width='400' height='100' viewBox='0 0 100 100' "
+       "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {1, 2}},
+      {"root evenly scaled: as read", "<svg " + ns + " width='400' height='400' viewBox='0 0 100 100' "
+       "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {1, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(c.document);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_TRUE(drawing->warnings().empty());
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_FLOAT_EQ(paths[0]->path.segments[0].anchor.x, c.first.x);
+    EXPECT_FLOAT_EQ(paths[0]->path.segments[0].anchor.y, c.first.y);
+  }
 }
 
 }  // namespace
