@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -79,6 +80,7 @@ class Loader {
   bool ViewBox(pugi::xml_node node, std::optional<std::array<double, 4>>& box, std::string& message);
   Affine Fit(pugi::xml_node node, const std::array<double, 4>& box, double x, double y, double width, double height);
   void MarkWhatReachesTheShape(pugi::xml_node node, Element& e);
+  std::optional<std::string> ShapeLength(pugi::xml_node node, std::string_view name);
 
   std::optional<std::string> Attribute(pugi::xml_node node, std::string_view name) {
     pugi::xml_attribute a = node.attribute(std::string(name).c_str());
@@ -427,6 +429,22 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
   }
 }
 
+// A shape's attribute; a percentage of the viewport around it is given in
+// user units.
+std::optional<std::string> Loader::ShapeLength(pugi::xml_node node, std::string_view name) {
+  std::optional<std::string> value = Attribute(node, name);
+  if (!value || !viewport_ || !value->ends_with('%')) return value;
+  double percent = 0;
+  if (!ParseLength(std::string_view(*value).substr(0, value->size() - 1), percent)) return value;
+  const auto [width, height] = *viewport_;
+  const double reference = name == "r"                                  ? std::sqrt((width * width + height * height) / 2)
+                           : name.starts_with('y') || name == "height" || name == "cy" || name == "ry" ? height
+                                                                                                      : width;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", percent / 100 * reference);
+  return std::string(text);
+}
+
 // Whether a stylesheet rule names the shape's element type, and whether an
 // animation changes its geometry.
 void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
@@ -465,7 +483,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
       return;
     }
   } else {
-    AttributeLookup lookup = [&](std::string_view name) { return Attribute(node, name); };
+    AttributeLookup lookup = [&](std::string_view name) { return ShapeLength(node, name); };
     ShapeStatus status = ShapeToSubpaths(local, lookup, read, message);
     if (status == ShapeStatus::kError) {
       Warn(e.where, e.description, "cannot read it as a path: " + message + "; left unchanged");

@@ -395,7 +395,7 @@ TEST(DrawingWarnings, UnreadableElementsAreLeftAloneWithAReason) {
       {"<path transform='scale(0 1)' d='M0 0 L1 1'/>", "singular"},
       {"<g transform='matrix(1 2 2 4 0 0)'><path d='M0 0 L1 1'/></g>", "singular"},
       {"<path transform='scale(2' d='M0 0 L1 1'/>", "expected ')' at offset 7"},
-      {"<rect width='50%' height='10'/>", "is not a length"},
+      {"<rect width='3em' height='10'/>", "is not a length"},
       {"<polygon points='0 0 1'/>", "expected a number"},
       {"<path transform='scale(1e30)' d='M1e30 0 L1 1'/>", "range of 32-bit floats"},
       {"<svg viewBox='0 0 10 10' height='2em'><path d='M0 0 L1 1'/></svg>", "its height \"2em\" is not a length"},
@@ -641,6 +641,9 @@ TEST(DrawingViewports, NestedAndStretchedViewportsAreMapped) {
        "</svg></svg>", {6, 8}},
       {"root stretched: y scaled by its share", "<svg " + ns + " width='400' height='100' viewBox='0 0 100 100' "
        "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {1, 2}},
+      {"a shape's percentages, of the viewport around it",
+       "<svg " + ns + " viewBox='0 0 200 100'><svg width='50%'><rect x='10%' y='50%' width='1' height='1'/></svg></svg>",
+       {10, 50}},
       {"root evenly scaled: as read", "<svg " + ns + " width='400' height='400' viewBox='0 0 100 100' "
        "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {1, 8}},
   };
