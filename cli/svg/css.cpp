@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "svg/number.h"
+
 namespace tl::svg {
 namespace {
 
@@ -150,6 +152,25 @@ StyleProperties ReadStyleAttribute(std::string_view style) {
     else if (SameName(name, "display")) properties.display = value;
   });
   return properties;
+}
+
+bool TransformOriginAtZero(std::string_view origin) {
+  std::size_t at = 0, tokens = 0;
+  while (at < origin.size()) {
+    while (at < origin.size() && IsSpace(origin[at])) ++at;
+    if (at == origin.size()) break;
+    std::size_t end = at;
+    while (end < origin.size() && !IsSpace(origin[end])) ++end;
+    const std::string_view token = origin.substr(at, end - at);
+    at = end;
+    ++tokens;
+    if (token == "left" || token == "top") continue;
+    float value = 1;
+    const NumberScan scan = ScanFloat(token.data(), token.data() + token.size(), value);
+    const std::string_view unit(scan.end, static_cast<std::size_t>(token.data() + token.size() - scan.end));
+    if (scan.status != NumberStatus::kOk || value != 0 || !(unit.empty() || unit == "px" || unit == "%")) return false;
+  }
+  return tokens <= 3;
 }
 
 void ReadStylesheet(std::string_view text, Stylesheet& into) {

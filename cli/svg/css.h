@@ -20,6 +20,11 @@ struct StyleProperties {
 };
 StyleProperties ReadStyleAttribute(std::string_view style);
 
+/// Whether a transform-origin value leaves a transform's centre at the
+/// origin of the element's coordinates, where SVG's own transforms have it:
+/// zeros (px or %), left, top.
+bool TransformOriginAtZero(std::string_view origin);
+
 /// The subject of a selector (its last compound): a type (empty for any), an
 /// id (empty for any) and classes. Attribute selectors and pseudo-classes
 /// are not kept: the compound then reaches more elements, never fewer.
