@@ -117,6 +117,7 @@ std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& 
   return user;
 }
 
+// True when every point is finite.
 bool Finite(const std::vector<Subpath>& subpaths) {
   for (const Subpath& sub : subpaths) {
     for (const SegmentRecord& r : sub.segments) {
@@ -125,13 +126,6 @@ bool Finite(const std::vector<Subpath>& subpaths) {
     }
   }
   return true;
-}
-
-// Path data of finite subpaths.
-std::string PathData(const std::vector<Subpath>& subpaths) {
-  std::string d;
-  PrintPathData(subpaths, d);
-  return d;
 }
 
 // A shape that is still that shape keeps its element: its changed geometry
@@ -244,17 +238,19 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
 
     std::vector<Edit> mine;
     const std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
-    if (!Finite(user)) {
+    std::string d;
+    if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
       problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");
       continue;
     }
     if (e.local_name == "path") {
       const Element::Attribute* attr = e.Find("d");
       if (!attr) continue;
-      mine.push_back({attr->value_begin, attr->value_end, PathData(user)});
+      mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
     } else if (!KeepShapeEdits(e, read, user, mine)) {
       std::string message;
-      if (!ShapeToPathEdits(e, original, PathData(user), mine, message)) {
+      PrintPathData(user, d);
+      if (!ShapeToPathEdits(e, original, d, mine, message)) {
         if (!message.empty()) problem(e, std::move(message));
         continue;
       }
