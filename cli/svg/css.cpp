@@ -211,10 +211,10 @@ void ReadStylesheet(std::string_view text, Stylesheet& into) {
     at = close == std::string_view::npos ? all.size() : close + 1;
     while (at < all.size() && (IsSpace(all[at]) || all[at] == '}')) ++at;  // ends of @media blocks
 
-    bool transforms = false;
+    bool transforms = false, centres = false;
     ForEachDeclaration(block, [&](std::string_view name, std::string_view) {
-      if (SameName(name, "transform") || SameName(name, "transform-origin") || SameName(name, "transform-box"))
-        transforms = true;
+      if (SameName(name, "transform")) transforms = true;
+      if (SameName(name, "transform-origin") || SameName(name, "transform-box")) centres = true;
     });
     std::size_t from = 0;
     while (from <= prelude.size()) {
@@ -222,7 +222,8 @@ void ReadStylesheet(std::string_view text, Stylesheet& into) {
       if (comma == std::string_view::npos) comma = prelude.size();
       CompoundSelector subject = Subject(prelude.substr(from, comma - from));
       if (!subject.type.empty()) into.typed.push_back(subject);
-      if (transforms) into.transforming.push_back(std::move(subject));
+      if (transforms) into.transforming.push_back(subject);
+      if (centres) into.centring.push_back(std::move(subject));
       from = comma + 1;
     }
   }

@@ -39,10 +39,12 @@ struct Stylesheet {
   // Subjects of the rules that name an element type, such as `circle` in
   // `g > circle.big`: these stop reaching an element that changes type.
   std::vector<CompoundSelector> typed;
-  // Subjects of the rules that set transform, transform-origin or
-  // transform-box: where such a rule applies, the element is not placed
-  // where its attributes say.
+  // Subjects of the rules that set transform: where such a rule applies,
+  // the element is not placed where its attributes say.
   std::vector<CompoundSelector> transforming;
+  // Subjects of the rules that set transform-origin or transform-box: these
+  // move the centre of the element's own transform, where it has one.
+  std::vector<CompoundSelector> centring;
 };
 
 /// Adds the rules of the stylesheet text `css` (a <style> element's content).

@@ -192,16 +192,24 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
       return false;
     }
   }
-  const std::vector<CompoundSelector>& rules = state_.stylesheet.transforming;
-  if (!rules.empty()) {
+  const Stylesheet& sheet = state_.stylesheet;
+  const bool centred = style.transform || transform;
+  if (!sheet.transforming.empty() || (centred && !sheet.centring.empty())) {
     const std::string id = Attribute(node, "id").value_or("");
     const std::string classes = Attribute(node, "class").value_or("");
-    for (const CompoundSelector& subject : rules) {
-      if (MayMatch(subject, local, id, classes)) {
-        Warn(where, description,
-             "a stylesheet rule may set its transform, which is not read; " + std::string(consequence));
-        return false;
-      }
+    auto reached = [&](const std::vector<CompoundSelector>& rules) {
+      return std::any_of(rules.begin(), rules.end(),
+                         [&](const CompoundSelector& subject) { return MayMatch(subject, local, id, classes); });
+    };
+    if (reached(sheet.transforming)) {
+      Warn(where, description,
+           "a stylesheet rule may set its transform, which is not read; " + std::string(consequence));
+      return false;
+    }
+    if (centred && reached(sheet.centring)) {
+      Warn(where, description,
+           "a stylesheet rule may move the centre of its transform, which is not read; " + std::string(consequence));
+      return false;
     }
   }
   return true;

@@ -39,7 +39,8 @@ TEST(Stylesheet, SubjectsOfRulesByTypeAndOfTransformingRules) {
   EXPECT_EQ(sheet.typed[0].type, "circle");
   EXPECT_EQ(sheet.typed[1].type, "line");
   EXPECT_EQ(sheet.typed[2].type, "polygon");
-  ASSERT_EQ(sheet.transforming.size(), 2u);
+  ASSERT_EQ(sheet.transforming.size(), 1u);
+  ASSERT_EQ(sheet.centring.size(), 1u);
 
   struct Case {
     const CompoundSelector& subject;
@@ -52,8 +53,8 @@ TEST(Stylesheet, SubjectsOfRulesByTypeAndOfTransformingRules) {
       {sheet.typed[1], "line", "l", "", true},
       {sheet.transforming[0], "g", "door", "", true},
       {sheet.transforming[0], "g", "doors", "", false},
-      {sheet.transforming[1], "path", "", "b  a", true},
-      {sheet.transforming[1], "path", "", "a", false},
+      {sheet.centring[0], "path", "", "b  a", true},
+      {sheet.centring[0], "path", "", "a", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MayMatch(c.subject, c.type, c.id, c.classes), c.reaches) << c.type << " #" << c.id << " ." << c.classes;

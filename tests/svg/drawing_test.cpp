@@ -580,6 +580,11 @@ TEST(DrawingCssTransforms, AreAppliedOrTheElementIsLeftAlone) {
        "transform-box"},
       {"a stylesheet rule", "<style>g.turned { transform: rotate(30deg) }</style><g class='x turned'><path d='M0 0 L1 1'/></g>",
        false, {}, "stylesheet rule may set its transform"},
+      {"a stylesheet rule moving the centre of a transform",
+       "<style>.c { transform-origin: center }</style><path class='c' transform='rotate(3)' d='M0 0 L1 1'/>", false,
+       {}, "may move the centre of its transform"},
+      {"a stylesheet rule moving the centre of no transform", "<style>.c { transform-origin: center }</style>"
+       "<path class='c' d='M2 3 L1 1'/>", true, {2, 3}},
       {"attribute syntax in a style", "<path style='transform: rotate(30)' d='M0 0 L1 1'/>", false, {},
        "cannot read the transform of its style"},
   };
