@@ -254,10 +254,10 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
         if (!message.empty()) problem(e, std::move(message));
         continue;
       }
-      const std::string became = "became a <path>, as it is no longer a " + e.local_name;
+      const std::string became = "became a <path> (its new shape is no <" + e.local_name + ">); ";
       if (e.typed_by_stylesheet)
-        problem(e, became + ": the stylesheet rules for " + e.local_name + " no longer reach it");
-      if (e.geometry_animated) problem(e, became + ": the animation of its geometry no longer applies");
+        problem(e, became + "the stylesheet rules for " + e.local_name + " no longer reach it");
+      if (e.geometry_animated) problem(e, became + "the animation of its geometry no longer applies");
     }
     if (!tag.empty()) TagEdit(e, tag, mine);
     if (!Emit(mine, original, at, sink)) return false;
