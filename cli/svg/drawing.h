@@ -8,10 +8,13 @@
 // subpaths; rect, circle, ellipse, line, polyline and polygon are paths.
 // Content that is not drawn in the document's own coordinates (<defs>,
 // <symbol>, <clipPath>, <mask>, <pattern>, <marker>, <text>, <foreignObject>,
-// other namespaces) is not art and is never changed.
+// other namespaces) is not art and is never changed. Transforms (attribute
+// or CSS property), viewports and a root viewBox stretched unequally place
+// the art on the page as drawn; the DTD's own entities are expanded in
+// attributes. Hidden art and locked layers are art, but left unselected.
 //
-// Writing: the file comes back byte for byte except where a path changed or
-// was tagged. A changed path gets new `d` text (absolute commands, shortest
+// Writing: the file comes back byte for byte except where a path's points
+// moved. A changed path gets new `d` text (absolute commands, shortest
 // float text); a changed shape keeps its element while it is still that
 // shape (new geometry attributes), or else becomes a <path> that keeps its
 // other attributes; a tag becomes the attribute data-tidyline-axis. An
@@ -21,7 +24,8 @@
 // find where each element's name and attribute values lie, and the writer
 // copies the original bytes with just those ranges replaced. Quotes, spacing,
 // entity references, CDATA, the DOCTYPE and line endings are never
-// normalised. The one thing refused is UTF-16/32 text.
+// normalised. Refused are UTF-16/32 text and entities that expand past a
+// bound (see Entities).
 //
 // Using it as a host:
 //   auto drawing = Drawing::Read(bytes, &error);      // every path selected

@@ -139,5 +139,21 @@ TEST_F(FaithfulTest, ThePageAsDrawn) {
   }
 }
 
+// Drawing programs declare the namespaces through the DTD; the file is read,
+// and what the run did not touch keeps its entity references.
+TEST_F(FaithfulTest, NamespacesDeclaredThroughTheDtd) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+      "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n  <!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n]>\n"
+      "<svg version=\"1.1\" xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\" viewBox=\"0 0 100 100\">\n";
+  Write("in.svg", head + "<path id=\"p\" d=\"M0 0 L10 1 L11 12\"/>\n</svg>\n");
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string out = Read("out.svg");
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_EQ(AttributeOf(out, "p", "d"), "M0 0.5 L10.5 0.5 L10.5 12");
+}
+
 }  // namespace
 }  // namespace tidyline_cli_test
