@@ -1,11 +1,14 @@
-// Files from other programs come back faithfully: what the run did not move
-// comes out exactly as it went in.
+// Files from other programs, handled faithfully: what the run did not move
+// comes out as it went in, shapes keep their element, and art is judged where
+// it lies on the page (DTD entities, CSS transforms, viewports, hidden layers).
 #include <cmath>
 
 #include "tests/cli/command_test.h"
 
 namespace tidyline_cli_test {
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 using FaithfulTest = CommandTest;
 
@@ -49,7 +52,7 @@ TEST_F(FaithfulTest, AnUnmovedAnchorKeepsItsTextBesideASnap) {
   const std::string d = AttributeOf(Read("out.svg"), "p", "d");
   const std::vector<Point> p = Anchors(d);
   ASSERT_EQ(p.size(), 3u) << d;
-  EXPECT_NEAR(std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * 180 / 3.14159265358979323846, 30.0, 1e-4);
+  EXPECT_NEAR(std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * 180 / kPi, 30.0, 1e-4);
   EXPECT_NE(d.find(" L90.123 150.456"), std::string::npos) << d;
 }
 
@@ -153,6 +156,18 @@ TEST_F(FaithfulTest, NamespacesDeclaredThroughTheDtd) {
   const std::string out = Read("out.svg");
   EXPECT_EQ(out.substr(0, head.size()), head);
   EXPECT_EQ(AttributeOf(out, "p", "d"), "M0 0.5 L10.5 0.5 L10.5 12");
+}
+
+// A CSS transform in a style places the path on the page: 24 degrees off in
+// its own coordinates is 6 degrees off on the page, and is snapped there.
+TEST_F(FaithfulTest, ACssTransformPlacesThePathOnThePage) {
+  Write("in.svg", Svg(R"x(<g style="transform: rotate(30deg)"><path id="p" d="M0 0 L100 -45"/></g>)x"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<Point> p = Anchors(AttributeOf(Read("out.svg"), "p", "d"));
+  ASSERT_EQ(p.size(), 2u);
+  const double s = std::sin(30 * kPi / 180), c = std::cos(30 * kPi / 180);
+  EXPECT_NEAR(p[0].x * s + p[0].y * c, p[1].x * s + p[1].y * c, 1e-4) << "level on the page";
 }
 
 }  // namespace
