@@ -4,7 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "svg/xml_text.h"
 
 namespace tl::svg {
 namespace {
@@ -37,20 +36,15 @@ PathDataAhead::~PathDataAhead() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool PathDataAhead::Parse(std::string_view raw, std::vector<Subpath>& out, ParseError& error) {
-  // Read where it lies in the file unless a reference needs resolving: to
-  // path data, tabs and line breaks are spaces already.
-  std::string decoded;
-  if (raw.find('&') != std::string_view::npos && DecodeAttribute(raw, decoded)) raw = decoded;
-  return ParsePathData(raw, out, error);
-}
-
 void PathDataAhead::Run() {
   try {
     for (const Text& text : texts_) {
       Parsed parsed;
       parsed.element = text.element;
-      parsed.ok = Parse(text.raw, parsed.subpaths, parsed.error);
+      // Read where it lies in the file: to path data, tabs and line breaks
+      // are spaces already.
+      parsed.attempted = text.raw.find('&') == std::string_view::npos;
+      if (parsed.attempted) parsed.ok = ParsePathData(text.raw, parsed.subpaths, parsed.error);
       std::unique_lock lock(mutex_);
       room_.wait(lock, [this] { return stop_ || queue_.size() < kMostWaiting; });
       if (stop_) return;

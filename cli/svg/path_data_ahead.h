@@ -2,6 +2,8 @@
 // the document and builds its records while the numbers of the paths it is
 // coming to are read. Each path's data is parsed on its own, so the work
 // splits; what the reader gets is the same as parsing it where it stands.
+// Data holding a reference is left to the reader, which knows the
+// document's entities.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -25,6 +27,7 @@ class PathDataAhead {
   };
   struct Parsed {
     const void* element = nullptr;
+    bool attempted = false;  // false: the data holds a reference
     bool ok = false;
     ParseError error;
     std::vector<Subpath> subpaths;
@@ -42,9 +45,6 @@ class PathDataAhead {
   /// The parse of `element`'s data. The texts before it that the reader
   /// passed by are dropped. False when it is not among the texts.
   bool Take(const void* element, Parsed& out);
-
-  /// The data as read from an attribute's raw text: references resolved.
-  static bool Parse(std::string_view raw, std::vector<Subpath>& out, ParseError& error);
 
  private:
   void Run();

@@ -1,13 +1,16 @@
-// Writing: the original bytes with only the markup of changed or tagged
-// elements replaced, element by element in the order of the file.
+// Writing: the original bytes with only the markup of the elements whose
+// points moved replaced, element by element in the order of the file.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <system_error>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
+#include "svg/reshape.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
 
@@ -71,27 +74,31 @@ std::string TagText(const Pending& p) {
   return tag;
 }
 
-// True unless every path holds exactly the points it was read with.
-bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+// True unless every path holds the points it was read with, but for the
+// rounding of a turn.
+bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p, float rounding) {
   if (p.size() != read.size()) return true;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    if (!e.SameAsRead(read, i, p[i].path)) return true;
+    if (!e.SameAsRead(read, i, p[i].path, rounding)) return true;
   }
   return false;
 }
 
 // The new coordinates in the element's own space. A point that did not move
-// takes back the exact coordinates it was read with.
+// (but for the rounding of a turn) takes back the exact coordinates it was
+// read with.
 RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
-                     RealPoint doc, RealPoint SegmentRecord::*field) {
-  if (sub < read.size() && seg < read[sub].segments.size() && SameBits(e.AsRead(read, sub, seg, field), doc)) {
+                     RealPoint doc, RealPoint SegmentRecord::*field, float rounding) {
+  if (sub < read.size() && seg < read[sub].segments.size() &&
+      Unmoved(doc, e.AsRead(read, sub, seg, field), rounding)) {
     return read[sub].segments[seg].*field;
   }
   return e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
 }
 
 // The element's paths as the run left them, in its own coordinates.
-std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p,
+                                  float rounding) {
   std::vector<Subpath> user(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) {
     const Subpath& doc = p[i].path;
@@ -102,13 +109,43 @@ std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& 
       // A direction point on its anchor stays on it in the element's own
       // coordinates: mapped on its own it could land a rounding away, and
       // a collapsed corner would print as a curve.
-      const RealPoint anchor = BackToUser(e, read, i, j, r.anchor, &SegmentRecord::anchor);
-      const RealPoint in = SameBits(r.in, r.anchor) ? anchor : BackToUser(e, read, i, j, r.in, &SegmentRecord::in);
-      const RealPoint out = SameBits(r.out, r.anchor) ? anchor : BackToUser(e, read, i, j, r.out, &SegmentRecord::out);
+      const RealPoint anchor = BackToUser(e, read, i, j, r.anchor, &SegmentRecord::anchor, rounding);
+      const RealPoint in =
+          SameBits(r.in, r.anchor) ? anchor : BackToUser(e, read, i, j, r.in, &SegmentRecord::in, rounding);
+      const RealPoint out =
+          SameBits(r.out, r.anchor) ? anchor : BackToUser(e, read, i, j, r.out, &SegmentRecord::out, rounding);
       user[i].segments.push_back({anchor, in, out, r.flags});
     }
   }
   return user;
+}
+
+// True when every point is finite.
+bool Finite(const std::vector<Subpath>& subpaths) {
+  for (const Subpath& sub : subpaths) {
+    for (const SegmentRecord& r : sub.segments) {
+      for (const RealPoint& q : {r.anchor, r.in, r.out})
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    }
+  }
+  return true;
+}
+
+// A shape that is still that shape keeps its element: its changed geometry
+// attributes take their new values, or are added where they were absent.
+bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const std::vector<Subpath>& user,
+                    std::vector<Edit>& mine) {
+  if (read.size() != 1 || user.size() != 1) return false;
+  std::vector<AttributeText> changed;
+  if (!ReshapeAttributes(e.local_name, read[0], user[0], changed)) return false;
+  for (AttributeText& a : changed) {
+    if (const Element::Attribute* attr = e.Find(a.name)) {
+      mine.push_back({attr->value_begin, attr->value_end, std::move(a.text)});
+    } else {
+      mine.push_back({e.insert_at, e.insert_at, " " + std::string(a.name) + "=\"" + a.text + "\""});
+    }
+  }
+  return true;
 }
 
 // A shape that becomes a <path>: same prefix, same other attributes, its
@@ -161,51 +198,60 @@ void TagEdit(const Element& e, const std::string& tag, std::vector<Edit>& mine) 
 
 // The element as a message names it: `<path id="wall">`, its id cut at 60
 // bytes; the reader names it the same way.
-std::string Describe(const Element& e, std::string_view original) {
+std::string Describe(const Element& e, std::string_view original, Entities* entities) {
   std::string text = "<" + std::string(original.substr(e.name_begin, e.name_end - e.name_begin));
   if (const Element::Attribute* id = e.Find("id")) {
     const std::string_view raw = original.substr(id->value_begin, id->value_end - id->value_begin);
     std::string value;
-    if (!DecodeAttribute(raw, value)) value = std::string(raw);
+    if (!DecodeAttribute(raw, value, entities)) value = std::string(raw);
     text += " id=\"" + (value.size() > 60 ? value.substr(0, 60) + "..." : value) + "\"";
   }
   return text + ">";
 }
 
-// What one element puts into the output: its edits, or the reason it is
-// left unchanged.
+// What one element puts into the output: its edits, in order, and what to
+// say about it.
 struct Prepared {
   std::vector<Edit> edits;
-  std::string problem;
+  std::vector<std::string> problems;
 };
 
 // The edits of one element, independent of every other element's.
 void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
   out.edits.clear();
-  out.problem.clear();
+  out.problems.clear();
   if (p.element >= s.elements.size()) return;
   const Element& e = s.elements[p.element];
+  const std::string_view original(s.original);
   // Expanded here, one element at a time, so only a few are ever held whole.
   const std::vector<Subpath> read = e.user.Expand();
-  const bool changed = Changed(e, read, p);
+  // An element none of whose points moved keeps its bytes, tag and all.
+  if (!Changed(e, read, p, s.turn_rounding)) return;
   const std::string tag = TagText(p);
-  if (!changed && tag.empty()) return;
 
   std::vector<Edit>& mine = out.edits;
-  if (changed) {
-    std::string d;
-    if (!PrintPathData(UserSubpaths(e, read, p), d)) {
-      out.problem = "its new coordinates are not finite numbers in its own coordinates; left unchanged";
-      return;
-    }
-    if (e.local_name == "path") {
-      const Element::Attribute* attr = e.Find("d");
-      if (!attr) return;
-      mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-    } else if (!ShapeToPathEdits(e, s.original, d, mine, out.problem)) {
+  const std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+  std::string d;
+  if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
+    out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");
+    return;
+  }
+  if (e.local_name == "path") {
+    const Element::Attribute* attr = e.Find("d");
+    if (!attr) return;
+    mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
+  } else if (!KeepShapeEdits(e, read, user, mine)) {
+    std::string message;
+    PrintPathData(user, d);
+    if (!ShapeToPathEdits(e, original, d, mine, message)) {
       mine.clear();
+      if (!message.empty()) out.problems.push_back(std::move(message));
       return;
     }
+    const std::string became = "became a <path> (its new shape is no <" + e.local_name + ">); ";
+    if (e.typed_by_stylesheet)
+      out.problems.push_back(became + "the stylesheet rules for " + e.local_name + " no longer reach it");
+    if (e.geometry_animated) out.problems.push_back(became + "the animation of its geometry no longer applies");
   }
   if (!tag.empty()) TagEdit(e, tag, mine);
   std::stable_sort(mine.begin(), mine.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
@@ -252,13 +298,17 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     const std::size_t to = std::min(from + kBatch, pending.size());
     for (std::size_t i = from; i < to; ++i) Prepare(s, pending[i], (*into)[i - from]);
   };
+  std::optional<Entities> entities;
   auto emit = [&](std::size_t from, std::vector<Prepared>& batch) {
     const std::size_t to = std::min(from + kBatch, pending.size());
     for (std::size_t i = from; i < to; ++i) {
       Prepared& ready = batch[i - from];
-      if (!ready.problem.empty() && problems)
-        problems->push_back({Locate(s.elements[pending[i].element].where),
-                             Describe(s.elements[pending[i].element], original), std::move(ready.problem)});
+      if (problems && !ready.problems.empty()) {
+        const Element& e = s.elements[pending[i].element];
+        if (!entities) entities = s.entities;  // naming spends from a budget of its own
+        for (std::string& message : ready.problems)
+          problems->push_back({Locate(e.where), Describe(e, original, &*entities), std::move(message)});
+      }
       if (!Emit(ready.edits, original, at, sink)) return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // Path data parsed ahead on a second thread: the reader must get exactly what
 // parsing in place gives, for the elements it asks for, in order, however
-// many it passes by and however far ahead the thread has run.
+// many it passes by and however far ahead the thread has run; data with a
+// reference is left to the reader.
 #include "svg/path_data_ahead.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,14 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
     SCOPED_TRACE(data[i]);
     PathDataAhead::Parsed parsed;
     ASSERT_TRUE(ahead.Take(&elements[i], parsed));
+    if (data[i].find('&') != std::string::npos) {
+      EXPECT_FALSE(parsed.attempted);
+      continue;
+    }
+    ASSERT_TRUE(parsed.attempted);
     std::vector<Subpath> expected;
     ParseError error;
-    const bool ok = PathDataAhead::Parse(data[i], expected, error);
+    const bool ok = ParsePathData(data[i], expected, error);
     ASSERT_EQ(parsed.ok, ok);
     if (ok) {
       EXPECT_EQ(Printed(parsed.subpaths), Printed(expected));
@@ -48,14 +54,6 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
   int stranger = 0;
   PathDataAhead::Parsed parsed;
   EXPECT_FALSE(ahead.Take(&stranger, parsed));
-}
-
-TEST(PathDataAhead, ReferencesAreResolvedAndTheRestReadInPlace) {
-  std::vector<Subpath> subpaths;
-  ParseError error;
-  ASSERT_TRUE(PathDataAhead::Parse("M0 0\nL&#49;&#50; 2", subpaths, error));
-  EXPECT_EQ(Printed(subpaths), "M0 0 L12 2");
-  EXPECT_FALSE(PathDataAhead::Parse("M0 0 L1", subpaths, error));
 }
 
 TEST(PathDataAhead, StopsWhenTheReaderStopsEarly) {
