@@ -1,0 +1,226 @@
+#include "command/file_run.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "command/binding.h"
+#include "command/compare.h"
+#include "command/exit_status.h"
+#include "command/passes.h"
+#include "command/report.h"
+#include "command/start.h"
+#include "files/atomic_write.h"
+#include "host/document/document.h"
+#include "svg/drawing.h"
+
+namespace fs = std::filesystem;
+
+namespace tl::cli {
+
+namespace {
+
+// Warnings of the SVG layer beyond this many are summed up in one line.
+constexpr std::size_t kMostWarnings = 20;
+
+std::string Where(const fs::path& file, const svg::Location& at) {
+  return at.line == 0 ? file.string() : fmt::format("{}:{}:{}", file.string(), at.line, at.column);
+}
+
+void PrintWarnings(RunContext& context, const fs::path& file, const std::vector<svg::Warning>& warnings) {
+  for (std::size_t i = 0; i < warnings.size() && i < kMostWarnings; ++i) {
+    const svg::Warning& w = warnings[i];
+    context.Say("tidyline: {}: {}: {}\n", Where(file, w.where), w.element, w.message);
+  }
+  if (warnings.size() > kMostWarnings)
+    context.Say("tidyline: {}: {} more warnings like these\n", file.string(), warnings.size() - kMostWarnings);
+}
+
+// A file's way through the steps; each step returns the exit status that
+// ends it, or nothing to go on.
+struct FileState {
+  const FileTask* task = nullptr;
+  std::unique_ptr<svg::Drawing> drawing;
+  std::vector<BoundPath> paths;
+  Passes passes;
+  std::string report;
+  std::string comparison;
+  bool unchanged = false;
+};
+
+using Step = std::optional<int>;
+
+// Shares of the bar, from runs over a million segments: reading and parsing
+// take nearly half the time, writing a quarter.
+Step ReadDrawing(RunContext& context, FileState& file) {
+  context.Stage("reading", 0, 0.45);
+  std::string bytes;
+  std::string error;
+  if (!files::ReadWholeFile(file.task->input, bytes, error)) {
+    context.Say("tidyline: {}\n", error);
+    return kExitFileProblem;
+  }
+  svg::LoadError load_error;
+  file.drawing = svg::Drawing::Read(std::move(bytes), &load_error);
+  if (!file.drawing) {
+    context.Say("tidyline: {}: {}\n", Where(file.task->input, load_error.where), load_error.message);
+    return kExitFileProblem;
+  }
+  PrintWarnings(context, file.task->input, file.drawing->warnings());
+  return std::nullopt;
+}
+
+Step SelectArt(RunContext& context, FileState& file) {
+  const Options& options = context.options;
+  if (options.select.empty()) return std::nullopt;
+  const svg::SelectionReport selection = file.drawing->Select(options.select);
+  for (const std::string& id : selection.not_art)
+    context.Say("tidyline: warning: the element with id \"{}\" holds no path to straighten\n", id);
+  if (!selection.unknown.empty()) {
+    for (const std::string& id : selection.unknown) context.Say("tidyline: no element has the id \"{}\"\n", id);
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
+Step Build(RunContext& context, FileState& file) {
+  context.Stage("preparing", 0.45, 0.5);
+  // A report and a comparison need the paths as read beside the host's.
+  const Options& options = context.options;
+  const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty();
+  file.paths = BuildDocument(file.drawing->root(), keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kMove);
+  return std::nullopt;
+}
+
+Step Straighten(RunContext& context, FileState& file) {
+  context.Stage("straightening", 0.5, 0.72);
+  file.passes = ApplyPasses(context, file.paths);
+  const Outcome& run = file.passes.run;
+  if (!run.ok()) {
+    context.Say("tidyline: {}\n", run.Message());
+    if (run.code == tl::kTooManySegments) {
+      for (const BoundPath* path : TooLongPaths(file.paths))
+        context.Say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
+                    Where(file.task->input, path->owner->where), Describe(*path),
+                    host::PathSegments(path->art).size(), host::kMaxPathSegments);
+    }
+    return kExitFilterFailed;
+  }
+  SayPasses(context, file.passes, "");
+  return std::nullopt;
+}
+
+Step Store(RunContext& context, FileState& file) {
+  context.Stage("writing", 0.72, 1.0);
+  const Options& options = context.options;
+  const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
+  if (options.report != ReportFormat::kNone) {
+    const RunReport measured = MeasureRun(
+        mode, RunAxis(mode, options.constrain_angle.value_or(0), file.paths), file.passes.count, file.paths);
+    file.report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
+  }
+  if (!options.compare.empty()) file.comparison = CompareDrawing(file.drawing->root(), file.paths);
+  StoreResults(file.paths);
+  context.progress.Advance(0.1);
+  return std::nullopt;
+}
+
+bool WriteStandardOutput(const svg::Drawing& drawing, const files::ByteSink& sink, std::vector<svg::Warning>& problems) {
+  std::cout.flush();
+  const bool written = drawing.WriteTo(sink, &problems);
+  return written && std::fflush(stdout) == 0;
+}
+
+// The drawing goes out as it is printed, so that it is never held whole in
+// memory; what could not be written back is said afterwards.
+Step Write(RunContext& context, FileState& file) {
+  const Options& options = context.options;
+  const svg::Drawing& drawing = *file.drawing;
+  // Whether the bytes going out are those that came in, compared as they pass.
+  const std::string_view original = drawing.original();
+  std::size_t at = 0;
+  bool same = true;
+  auto compare = [&](std::string_view piece) {
+    same = same && original.substr(at, piece.size()) == piece;
+    at += piece.size();
+  };
+
+  std::vector<svg::Warning> problems;
+  std::string error;
+  bool written = false;
+  if (file.task->output == "-") {
+    context.progress.Finish();
+    written = WriteStandardOutput(
+        drawing,
+        [&](std::string_view piece) {
+          compare(piece);
+          return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        },
+        problems);
+    if (!written) error = "cannot write the drawing to standard output";
+  } else {
+    written = files::WriteFileAtomically(
+        file.task->output,
+        [&](const files::ByteSink& sink) {
+          return drawing.WriteTo(
+              [&](std::string_view piece) {
+                compare(piece);
+                return sink(piece);
+              },
+              &problems);
+        },
+        error);
+    context.progress.Advance(0.85);
+  }
+  PrintWarnings(context, file.task->input, problems);
+  if (!written) {
+    context.Say("tidyline: {}\n", error);
+    return kExitFileProblem;
+  }
+  file.unchanged = same && at == original.size();
+  if (!options.compare.empty() && !files::WriteFileAtomically(options.compare, file.comparison, error)) {
+    context.Say("tidyline: the straightened drawing was written, but not the comparison: {}\n", error);
+    return kExitFileProblem;
+  }
+  return std::nullopt;
+}
+
+Step PrintReport(RunContext& context, FileState& file) {
+  if (file.report.empty()) return std::nullopt;
+  std::ostream& stream = file.task->output == "-" ? context.io.err : context.io.out;
+  context.progress.Pause();
+  const bool printed = static_cast<bool>(stream << file.report << std::flush);
+  context.progress.Resume();
+  if (!printed) {
+    context.Say("tidyline: the straightened drawing was written, but the report could not be\n");
+    return kExitFileProblem;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileResult StraightenFile(RunContext& context, const FileTask& task) {
+  FileState file;
+  file.task = &task;
+  using StepFunction = Step (*)(RunContext&, FileState&);
+  constexpr StepFunction kSteps[] = {
+      ReadDrawing,
+      SelectArt,
+      Build,
+      [](RunContext& c, FileState&) { return ChooseMode(c); },
+      Straighten,
+      Store,
+      Write,
+      PrintReport,
+  };
+  for (StepFunction step : kSteps) {
+    if (const Step status = step(context, file)) return {*status, false};
+  }
+  return {kExitOk, file.unchanged};
+}
+
+}  // namespace tl::cli
