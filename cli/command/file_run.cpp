@@ -12,6 +12,7 @@
 #include "command/exit_status.h"
 #include "command/passes.h"
 #include "command/report.h"
+#include "command/selection.h"
 #include "command/start.h"
 #include "files/atomic_write.h"
 #include "host/document/document.h"
@@ -75,15 +76,11 @@ Step ReadDrawing(RunContext& context, FileState& file) {
 
 Step SelectArt(RunContext& context, FileState& file) {
   const Options& options = context.options;
-  if (options.select.empty()) return std::nullopt;
-  const svg::SelectionReport selection = file.drawing->Select(options.select);
-  for (const std::string& id : selection.not_art)
-    context.Say("tidyline: warning: the element with id \"{}\" holds no path to straighten\n", id);
-  if (!selection.unknown.empty()) {
-    for (const std::string& id : selection.unknown) context.Say("tidyline: no element has the id \"{}\"\n", id);
-    return kExitUsage;
-  }
-  return std::nullopt;
+  if (options.select.empty() && options.exclude.empty()) return std::nullopt;
+  const SelectionOutcome selection = ApplySelection(*file.drawing, options.select, options.exclude);
+  for (const std::string& warning : selection.warnings) context.Say("tidyline: warning: {}\n", warning);
+  for (const std::string& error : selection.errors) context.Say("tidyline: {}\n", error);
+  return selection.errors.empty() ? std::nullopt : Step{kExitUsage};
 }
 
 Step Build(RunContext& context, FileState& file) {

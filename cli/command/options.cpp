@@ -27,8 +27,10 @@ preference file) and is accepted as it stands.
 Every selected path loses its curves: each handle collapses onto its anchor, and
 each pair of consecutive anchors that runs within 22.5 degrees of an axis is put
 exactly on that axis, about the pair's midpoint. Without --select every path is
-selected; a selected group or compound path selects all its paths. Everything
-else in the file comes out byte for byte as it was. Each straightened element
+selected; a selected group or compound path selects all its paths. --select and
+--exclude name elements by id, by class (.wall) or by Inkscape layer (the
+inkscape:label of a layer group: layer:walls); a name that matches nothing is
+an error. Everything else in the file comes out byte for byte as it was. Each straightened element
 gets the attribute data-tidyline-axis: the axis angle, in radians.
 
 The output is written to a temporary file and renamed, so a failure never leaves
@@ -54,7 +56,7 @@ Environment:
 Exit status:
   0  the file was straightened and written
   1  the filter reported an error (its sentence and code are shown)
-  2  the command line is wrong, or --select names an id the file does not have
+  2  the command line is wrong, or --select or --exclude names nothing in the file
   3  the user cancelled the mode dialog; nothing was written
   4  a file could not be read, parsed or written
   5  the plug-in could not be found, loaded or started
@@ -63,6 +65,7 @@ Examples:
   tidyline plan.svg -o plan-square.svg --mode hv
   tidyline map.svg -o out.svg --mode constrain --constrain-angle 30
   tidyline map.svg -o out.svg --mode dominant --select block-7 --report
+  tidyline plan.svg -o out.svg --select layer:walls --exclude .door
   tidyline icon.svg -o - --mode collapse > flat.svg
   tidyline sketch.svg -o out.svg --until-square --compare diff.svg
 )";
@@ -115,8 +118,12 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                  "the host's constrain angle in degrees for this run (used by --mode constrain)")
       ->type_name("DEG");
   app.add_option("--select", options.select,
-                 "straighten only the element with this id (and, for a group, all inside it); repeatable")
-      ->type_name("ID")
+                 "straighten only the element with this id, the elements of this class, or this Inkscape layer "
+                 "(a group brings all inside it); repeatable")
+      ->type_name("ID|.CLASS|layer:NAME")
+      ->allow_extra_args(false);
+  app.add_option("--exclude", options.exclude, "leave out what this names, in the same three forms; repeatable")
+      ->type_name("ID|.CLASS|layer:NAME")
       ->allow_extra_args(false);
   app.add_option("--key", options.keys, "hold a modifier key while the filter is chosen; repeatable")
       ->type_name("shift|alt|ctrl|win")
@@ -178,8 +185,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
   if (options.input == "-") return usage("INPUT must be a file; standard input is kept for --interactive");
   if (options.constrain_angle && !std::isfinite(*options.constrain_angle))
     return usage("--constrain-angle must be a finite number of degrees");
-  for (const std::string& id : options.select)
-    if (id.empty()) return usage("--select needs a non-empty id");
+  for (const auto& [option, texts] : {std::pair{"--select", &options.select}, std::pair{"--exclude", &options.exclude}}) {
+    for (const std::string& text : *texts)
+      if (text.empty() || text == "." || text == "layer:")
+        return usage(std::string(option) + " needs a non-empty id, .class or layer:name");
+  }
   return std::nullopt;
 }
 

@@ -19,7 +19,8 @@ struct Options {
 
   std::optional<std::int16_t> mode;  // 1 to 4; none: accept the dialog as it opens
   std::optional<double> constrain_angle;
-  std::vector<std::string> select;
+  std::vector<std::string> select;   // ID, .CLASS or layer:NAME
+  std::vector<std::string> exclude;  // the same forms
   std::vector<std::string> keys;  // "shift", "alt", "ctrl", "win"
   bool interactive = false;
   std::filesystem::path preferences;  // empty: the host's default location

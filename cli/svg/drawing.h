@@ -81,6 +81,8 @@ struct ArtNode {
   std::string id;       // the element's id; empty for a compound path's members
   std::string element;  // element name: "svg", "g", "path", "rect", ...
   Location where;
+  std::vector<std::string> classes;  // the words of its class attribute
+  std::string layer;                 // a layer group's label (inkscape:label); empty for other nodes
 
   // kPath: the segments in document coordinates and the run's tag text
   // (empty when the run set none).
@@ -123,6 +125,8 @@ class Drawing {
   /// path selects all its members (and itself), a named path itself.
   SelectionReport Select(std::span<const std::string> ids);
   void SelectAll();
+  /// True when some element of the document, art or not, has this id.
+  bool HasId(std::string_view id) const;
   std::size_t SelectedPathCount() const;
 
   /// The document with every changed path written back. An element whose
