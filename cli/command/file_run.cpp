@@ -71,6 +71,7 @@ Step ReadDrawing(RunContext& context, FileState& file) {
     return kExitFileProblem;
   }
   PrintWarnings(context, file.task->input, file.drawing->warnings());
+  file.drawing->SetPrecision(context.options.precision);
   return std::nullopt;
 }
 

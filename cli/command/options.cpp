@@ -33,6 +33,14 @@ inkscape:label of a layer group: layer:walls); a name that matches nothing is
 an error. Everything else in the file comes out byte for byte as it was. Each straightened element
 gets the attribute data-tidyline-axis: the axis angle, in radians.
 
+Coordinates the run moved are printed as the shortest text that reads back as
+the same 32-bit float (the run computes in single precision: the midpoint of 0.1
+and 10.3 is 5.2000003), or with --precision N rounded to at most N decimals
+(5.2). Untouched coordinates are never rounded, and a moved coordinate equal to
+an untouched one of the same element keeps its value, so a pair put on an axis
+stays exactly on it. In a turned frame (constrain, dominant) rounding moves a
+snapped pair off its axis by at most the precision.
+
 The output is written to a temporary file and renamed, so a failure never leaves
 a half-written file. The input is never changed unless --in-place is given.
 
@@ -144,6 +152,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
   app.add_option("--max-passes", options.max_passes, "with --until-square: apply the filter at most N times (default 100)")
       ->type_name("N")
       ->check(CLI::Range(1, 100000).description(""));
+
+  app.add_option("--precision", options.precision,
+                 "print the coordinates the run moved with at most N decimals (0-12; default: the shortest exact text)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 12).description(""));
 
   app.add_flag("--report{text}", report, "print what changed, per path and in total; --report=json for JSON")
       ->check(CLI::IsMember({"text", "json"}).description(""));

@@ -30,6 +30,8 @@ struct Options {
   double square_tolerance = 1e-3;
   int max_passes = 100;
 
+  std::optional<int> precision;  // decimals of the coordinates the run moved
+
   ReportFormat report = ReportFormat::kNone;
   std::filesystem::path compare;
   bool progress = true;

@@ -7,6 +7,7 @@
 
 #include "svg/compact_subpaths.h"
 #include "svg/markup.h"
+#include "svg/precision.h"
 #include "svg/shapes.h"
 #include "svg/transform.h"
 #include "svg/xml_text.h"
@@ -116,6 +117,7 @@ struct Drawing::State {
   ArtNode root;
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
+  std::optional<int> precision;  // decimals of moved coordinates
 };
 
 namespace {
@@ -602,6 +604,8 @@ void Drawing::SelectAll() {
   ForEachNode(state_->root, [](ArtNode& n) { n.selected = true; });
 }
 
+void Drawing::SetPrecision(std::optional<int> decimals) { state_->precision = decimals; }
+
 bool Drawing::HasId(std::string_view id) const {
   return std::binary_search(state_->ids.begin(), state_->ids.end(), id);
 }
@@ -731,6 +735,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
           user[i].segments.push_back({anchor, in, out, r.flags});
         }
       }
+      if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
       std::string d;
       if (!PrintPathData(user, d)) {
         problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");

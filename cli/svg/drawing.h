@@ -129,6 +129,10 @@ class Drawing {
   bool HasId(std::string_view id) const;
   std::size_t SelectedPathCount() const;
 
+  /// Prints the coordinates the run moved with at most `decimals` decimals
+  /// (svg/precision.h); none: the shortest text that reads back the same.
+  void SetPrecision(std::optional<int> decimals);
+
   /// The document with every changed path written back. An element whose
   /// new coordinates cannot be written (not finite in its own coordinates)
   /// is left unchanged and reported in `problems`.
