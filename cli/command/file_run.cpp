@@ -1,5 +1,6 @@
 #include "command/file_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -47,6 +48,9 @@ struct FileState {
   std::unique_ptr<svg::Drawing> drawing;
   std::vector<BoundPath> paths;
   Passes passes;
+  // With --each: the objects, each run on its own, and their passes.
+  std::vector<BoundObject> objects;
+  std::vector<Passes> object_passes;
   std::string report;
   std::string comparison;
   bool unchanged = false;
@@ -93,18 +97,59 @@ Step Build(RunContext& context, FileState& file) {
   return std::nullopt;
 }
 
+// Says why the run failed, naming the paths too long for the host.
+void SayFailure(RunContext& context, const FileState& file, const Outcome& run, std::span<const BoundPath> paths,
+                const std::string& what) {
+  context.Say("tidyline: {}{}\n", what, run.Message());
+  if (run.code != tl::kTooManySegments) return;
+  for (const BoundPath* path : TooLongPaths(paths))
+    context.Say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
+                Where(file.task->input, path->owner->where), Describe(*path), host::PathSegments(path->art).size(),
+                host::kMaxPathSegments);
+}
+
+// --each: the filter on one object at a time, with only that object
+// selected, as a host's "apply to each object" does.
+Step StraightenEach(RunContext& context, FileState& file) {
+  for (std::size_t i = 0; i < file.objects.size(); ++i) {
+    const BoundObject& object = file.objects[i];
+    const double share = static_cast<double>(i) / static_cast<double>(file.objects.size());
+    context.Stage(fmt::format("straightening object {}/{}", i + 1, file.objects.size()), 0.5 + 0.22 * share,
+                  0.72);
+    SelectOnly(object);
+    Passes passes = ApplyPasses(context, object.paths);
+    if (!passes.run.ok()) {
+      SayFailure(context, file, passes.run, object.paths, Describe(object) + ": ");
+      return kExitFilterFailed;
+    }
+    file.object_passes.push_back(passes);
+  }
+  if (!context.options.until_square) return std::nullopt;
+  int fewest = 0;
+  int most = 0;
+  for (std::size_t i = 0; i < file.objects.size(); ++i) {
+    const Passes& passes = file.object_passes[i];
+    if (passes.last.moved) SayPasses(context, passes, Describe(file.objects[i]) + ": ");
+    fewest = i == 0 ? passes.count : std::min(fewest, passes.count);
+    most = std::max(most, passes.count);
+  }
+  context.Say("tidyline: {} object{} straightened one by one, in {} pass{}\n", file.objects.size(),
+              file.objects.size() == 1 ? "" : "s", fewest == most ? fmt::format("{}", most)
+                                                                   : fmt::format("{} to {}", fewest, most),
+              most == 1 ? "" : "es");
+  return std::nullopt;
+}
+
 Step Straighten(RunContext& context, FileState& file) {
   context.Stage("straightening", 0.5, 0.72);
+  if (context.options.each) {
+    file.objects = SelectedObjects(file.drawing->root(), file.paths);
+    // With nothing selected the plug-in itself says so, below.
+    if (!file.objects.empty()) return StraightenEach(context, file);
+  }
   file.passes = ApplyPasses(context, file.paths);
-  const Outcome& run = file.passes.run;
-  if (!run.ok()) {
-    context.Say("tidyline: {}\n", run.Message());
-    if (run.code == tl::kTooManySegments) {
-      for (const BoundPath* path : TooLongPaths(file.paths))
-        context.Say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
-                    Where(file.task->input, path->owner->where), Describe(*path),
-                    host::PathSegments(path->art).size(), host::kMaxPathSegments);
-    }
+  if (!file.passes.run.ok()) {
+    SayFailure(context, file, file.passes.run, file.paths, "");
     return kExitFilterFailed;
   }
   SayPasses(context, file.passes, "");
@@ -115,9 +160,18 @@ Step Store(RunContext& context, FileState& file) {
   context.Stage("writing", 0.72, 1.0);
   const Options& options = context.options;
   const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
-  if (options.report != ReportFormat::kNone) {
-    const RunReport measured = MeasureRun(
-        mode, RunAxis(mode, options.constrain_angle.value_or(0), file.paths), file.passes.count, file.paths);
+  const double constrain_angle = options.constrain_angle.value_or(0);
+  if (options.report != ReportFormat::kNone && !file.objects.empty()) {
+    std::vector<ObjectReport> reports;
+    for (std::size_t i = 0; i < file.objects.size(); ++i) {
+      const std::span<const BoundPath> paths = file.objects[i].paths;
+      reports.push_back({Describe(file.objects[i]),
+                         MeasureRun(mode, RunAxis(mode, constrain_angle, paths), file.object_passes[i].count, paths)});
+    }
+    file.report = options.report == ReportFormat::kJson ? FormatJson(reports) : FormatText(reports);
+  } else if (options.report != ReportFormat::kNone) {
+    const RunReport measured =
+        MeasureRun(mode, RunAxis(mode, constrain_angle, file.paths), file.passes.count, file.paths);
     file.report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
   }
   if (!options.compare.empty()) file.comparison = CompareDrawing(file.drawing->root(), file.paths);

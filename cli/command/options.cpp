@@ -44,6 +44,13 @@ snapped pair off its axis by at most the precision.
 The output is written to a temporary file and renamed, so a failure never leaves
 a half-written file. The input is never changed unless --in-place is given.
 
+--each applies the filter once per selected top-level object, with only that
+object selected, as "apply to each object" would: a group is one object (an
+Inkscape layer is not; its groups and paths are), and a selected path outside
+every selected group is one too. In dominant mode each object is squared along
+its own walls; --until-square converges each by itself, and --report reports
+each object with its own axis.
+
 Modifier keys (--key): holding one when the filter is chosen skips the dialog:
 win chooses hv, shift constrain, alt dominant, ctrl collapse; with several
 held, win wins over shift, shift over alt, alt over ctrl; alt with win shows the
@@ -74,6 +81,7 @@ Examples:
   tidyline map.svg -o out.svg --mode constrain --constrain-angle 30
   tidyline map.svg -o out.svg --mode dominant --select block-7 --report
   tidyline plan.svg -o out.svg --select layer:walls --exclude .door
+  tidyline map.svg -o out.svg --mode dominant --each --until-square
   tidyline icon.svg -o - --mode collapse > flat.svg
   tidyline sketch.svg -o out.svg --until-square --compare diff.svg
 )";
@@ -143,6 +151,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
       ->type_name("FILE")
       ->envname("TIDYLINE_PLUGIN");
 
+  app.add_flag("--each", options.each,
+               "straighten each selected top-level object on its own (a group is one object); in dominant mode "
+               "each gets its own axis");
   app.add_flag("--until-square", options.until_square,
                 "apply the filter again, with the same mode, until no anchor moves");
   app.add_option("--tolerance", options.square_tolerance,

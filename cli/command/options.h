@@ -26,6 +26,7 @@ struct Options {
   std::filesystem::path preferences;  // empty: the host's default location
   std::filesystem::path plugin;       // empty: found beside the program
 
+  bool each = false;  // each selected top-level object on its own
   bool until_square = false;
   double square_tolerance = 1e-3;
   int max_passes = 100;
