@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <ostream>
 #include <utility>
@@ -44,6 +46,14 @@ snapped pair off its axis by at most the precision.
 The output is written to a temporary file and renamed, so a failure never leaves
 a half-written file. The input is never changed unless --in-place is given.
 
+Many files: with several INPUTs, a folder, or an output folder (-o DIR/), each
+file is straightened into DIR under its own name; a folder's *.svg files, found
+in it and its subfolders, keep their places under DIR. --in-place replaces each
+INPUT instead. The plug-in is started and the mode chosen once, then each file
+is its own document, --jobs N of them at once (in N processes; default one per
+core). A file that fails is named with its reason and the others go on; a last
+line counts the files straightened, unchanged and failed.
+
 --each applies the filter once per selected top-level object, with only that
 object selected, as "apply to each object" would: a group is one object (an
 Inkscape layer is not; its groups and paths are), and a selected path outside
@@ -61,7 +71,8 @@ onto an axis, the largest distance an anchor moved, and the largest angle by
 which a straight segment misses its nearest axis, before and after (segments
 more than 22.5 degrees off every axis are diagonals the filter leaves alone,
 and are not counted); then a total. It goes to standard output, or to
-standard error with -o -.
+standard error with -o -. With --each there is one such table per object, with
+its axis; with many files one per file ({"files": [...]} in JSON).
 
 Environment:
   TIDYLINE_PLUGIN   the plug-in library, as --plugin
@@ -75,6 +86,7 @@ Exit status:
   3  the user cancelled the mode dialog; nothing was written
   4  a file could not be read, parsed or written
   5  the plug-in could not be found, loaded or started
+  6  with many files: some failed (each is named above); the others were written
 
 Examples:
   tidyline plan.svg -o plan-square.svg --mode hv
@@ -83,6 +95,8 @@ Examples:
   tidyline plan.svg -o out.svg --select layer:walls --exclude .door
   tidyline map.svg -o out.svg --mode dominant --each --until-square
   tidyline icon.svg -o - --mode collapse > flat.svg
+  tidyline icons/ extra.svg -o square-icons/ --mode hv --jobs 4
+  tidyline --in-place plans/*.svg --mode hv --precision 2
   tidyline sketch.svg -o out.svg --until-square --compare diff.svg
 )";
 
@@ -112,7 +126,7 @@ const char* ModeName(std::int16_t mode) {
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options, std::ostream& out,
                                 std::ostream& err) {
-  CLI::App app{"Straightens the paths of an SVG file with the Tidyline plug-in.", "tidyline"};
+  CLI::App app{"Straightens the paths of SVG files with the Tidyline plug-in.", "tidyline"};
   app.footer(kFooter);
   app.formatter(std::make_shared<Formatter>());
   app.get_formatter()->column_width(30);
@@ -121,10 +135,16 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
   std::string mode;
   std::string report;
 
-  app.add_option("INPUT", options.input, "the SVG file to straighten")->type_name("FILE");
-  app.add_option("-o,--output", options.output, "where to write the result; - for standard output")
-      ->type_name("FILE");
-  app.add_flag("--in-place", options.in_place, "replace INPUT with the result");
+  app.add_option("INPUT", options.inputs,
+                 "the SVG files to straighten; a folder stands for every *.svg file in it and its subfolders")
+      ->type_name("FILE|DIR");
+  app.add_option("-o,--output", options.output,
+                 "where to write the result; - for standard output; with many files, the folder to write them into")
+      ->type_name("FILE|DIR/");
+  app.add_flag("--in-place", options.in_place, "replace each INPUT with its result");
+  app.add_option("--jobs", options.jobs, "with many files: straighten N at once (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1024).description(""));
   app.add_option("--mode", mode, "hv|constrain|dominant|collapse|1|2|3|4: the mode to pick in the dialog")
       ->type_name("MODE")
       ->check([](const std::string& value) {
@@ -199,14 +219,26 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
   options.progress = !no_progress;
 
   if (options.version || options.list_filters || options.about) {
-    if (!options.input.empty()) return usage("--version, --list-filters and --about take no INPUT");
+    if (!options.inputs.empty()) return usage("--version, --list-filters and --about take no INPUT");
     return std::nullopt;
   }
-  if (options.input.empty()) return usage("no INPUT file given");
+  if (options.inputs.empty()) return usage("no INPUT file given");
   if (options.in_place && !options.output.empty()) return usage("give either -o or --in-place, not both");
-  if (options.in_place) options.output = options.input;
-  if (options.output.empty()) return usage("no output given: use -o FILE, -o - for standard output, or --in-place");
-  if (options.input == "-") return usage("INPUT must be a file; standard input is kept for --interactive");
+  if (options.output.empty() && !options.in_place) return usage("no output given: use -o FILE, -o - for standard output, or --in-place");
+  for (const std::filesystem::path& input : options.inputs) {
+    if (input == "-") return usage("INPUT must be a file; standard input is kept for --interactive");
+    if (input.empty()) return usage("INPUT must not be empty");
+  }
+  std::error_code ignored;
+  options.batch = options.inputs.size() > 1 ||
+                  std::any_of(options.inputs.begin(), options.inputs.end(),
+                              [&](const std::filesystem::path& input) { return std::filesystem::is_directory(input, ignored); }) ||
+                  (!options.in_place && (options.output.string().ends_with('/') ||
+                                         std::filesystem::is_directory(options.output, ignored)));
+  if (options.in_place && !options.batch) options.output = options.input();
+  if (options.batch && options.ToStandardOutput()) return usage("-o - takes a single INPUT file");
+  if (options.batch && !options.compare.empty()) return usage("--compare takes a single INPUT file");
+  if (options.batch && options.interactive && options.jobs > 1) return usage("--interactive takes --jobs 1");
   if (options.constrain_angle && !std::isfinite(*options.constrain_angle))
     return usage("--constrain-angle must be a finite number of degrees");
   for (const auto& [option, texts] : {std::pair{"--select", &options.select}, std::pair{"--exclude", &options.exclude}}) {

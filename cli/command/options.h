@@ -13,9 +13,12 @@ namespace tl::cli {
 enum class ReportFormat { kNone, kText, kJson };
 
 struct Options {
-  std::filesystem::path input;
-  std::filesystem::path output;  // "-" for standard output
+  std::vector<std::filesystem::path> inputs;  // files, and folders searched for *.svg
+  std::filesystem::path output;  // the file, "-" for standard output, or the folder of a batch
   bool in_place = false;
+  /// Many files in one run: several inputs, a folder, or an output folder.
+  bool batch = false;
+  int jobs = 0;  // files straightened at once in a batch; 0: one per core
 
   std::optional<std::int16_t> mode;  // 1 to 4; none: accept the dialog as it opens
   std::optional<double> constrain_angle;
@@ -41,6 +44,8 @@ struct Options {
   bool about = false;
   bool version = false;
 
+  /// The one input of a run that is not a batch.
+  const std::filesystem::path& input() const { return inputs.front(); }
   /// True when the command writes the output to standard output.
   bool ToStandardOutput() const { return output == "-"; }
 };

@@ -4,7 +4,9 @@
 #include <fmt/ostream.h>
 
 #include <string>
+#include <vector>
 
+#include "command/batch.h"
 #include "command/context.h"
 #include "command/exit_status.h"
 #include "command/file_run.h"
@@ -60,17 +62,13 @@ int ListOrAbout(const Options& options, const char* argv0, Streams io) {
 // The command line's files make sense together: the output is not the input
 // (unless --in-place) and the comparison is neither.
 std::optional<int> CheckFiles(const Options& options, Streams io) {
-  if (options.interactive && options.mode) {
-    fmt::print(io.err, "tidyline: --mode and --interactive both choose the mode; give one (see --help)\n");
-    return kExitUsage;
-  }
   const bool to_stdout = options.ToStandardOutput();
-  if (!to_stdout && !options.in_place && files::SameFile(options.input, options.output)) {
+  if (!to_stdout && !options.in_place && files::SameFile(options.input(), options.output)) {
     fmt::print(io.err, "tidyline: {} is the input; use --in-place to replace it\n", options.output.string());
     return kExitUsage;
   }
   if (!options.compare.empty() &&
-      (files::SameFile(options.compare, options.input) || (!to_stdout && options.compare == options.output) ||
+      (files::SameFile(options.compare, options.input()) || (!to_stdout && options.compare == options.output) ||
        (!to_stdout && files::SameFile(options.compare, options.output)))) {
     fmt::print(io.err, "tidyline: --compare must name a file other than the input and the output\n");
     return kExitUsage;
@@ -108,8 +106,19 @@ int Version(const Options& options, const char* argv0, Streams io) {
 int Run(const Options& options, const char* argv0, Streams io) {
   if (options.version) return Version(options, argv0, io);
   if (options.list_filters || options.about) return ListOrAbout(options, argv0, io);
-  if (const std::optional<int> wrong = CheckFiles(options, io)) return *wrong;
-  const FileTask task{options.input, options.output};
+  if (options.interactive && options.mode) {
+    fmt::print(io.err, "tidyline: --mode and --interactive both choose the mode; give one (see --help)\n");
+    return kExitUsage;
+  }
+  std::vector<FileTask> tasks;
+  if (options.batch) {
+    if (const std::optional<std::string> wrong = PlanBatch(options, tasks)) {
+      fmt::print(io.err, "tidyline: {} (see --help)\n", *wrong);
+      return kExitUsage;
+    }
+  } else if (const std::optional<int> wrong = CheckFiles(options, io)) {
+    return *wrong;
+  }
 
   Progress progress(options.progress && !options.interactive, 2);
   Session session;
@@ -117,11 +126,12 @@ int Run(const Options& options, const char* argv0, Streams io) {
   if (std::optional<int> failed = StartPlugin(options, argv0, io, session)) return *failed;
   progress.Resume();
   RunContext context{options, io, session, progress, std::nullopt, 0, 1, {}};
-  const FileResult result = StraightenFile(context, task);
+  const int status = options.batch ? RunBatch(context, tasks)
+                                   : StraightenFile(context, {options.input(), options.output}).status;
   const Outcome stopped = session.Shutdown();
   if (!stopped.ok()) context.Say("tidyline: warning: at shutdown: {}\n", stopped.Message());
   progress.Finish();
-  return result.status;
+  return status;
 }
 
 }  // namespace tl::cli
