@@ -80,7 +80,7 @@ Environment:
                     (else ~/.config/tidyline/preferences)
 
 Exit status:
-  0  the file was straightened and written
+  0  the file (with many files, every file) was straightened and written
   1  the filter reported an error (its sentence and code are shown)
   2  the command line is wrong, or --select or --exclude names nothing in the file
   3  the user cancelled the mode dialog; nothing was written
