@@ -47,6 +47,21 @@ TEST_F(BatchTest, FoldersAreMirroredAndFilesKeepTheirNames) {
   }
 }
 
+TEST_F(BatchTest, OneFileIntoAFolderAndAnOutputFolderInsideTheInput) {
+  MakeFolder();
+  Result result = Run({"x.svg", "-o", "single/", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(AttributeOf(Read("single/x.svg"), "p", "d"), kSnapped);
+  // Run twice: the second run must not take the first one's results for input.
+  for (int run = 0; run < 2; ++run) {
+    result = Run({"in", "-o", "in/square/", "--mode", "hv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("3 files: 3 straightened"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(AttributeOf(Read("in/square/sub/b.svg"), "p", "d"), kSnapped);
+  EXPECT_FALSE(Exists("in/square/square"));
+}
+
 TEST_F(BatchTest, InPlaceReplacesEachFile) {
   MakeFolder();
   const Result result = Run({"--in-place", "in", "x.svg", "--mode", "hv"});
