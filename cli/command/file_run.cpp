@@ -48,6 +48,9 @@ struct FileState {
   std::unique_ptr<svg::Drawing> drawing;
   std::vector<BoundPath> paths;
   Passes passes;
+  // How far from the origin the selected paths reach before the run, when
+  // the mode turns them into an axis frame and back.
+  float extent = 0;
   // With --each: the objects, each run on its own, and their passes.
   std::vector<BoundObject> objects;
   std::vector<Passes> object_passes;
@@ -142,6 +145,8 @@ Step StraightenEach(RunContext& context, FileState& file) {
 
 Step Straighten(RunContext& context, FileState& file) {
   context.Stage("straightening", 0.5, 0.72);
+  const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
+  if (mode == tl::kModeConstrainAngle || mode == tl::kModeDominantAxis) file.extent = Extent(file.paths);
   if (context.options.each) {
     file.objects = SelectedObjects(file.drawing->root(), file.paths);
     // With nothing selected the plug-in itself says so, below.
@@ -170,12 +175,17 @@ Step Store(RunContext& context, FileState& file) {
     }
     file.report = options.report == ReportFormat::kJson ? FormatJson(reports) : FormatText(reports);
   } else if (options.report != ReportFormat::kNone) {
-    const RunReport measured =
-        MeasureRun(mode, RunAxis(mode, constrain_angle, file.paths), file.passes.count, file.paths);
+    RunReport measured = MeasureRun(mode, RunAxis(mode, constrain_angle, file.paths), file.passes.count, file.paths);
+    measured.left_out = options.select.empty() ? file.drawing->LeftOutCount() : 0;
     file.report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
   }
   if (!options.compare.empty()) file.comparison = CompareDrawing(file.drawing->root(), file.paths);
   StoreResults(file.paths);
+  if (file.extent > 0) {
+    int passes = file.passes.count;
+    for (const Passes& object : file.object_passes) passes = std::max(passes, object.count);
+    file.drawing->AllowTurnRounding(file.extent, passes);
+  }
   context.progress.Advance(0.1);
   return std::nullopt;
 }

@@ -73,8 +73,12 @@ TEST_F(EachTest, EachObjectGetsItsOwnDominantAxis) {
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string out = Read("out.svg");
     if (c.axes.empty()) {
-      const double shared = Axis(out, "tower");
-      for (const char* id : {"shed", "block-a", "block-b"}) EXPECT_EQ(Axis(out, id), shared) << id;
+      // One axis for the map: the buildings it moves all carry that axis, and
+      // the tower and the shed lie too far off it to be moved at all.
+      const double shared = Axis(out, "block-a");
+      EXPECT_NE(shared, -1);
+      EXPECT_EQ(Axis(out, "block-b"), shared);
+      for (const char* id : {"tower", "shed"}) EXPECT_EQ(Axis(out, id), -1) << id;
       continue;
     }
     for (const auto& [id, degrees] : c.axes) {

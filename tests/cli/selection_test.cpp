@@ -19,7 +19,7 @@ const char kPlan[] = R"(<svg xmlns="http://www.w3.org/2000/svg"
   </g>
   <g id="L2" inkscape:groupmode="layer" inkscape:label="furniture">
     <circle id="table" class="round" cx="50" cy="50" r="5"/>
-    <g id="bed"><rect id="frame" class="wall" x="60" y="60" width="10" height="20"/><path id="pillow" d="M61 61 L69 62"/></g>
+    <g id="bed"><polygon id="frame" class="wall" points="60,60 70,61 70,80 60,80"/><path id="pillow" d="M61 61 L69 62"/></g>
   </g>
   <g id="L3" ink:groupmode="layer" ink:label="doors"><path id="door" d="M0 40 Q5 45 10 40"/></g>
   <g id="L4" inkscape:groupmode="layer" inkscape:label="labels"><text id="t" class="label">Hall</text></g>
