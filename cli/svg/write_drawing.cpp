@@ -1,0 +1,228 @@
+// Writing: the original bytes with only the markup of changed or tagged
+// elements replaced, element by element in the order of the file.
+#include <algorithm>
+#include <cstring>
+
+#include "svg/drawing.h"
+#include "svg/drawing_element.h"
+#include "svg/markup.h"
+#include "svg/shapes.h"
+#include "svg/xml_text.h"
+
+namespace tl::svg {
+namespace {
+
+using Element = Drawing::Element;
+
+// Bytes [begin, end) of the original replaced by `text`.
+struct Edit {
+  std::size_t begin;
+  std::size_t end;
+  std::string text;
+};
+
+// An element that holds paths, and the art nodes of its paths.
+struct Pending {
+  std::uint32_t element;
+  std::vector<const ArtNode*> paths;
+};
+
+void Gather(const ArtNode& node, std::vector<Pending>& out) {
+  if (node.element_index != kNoElement && node.kind == ArtKind::kPath) {
+    out.push_back({node.element_index, {&node}});
+    return;
+  }
+  if (node.element_index != kNoElement && node.kind == ArtKind::kCompoundPath) {
+    Pending p{node.element_index, {}};
+    for (const ArtNode& child : node.children) p.paths.push_back(&child);
+    out.push_back(std::move(p));
+    return;
+  }
+  for (const ArtNode& child : node.children) Gather(child, out);
+}
+
+// The elements that hold paths, in the order of the file: an element's edits
+// all lie within its own markup, so each can be written out as soon as it is
+// made.
+std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
+  std::vector<Pending> pending;
+  Gather(s.root, pending);
+  std::stable_sort(pending.begin(), pending.end(), [&s](const Pending& a, const Pending& b) {
+    const std::size_t a_at = a.element < s.elements.size() ? s.elements[a.element].open : 0;
+    const std::size_t b_at = b.element < s.elements.size() ? s.elements[b.element].open : 0;
+    return a_at < b_at;
+  });
+  return pending;
+}
+
+// The distinct tag texts of the element's paths, in order; one run gives
+// every path the same one.
+std::string TagText(const Pending& p) {
+  std::string tag;
+  for (const ArtNode* path : p.paths) {
+    const std::string& t = path->axis_tag;
+    if (!t.empty() && (" " + tag + " ").find(" " + t + " ") == std::string::npos) {
+      if (!tag.empty()) tag += ' ';
+      tag += t;
+    }
+  }
+  return tag;
+}
+
+// True unless every path holds exactly the points it was read with.
+bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+  if (p.paths.size() != read.size()) return true;
+  for (std::size_t i = 0; i < p.paths.size(); ++i) {
+    if (!e.SameAsRead(read, i, p.paths[i]->path)) return true;
+  }
+  return false;
+}
+
+// The new coordinates in the element's own space. A point that did not move
+// takes back the exact coordinates it was read with.
+RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
+                     RealPoint doc, RealPoint SegmentRecord::*field) {
+  if (sub < read.size() && seg < read[sub].segments.size() && SameBits(e.AsRead(read, sub, seg, field), doc)) {
+    return read[sub].segments[seg].*field;
+  }
+  return e.identity ? doc : Map(e.inverse, doc);
+}
+
+// The element's paths as the run left them, in its own coordinates.
+std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+  std::vector<Subpath> user(p.paths.size());
+  for (std::size_t i = 0; i < p.paths.size(); ++i) {
+    const Subpath& doc = p.paths[i]->path;
+    user[i].closed = doc.closed;
+    user[i].segments.reserve(doc.segments.size());
+    for (std::size_t j = 0; j < doc.segments.size(); ++j) {
+      const SegmentRecord& r = doc.segments[j];
+      // A direction point on its anchor stays on it in the element's own
+      // coordinates: mapped on its own it could land a rounding away, and
+      // a collapsed corner would print as a curve.
+      const RealPoint anchor = BackToUser(e, read, i, j, r.anchor, &SegmentRecord::anchor);
+      const RealPoint in = SameBits(r.in, r.anchor) ? anchor : BackToUser(e, read, i, j, r.in, &SegmentRecord::in);
+      const RealPoint out = SameBits(r.out, r.anchor) ? anchor : BackToUser(e, read, i, j, r.out, &SegmentRecord::out);
+      user[i].segments.push_back({anchor, in, out, r.flags});
+    }
+  }
+  return user;
+}
+
+// A shape that becomes a <path>: same prefix, same other attributes, its
+// geometry attributes replaced by `d` where the first of them stood. Returns
+// false, with the reason in `message`, when its markup cannot be changed.
+bool ShapeToPathEdits(const Element& e, std::string_view original, const std::string& d, std::vector<Edit>& mine,
+                      std::string& message) {
+  const std::size_t prefix = e.name_end - e.name_begin - e.local_name.size();
+  std::string path_name = std::string(original.substr(e.name_begin, prefix)) + "path";
+  mine.push_back({e.name_begin, e.name_end, path_name});
+  auto tag_end = ScanStartTag(original, e.open);
+  if (!tag_end) return false;
+  if (!tag_end->self_closing) {
+    auto close = FindEndTag(original, tag_end->end);
+    std::string_view name = original.substr(e.name_begin, e.name_end - e.name_begin);
+    if (!close || original.substr(*close + 2, name.size()) != name) {
+      message = "cannot find its end tag; left unchanged";
+      return false;
+    }
+    mine.push_back({*close + 2, *close + 2 + name.size(), path_name});
+  }
+  auto geometry = GeometryAttributes(e.local_name);
+  bool placed = false;
+  for (const Element::Attribute& a : e.attributes) {
+    bool drop = a.name == "d" || std::find(geometry.begin(), geometry.end(), a.name) != geometry.end();
+    if (!drop) continue;
+    if (!placed) {
+      mine.push_back({a.begin, a.value_end + 1, "d=\"" + d + "\""});
+      placed = true;
+    } else {
+      std::size_t from = a.begin;
+      while (from > 0 && std::strchr(" \t\r\n", original[from - 1]) != nullptr) --from;
+      mine.push_back({from, a.value_end + 1, ""});
+    }
+  }
+  if (!placed) mine.push_back({e.insert_at, e.insert_at, " d=\"" + d + "\""});
+  return true;
+}
+
+// The run's tag as the attribute data-tidyline-axis, replacing one there.
+void TagEdit(const Element& e, const std::string& tag, std::vector<Edit>& mine) {
+  std::string escaped;
+  AppendEscaped(escaped, tag);
+  if (const Element::Attribute* attr = e.Find(kAxisTagAttribute)) {
+    mine.push_back({attr->value_begin, attr->value_end, escaped});
+  } else {
+    mine.push_back({e.insert_at, e.insert_at, " " + std::string(kAxisTagAttribute) + "=\"" + escaped + "\""});
+  }
+}
+
+// Hands the original bytes from `at` up to each edit, then the edit's text.
+bool Emit(std::vector<Edit>& mine, std::string_view original, std::size_t& at,
+          const std::function<bool(std::string_view)>& sink) {
+  std::stable_sort(mine.begin(), mine.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+  for (const Edit& edit : mine) {
+    if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
+    if (!sink(original.substr(at, edit.begin - at)) || !sink(edit.text)) return false;
+    at = edit.end;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Drawing::Write(std::vector<Warning>* problems) const {
+  std::string out;
+  out.reserve(state_->original.size());
+  WriteTo(
+      [&out](std::string_view piece) {
+        out += piece;
+        return true;
+      },
+      problems);
+  return out;
+}
+
+bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::vector<Warning>* problems) const {
+  const State& s = *state_;
+  const std::string_view original(s.original);
+  std::size_t at = 0;  // the original bytes before this are written
+  auto problem = [&](const Element& e, std::string message) {
+    if (problems) problems->push_back({e.where, e.description, std::move(message)});
+  };
+
+  for (const Pending& p : PendingInFileOrder(s)) {
+    if (p.element >= s.elements.size()) continue;
+    const Element& e = s.elements[p.element];
+    // Expanded here, one element at a time, so only one is ever held whole.
+    const std::vector<Subpath> read = e.user.Expand();
+    const bool changed = Changed(e, read, p);
+    const std::string tag = TagText(p);
+    if (!changed && tag.empty()) continue;
+
+    std::vector<Edit> mine;
+    if (changed) {
+      std::string d;
+      if (!PrintPathData(UserSubpaths(e, read, p), d)) {
+        problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");
+        continue;
+      }
+      if (e.local_name == "path") {
+        const Element::Attribute* attr = e.Find("d");
+        if (!attr) continue;
+        mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
+      } else {
+        std::string message;
+        if (!ShapeToPathEdits(e, original, d, mine, message)) {
+          if (!message.empty()) problem(e, std::move(message));
+          continue;
+        }
+      }
+    }
+    if (!tag.empty()) TagEdit(e, tag, mine);
+    if (!Emit(mine, original, at, sink)) return false;
+  }
+  return sink(original.substr(at));
+}
+
+}  // namespace tl::svg
