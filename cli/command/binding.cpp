@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/document/document.h"
 #include "tidyline/plugin_names.h"
 
@@ -53,6 +56,22 @@ std::string AxisTag(const BoundPath& path) {
 }
 
 bool WasStraightened(const BoundPath& path) { return host::FindArtTag(path.art, kAxisTagName) != nullptr; }
+
+float Extent(std::span<const BoundPath> paths) {
+  float extent = 0;
+  auto reach = [&extent](float v) {
+    if (std::isfinite(v)) extent = std::max(extent, std::fabs(v));
+  };
+  for (const BoundPath& path : paths) {
+    for (const tl::SegmentRecord& s : host::PathSegments(path.art)) {
+      for (const tl::RealPoint& p : {s.anchor, s.in, s.out}) {
+        reach(p.x);
+        reach(p.y);
+      }
+    }
+  }
+  return extent;
+}
 
 void StoreResults(std::span<const BoundPath> paths) {
   for (const BoundPath& path : paths) {

@@ -38,6 +38,10 @@ bool WasStraightened(const BoundPath& path);
 /// The run's tag text on the host's path, or empty.
 std::string AxisTag(const BoundPath& path);
 
+/// The largest magnitude of a finite coordinate of the host's paths (anchors
+/// and direction points): how far from the origin a turn of them reaches.
+float Extent(std::span<const BoundPath> paths);
+
 /// Moves the segments of each host path back into the drawing, and the
 /// run's tag into its axis_tag. The host's paths are left empty.
 void StoreResults(std::span<const BoundPath> paths);

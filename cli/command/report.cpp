@@ -221,6 +221,9 @@ std::string FormatText(const RunReport& report) {
   row(total_label, report.total);
   text += fmt::format("mode {}, axis {}°, {} pass{}\n", ModeName(report.mode), Number(report.axis_degrees, 4),
                       report.passes, report.passes == 1 ? "" : "es");
+  if (report.left_out > 0)
+    text += fmt::format("{} element{} hidden or in a locked layer left out of the selection\n", report.left_out,
+                        report.left_out == 1 ? "" : "s");
   return text;
 }
 
@@ -229,6 +232,7 @@ std::string FormatJson(const RunReport& report) {
   json["mode"] = ModeName(report.mode);
   json["axis_degrees"] = report.axis_degrees;
   json["passes"] = report.passes;
+  json["left_out"] = report.left_out;
   json["paths"] = nlohmann::ordered_json::array();
   for (const PathReport& path : report.paths) {
     nlohmann::ordered_json entry;

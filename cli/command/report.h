@@ -40,6 +40,7 @@ struct RunReport {
   std::int16_t mode = tl::kModeHorizontalVertical;
   double axis_degrees = 0;  // the axis the angles are measured against
   int passes = 1;           // times the filter was applied
+  std::size_t left_out = 0; // elements left unselected as hidden or in a locked layer
   std::vector<PathReport> paths;
   PathReport total;  // counts and largest values over every path
 };

@@ -299,6 +299,9 @@ int Run(const Options& options, const char* argv0, Streams io) {
   progress.Stage("straightening", 0.5, 0.72);
   std::vector<tl::RealPoint> snapshot;
   if (options.until_square) TakeSnapshot(paths, snapshot);
+  // Modes 2 and 3 turn the paths into the axis frame and back on each pass.
+  const bool turns = mode == tl::kModeConstrainAngle || mode == tl::kModeDominantAxis;
+  const float extent = turns ? Extent(paths) : 0.0f;
   Outcome run = session.Apply();
   int passes = 1;
   PassMove last;
@@ -332,13 +335,14 @@ int Run(const Options& options, const char* argv0, Streams io) {
   progress.Stage("writing", 0.72, 1.0);
   std::string report;
   if (options.report != ReportFormat::kNone) {
-    const RunReport measured =
-        MeasureRun(mode, RunAxis(mode, options.constrain_angle.value_or(0), paths), passes, paths);
+    RunReport measured = MeasureRun(mode, RunAxis(mode, options.constrain_angle.value_or(0), paths), passes, paths);
+    measured.left_out = options.select.empty() ? drawing->LeftOutCount() : 0;
     report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
   }
   std::string comparison;
   if (!options.compare.empty()) comparison = CompareDrawing(drawing->root(), paths);
   StoreResults(paths);
+  if (turns) drawing->AllowTurnRounding(extent, passes);
   progress.Advance(0.1);
   // The drawing goes out as it is printed, so that it is never held whole
   // in memory; what could not be written back is said afterwards.

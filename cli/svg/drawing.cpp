@@ -1,6 +1,7 @@
 // The drawing's life between reading and writing: its art tree, warnings and
 // selection. Reading is in read_drawing.cpp, writing in write_drawing.cpp.
 #include <algorithm>
+#include <cmath>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
@@ -15,9 +16,35 @@ const ArtNode& Drawing::root() const { return state_->root; }
 const std::vector<Warning>& Drawing::warnings() const { return state_->warnings; }
 const std::string& Drawing::original() const { return state_->original; }
 
-void Drawing::SelectAll() {
-  ForEachNode(state_->root, [](ArtNode& n) { n.selected = true; });
+// One turn there and back, computed as the host does (float matrix entries,
+// each point a double sum rounded to float), leaves a point within about 8
+// units of 2^-24 times the largest coordinate involved, point or pivot (the
+// worst of two million random turns of points and pivots from 1e-3 to 1e7).
+// Twice that, 2^-20 of the extent per turn, bounds the rounding with room to
+// spare while staying far below any move a snap makes in a segment that is
+// not itself lost in that rounding.
+void Drawing::AllowTurnRounding(float extent, int turns) {
+  const double rounding = std::ldexp(static_cast<double>(extent), -20) * std::max(turns, 0);
+  state_->turn_rounding = std::isfinite(rounding) ? static_cast<float>(rounding) : 0.0f;
 }
+
+void Drawing::SelectAll() {
+  ForEachNode(state_->root, [](ArtNode& n) { n.selected = !n.left_out; });
+}
+
+namespace {
+
+// Elements holding paths under `node` (a compound path counts once).
+std::size_t CountLeftOut(const ArtNode& node) {
+  if (node.kind != ArtKind::kGroup) return node.left_out ? 1 : 0;
+  std::size_t count = 0;
+  for (const ArtNode& child : node.children) count += CountLeftOut(child);
+  return count;
+}
+
+}  // namespace
+
+std::size_t Drawing::LeftOutCount() const { return CountLeftOut(state_->root); }
 
 SelectionReport Drawing::Select(std::span<const std::string> ids) {
   ForEachNode(state_->root, [](ArtNode& n) { n.selected = false; });

@@ -8,18 +8,24 @@
 // subpaths; rect, circle, ellipse, line, polyline and polygon are paths.
 // Content that is not drawn in the document's own coordinates (<defs>,
 // <symbol>, <clipPath>, <mask>, <pattern>, <marker>, <text>, <foreignObject>,
-// other namespaces) is not art and is never changed.
+// other namespaces) is not art and is never changed. Transforms (attribute
+// or CSS property), viewports and a root viewBox stretched unequally place
+// the art on the page as drawn; the DTD's own entities are expanded in
+// attributes. Hidden art and locked layers are art, but left unselected.
 //
-// Writing: the file comes back byte for byte except where a path changed or
-// was tagged. A changed path gets new `d` text (absolute commands, shortest
-// float text); a changed shape becomes a <path> that keeps its other
-// attributes; a tag becomes the attribute data-tidyline-axis.
+// Writing: the file comes back byte for byte except where a path's points
+// moved. A changed path gets new `d` text (absolute commands, shortest
+// float text); a changed shape keeps its element while it is still that
+// shape (new geometry attributes), or else becomes a <path> that keeps its
+// other attributes; a tag becomes the attribute data-tidyline-axis. An
+// element none of whose points moved keeps its bytes.
 //
 // No XML library rewrites the file: pugixml parses a copy in place, only to
 // find where each element's name and attribute values lie, and the writer
 // copies the original bytes with just those ranges replaced. Quotes, spacing,
 // entity references, CDATA, the DOCTYPE and line endings are never
-// normalised. The one thing refused is UTF-16/32 text.
+// normalised. Refused are UTF-16/32 text and entities that expand past a
+// bound (see Entities).
 //
 // Using it as a host:
 //   auto drawing = Drawing::Read(bytes, &error);      // every path selected
@@ -78,6 +84,9 @@ enum class ArtKind { kGroup, kPath, kCompoundPath };
 struct ArtNode {
   ArtKind kind = ArtKind::kGroup;
   bool selected = false;
+  // Hidden (display:none here or above) or in a locked layer: Select All
+  // leaves it out, a selection by id still reaches it.
+  bool left_out = false;
   std::string id;       // the element's id; empty for a compound path's members
   std::string element;  // element name: "svg", "g", "path", "rect", ...
   Location where;
@@ -113,7 +122,8 @@ class Drawing {
   Drawing(const Drawing&) = delete;
   Drawing& operator=(const Drawing&) = delete;
 
-  /// The root <svg> element as a group; every path is selected.
+  /// The root <svg> element as a group; every path is selected but those
+  /// SelectAll leaves out.
   ArtNode& root();
   const ArtNode& root() const;
 
@@ -122,8 +132,20 @@ class Drawing {
   /// Selects exactly the art named by these ids: a named group or compound
   /// path selects all its members (and itself), a named path itself.
   SelectionReport Select(std::span<const std::string> ids);
+  /// Selects every path, as a host's Select All does: not those left out
+  /// (hidden, or in a locked layer).
   void SelectAll();
+  /// How many elements holding paths SelectAll leaves out.
+  std::size_t LeftOutCount() const;
   std::size_t SelectedPathCount() const;
+
+  /// The run turned the selected paths into an axis frame and back `turns`
+  /// times, about a pivot no farther from the origin in either coordinate
+  /// than `extent`, as are all their points. A point left within the
+  /// rounding of those turns of where it was read counts as unmoved: it keeps
+  /// its own text. Without this call only a point with the very bits it was
+  /// read with is unmoved.
+  void AllowTurnRounding(float extent, int turns);
 
   /// The document with every changed path written back. An element whose
   /// new coordinates cannot be written (not finite in its own coordinates)
@@ -142,6 +164,7 @@ class Drawing {
   // Internal records, opaque here.
   struct Element;  // where one element's markup lies, and its paths as read
   struct State;
+  struct Animation;
 
  private:
   Drawing();

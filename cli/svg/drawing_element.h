@@ -2,13 +2,16 @@
 // shared by the reader, the writer and the selection. Not for other users.
 #pragma once
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "svg/compact_subpaths.h"
+#include "svg/css.h"
 #include "svg/drawing.h"
 #include "svg/matrix.h"
+#include "svg/xml_text.h"
 
 namespace tl::svg {
 
@@ -18,6 +21,14 @@ inline constexpr std::uint32_t kNoElement = 0xFFFFFFFF;
 inline RealPoint Map(const Affine& m, RealPoint p) {
   Point2 q = m.Apply({p.x, p.y});
   return {static_cast<float>(q.x), static_cast<float>(q.y)};
+}
+
+// True when `now` is `was`, or lies within `rounding` of it in each
+// coordinate: the noise a turn there and back leaves on a point that did not
+// move.
+inline bool Unmoved(RealPoint now, RealPoint was, float rounding) {
+  if (SameBits(now, was)) return true;
+  return rounding > 0 && std::fabs(now.x - was.x) <= rounding && std::fabs(now.y - was.y) <= rounding;
 }
 
 template <typename F>
@@ -50,6 +61,10 @@ struct Drawing::Element {
   std::size_t name_end = 0;
   std::size_t insert_at = 0;  // just past the last attribute: where new ones go
   std::vector<Attribute> attributes;
+  // A shape that a stylesheet rule reaches by its element name, or whose
+  // geometry an animation changes: turned into a <path>, it loses these.
+  bool typed_by_stylesheet = false;
+  bool geometry_animated = false;
   Affine forward;  // from the element's own coordinates to the document's
   Affine inverse;
   bool identity = true;
@@ -65,15 +80,16 @@ struct Drawing::Element {
     return identity ? p : Map(forward, p);
   }
 
-  // True when `doc` holds exactly the points of subpath `sub` as read.
-  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc) const {
+  // True when `doc` holds the points of subpath `sub` as read, each unmoved
+  // but for `rounding`.
+  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc, float rounding) const {
     const Subpath& was = read[sub];
     if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
     for (std::size_t i = 0; i < doc.segments.size(); ++i) {
       const SegmentRecord& s = doc.segments[i];
-      if (!SameBits(s.anchor, AsRead(read, sub, i, &SegmentRecord::anchor)) ||
-          !SameBits(s.in, AsRead(read, sub, i, &SegmentRecord::in)) ||
-          !SameBits(s.out, AsRead(read, sub, i, &SegmentRecord::out)))
+      if (!Unmoved(s.anchor, AsRead(read, sub, i, &SegmentRecord::anchor), rounding) ||
+          !Unmoved(s.in, AsRead(read, sub, i, &SegmentRecord::in), rounding) ||
+          !Unmoved(s.out, AsRead(read, sub, i, &SegmentRecord::out), rounding))
         return false;
     }
     return true;
@@ -87,12 +103,24 @@ struct Drawing::Element {
   }
 };
 
+// An <animate> or <set>: the attribute it animates, and its target, by id
+// (an href) or, without one, the offset of its parent element's name.
+struct Drawing::Animation {
+  std::string attribute;
+  std::string target_id;
+  std::size_t target_at = static_cast<std::size_t>(-1);
+};
+
 struct Drawing::State {
   std::string original;
   std::vector<Element> elements;
   ArtNode root;
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
+  float turn_rounding = 0;       // see AllowTurnRounding
+  Entities entities;             // of the DTD's internal subset
+  Stylesheet stylesheet;         // of every <style> element
+  std::vector<Animation> animations;
 };
 
 }  // namespace tl::svg

@@ -124,4 +124,119 @@ bool ParseTransform(std::string_view text, Affine& out, ParseError& error) {
   return true;
 }
 
+namespace {
+
+enum class Argument { kNumber, kLength, kAngle };
+
+struct CssFunction {
+  std::string_view name;
+  Argument kind;
+  int min_args;
+  int max_args;
+};
+
+constexpr CssFunction kCssFunctions[] = {
+    {"matrix", Argument::kNumber, 6, 6},     {"translate", Argument::kLength, 1, 2},
+    {"translateX", Argument::kLength, 1, 1}, {"translateY", Argument::kLength, 1, 1},
+    {"scale", Argument::kNumber, 1, 2},      {"scaleX", Argument::kNumber, 1, 1},
+    {"scaleY", Argument::kNumber, 1, 1},     {"rotate", Argument::kAngle, 1, 1},
+    {"skew", Argument::kAngle, 1, 2},        {"skewX", Argument::kAngle, 1, 1},
+    {"skewY", Argument::kAngle, 1, 1},
+};
+
+// An angle in degrees from its unit; nothing for a unit that is no angle's.
+bool AngleInDegrees(double value, std::string_view unit, double& degrees) {
+  if (unit == "deg") degrees = value;
+  else if (unit == "rad") degrees = value * 180.0 / std::numbers::pi;
+  else if (unit == "turn") degrees = value * 360.0;
+  else if (unit == "grad") degrees = value * 0.9;
+  else if (unit.empty() && value == 0) degrees = 0;
+  else return false;
+  return true;
+}
+
+Affine BuildCss(std::string_view name, const double* v, int n) {
+  if (name == "translateX") return {1, 0, 0, 1, v[0], 0};
+  if (name == "translateY") return {1, 0, 0, 1, 0, v[0]};
+  if (name == "scaleX") return {v[0], 0, 0, 1, 0, 0};
+  if (name == "scaleY") return {1, 0, 0, v[0], 0, 0};
+  if (name == "skew") return {1, n > 1 ? std::tan(Radians(v[1])) : 0, std::tan(Radians(v[0])), 1, 0, 0};
+  return Build(name, v, n);  // matrix, translate, scale, rotate, skewX, skewY as in SVG
+}
+
+}  // namespace
+
+bool ParseCssTransform(std::string_view text, Affine& out, ParseError& error) {
+  const char* begin = text.data();
+  const char* p = begin;
+  const char* end = begin + text.size();
+  auto fail = [&](const char* where, const char* expected) {
+    error.offset = static_cast<std::size_t>(where - begin);
+    error.expected = expected;
+    return false;
+  };
+  auto skip_space = [&] {
+    while (p != end && IsSpace(*p)) ++p;
+  };
+  skip_space();
+  if (std::string_view(p, static_cast<std::size_t>(end - p)).starts_with("none")) {
+    p += 4;
+    skip_space();
+    if (p != end) return fail(p, "nothing after none");
+    out = Affine{};
+    return true;
+  }
+  Affine total;
+  bool any = false;
+  while (p != end) {
+    const char* name_start = p;
+    while (p != end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
+    std::string_view name(name_start, static_cast<std::size_t>(p - name_start));
+    const CssFunction* function = nullptr;
+    for (const CssFunction& f : kCssFunctions) {
+      if (f.name == name) function = &f;
+    }
+    if (function == nullptr || p == end || *p != '(') return fail(name_start, "a CSS transform function");
+    ++p;
+    double values[6];
+    int count = 0;
+    for (;;) {
+      skip_space();
+      if (count == function->max_args) return fail(p, "')'");
+      float value = 0;
+      NumberScan scan = ScanFloat(p, end, value);
+      if (scan.status == NumberStatus::kMissing) return fail(p, "a number");
+      if (scan.status == NumberStatus::kOutOfRange) return fail(p, "a number within the range of a 32-bit float");
+      const char* unit_start = scan.end;
+      p = scan.end;
+      while (p != end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
+      std::string_view unit(unit_start, static_cast<std::size_t>(p - unit_start));
+      double v = value;
+      if (function->kind == Argument::kAngle) {
+        if (!AngleInDegrees(value, unit, v)) return fail(unit_start, "an angle unit: deg, rad, turn or grad");
+      } else if (function->kind == Argument::kLength) {
+        if (!(unit == "px" || (unit.empty() && value == 0))) return fail(unit_start, "a length in px");
+      } else if (!unit.empty()) {
+        return fail(unit_start, "a number without a unit");
+      }
+      values[count++] = v;
+      skip_space();
+      if (p != end && *p == ',') {
+        ++p;
+        continue;
+      }
+      if (p != end && *p == ')') break;
+      return fail(p, "',' or ')'");
+    }
+    if (count < function->min_args) return fail(name_start, "more arguments");
+    ++p;  // ')'
+    total = total.Then(BuildCss(name, values, count));
+    any = true;
+    skip_space();
+  }
+  if (!any) return fail(p, "a CSS transform function or none");
+  out = total;
+  return true;
+}
+
 }  // namespace tl::svg

@@ -1,11 +1,13 @@
-// Writing: the original bytes with only the markup of changed or tagged
-// elements replaced, element by element in the order of the file.
+// Writing: the original bytes with only the markup of the elements whose
+// points moved replaced, element by element in the order of the file.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
+#include "svg/reshape.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
 
@@ -69,27 +71,31 @@ std::string TagText(const Pending& p) {
   return tag;
 }
 
-// True unless every path holds exactly the points it was read with.
-bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+// True unless every path holds the points it was read with, but for the
+// rounding of a turn.
+bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p, float rounding) {
   if (p.paths.size() != read.size()) return true;
   for (std::size_t i = 0; i < p.paths.size(); ++i) {
-    if (!e.SameAsRead(read, i, p.paths[i]->path)) return true;
+    if (!e.SameAsRead(read, i, p.paths[i]->path, rounding)) return true;
   }
   return false;
 }
 
 // The new coordinates in the element's own space. A point that did not move
-// takes back the exact coordinates it was read with.
+// (but for the rounding of a turn) takes back the exact coordinates it was
+// read with.
 RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
-                     RealPoint doc, RealPoint SegmentRecord::*field) {
-  if (sub < read.size() && seg < read[sub].segments.size() && SameBits(e.AsRead(read, sub, seg, field), doc)) {
+                     RealPoint doc, RealPoint SegmentRecord::*field, float rounding) {
+  if (sub < read.size() && seg < read[sub].segments.size() &&
+      Unmoved(doc, e.AsRead(read, sub, seg, field), rounding)) {
     return read[sub].segments[seg].*field;
   }
   return e.identity ? doc : Map(e.inverse, doc);
 }
 
 // The element's paths as the run left them, in its own coordinates.
-std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p,
+                                  float rounding) {
   std::vector<Subpath> user(p.paths.size());
   for (std::size_t i = 0; i < p.paths.size(); ++i) {
     const Subpath& doc = p.paths[i]->path;
@@ -100,13 +106,43 @@ std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& 
       // A direction point on its anchor stays on it in the element's own
       // coordinates: mapped on its own it could land a rounding away, and
       // a collapsed corner would print as a curve.
-      const RealPoint anchor = BackToUser(e, read, i, j, r.anchor, &SegmentRecord::anchor);
-      const RealPoint in = SameBits(r.in, r.anchor) ? anchor : BackToUser(e, read, i, j, r.in, &SegmentRecord::in);
-      const RealPoint out = SameBits(r.out, r.anchor) ? anchor : BackToUser(e, read, i, j, r.out, &SegmentRecord::out);
+      const RealPoint anchor = BackToUser(e, read, i, j, r.anchor, &SegmentRecord::anchor, rounding);
+      const RealPoint in =
+          SameBits(r.in, r.anchor) ? anchor : BackToUser(e, read, i, j, r.in, &SegmentRecord::in, rounding);
+      const RealPoint out =
+          SameBits(r.out, r.anchor) ? anchor : BackToUser(e, read, i, j, r.out, &SegmentRecord::out, rounding);
       user[i].segments.push_back({anchor, in, out, r.flags});
     }
   }
   return user;
+}
+
+// True when every point is finite.
+bool Finite(const std::vector<Subpath>& subpaths) {
+  for (const Subpath& sub : subpaths) {
+    for (const SegmentRecord& r : sub.segments) {
+      for (const RealPoint& q : {r.anchor, r.in, r.out})
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    }
+  }
+  return true;
+}
+
+// A shape that is still that shape keeps its element: its changed geometry
+// attributes take their new values, or are added where they were absent.
+bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const std::vector<Subpath>& user,
+                    std::vector<Edit>& mine) {
+  if (read.size() != 1 || user.size() != 1) return false;
+  std::vector<AttributeText> changed;
+  if (!ReshapeAttributes(e.local_name, read[0], user[0], changed)) return false;
+  for (AttributeText& a : changed) {
+    if (const Element::Attribute* attr = e.Find(a.name)) {
+      mine.push_back({attr->value_begin, attr->value_end, std::move(a.text)});
+    } else {
+      mine.push_back({e.insert_at, e.insert_at, " " + std::string(a.name) + "=\"" + a.text + "\""});
+    }
+  }
+  return true;
 }
 
 // A shape that becomes a <path>: same prefix, same other attributes, its
@@ -196,28 +232,32 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     const Element& e = s.elements[p.element];
     // Expanded here, one element at a time, so only one is ever held whole.
     const std::vector<Subpath> read = e.user.Expand();
-    const bool changed = Changed(e, read, p);
+    // An element none of whose points moved keeps its bytes, tag and all.
+    if (!Changed(e, read, p, s.turn_rounding)) continue;
     const std::string tag = TagText(p);
-    if (!changed && tag.empty()) continue;
 
     std::vector<Edit> mine;
-    if (changed) {
-      std::string d;
-      if (!PrintPathData(UserSubpaths(e, read, p), d)) {
-        problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");
+    const std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+    std::string d;
+    if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
+      problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");
+      continue;
+    }
+    if (e.local_name == "path") {
+      const Element::Attribute* attr = e.Find("d");
+      if (!attr) continue;
+      mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
+    } else if (!KeepShapeEdits(e, read, user, mine)) {
+      std::string message;
+      PrintPathData(user, d);
+      if (!ShapeToPathEdits(e, original, d, mine, message)) {
+        if (!message.empty()) problem(e, std::move(message));
         continue;
       }
-      if (e.local_name == "path") {
-        const Element::Attribute* attr = e.Find("d");
-        if (!attr) continue;
-        mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-      } else {
-        std::string message;
-        if (!ShapeToPathEdits(e, original, d, mine, message)) {
-          if (!message.empty()) problem(e, std::move(message));
-          continue;
-        }
-      }
+      const std::string became = "became a <path> (its new shape is no <" + e.local_name + ">); ";
+      if (e.typed_by_stylesheet)
+        problem(e, became + "the stylesheet rules for " + e.local_name + " no longer reach it");
+      if (e.geometry_animated) problem(e, became + "the animation of its geometry no longer applies");
     }
     if (!tag.empty()) TagEdit(e, tag, mine);
     if (!Emit(mine, original, at, sink)) return false;

@@ -70,11 +70,31 @@ void ConcatTranslate(tl::RealMatrix* m, float dx, float dy) {
   m->ty = static_cast<float>(static_cast<double>(m->ty) + dy);
 }
 
+// Cosine and sine of a turn. A whole number of quarter turns, whose angle in
+// radians is the float nearest to k * pi / 2, turns exactly: cos and sin are
+// then 0 and +-1, so that a horizontal line turns into an exactly vertical one
+// and no noise of the turn reaches a point whose sums floats hold exactly.
+void CosineAndSine(float radians, double& cosine, double& sine) {
+  constexpr double kQuarter = std::numbers::pi / 2;
+  const double quarters = std::nearbyint(radians / kQuarter);
+  if (std::fabs(quarters) <= 1 << 20 && static_cast<float>(quarters * kQuarter) == radians) {
+    const double k = std::fmod(quarters, 4.0);
+    const int turn = static_cast<int>(k < 0 ? k + 4 : k);
+    constexpr double kCos[4] = {1, 0, -1, 0};
+    constexpr double kSin[4] = {0, 1, 0, -1};
+    cosine = kCos[turn];
+    sine = kSin[turn];
+    return;
+  }
+  cosine = std::cos(static_cast<double>(radians));
+  sine = std::sin(static_cast<double>(radians));
+}
+
 void ConcatRotate(tl::RealMatrix* m, float radians) {
   Note(Suite::kRealMath, 45, m, radians);
   if (m == nullptr) return;
-  const double cosine = std::cos(static_cast<double>(radians));
-  const double sine = std::sin(static_cast<double>(radians));
+  double cosine = 1, sine = 0;
+  CosineAndSine(radians, cosine, sine);
   // The rotation R = [cos -sin; sin cos] applied after M: R * M, column by column.
   auto turn = [&](float& x, float& y) {
     const double nx = cosine * x - sine * y;

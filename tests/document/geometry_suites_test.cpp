@@ -87,6 +87,44 @@ TEST(RealMathTest, EachConcatenationAppliesAfterWhatTheMatrixHolds) {
   EXPECT_NEAR(p.y, 10.0f, 1e-5f);
 }
 
+// Whole quarter turns are exact, so that turning into an axis frame and back
+// leaves every point where it was; any other angle turns as cos and sin say.
+TEST(RealMathTest, QuarterTurnsAreExact) {
+  for (int quarters = -8; quarters <= 8; ++quarters) {
+    SCOPED_TRACE(quarters);
+    tl::RealMatrix m{};
+    math.SetIdentityMatrix(&m);
+    math.ConcatRotate(&m, math.DegreesToRadians(90.0f * quarters));
+    const int k = ((quarters % 4) + 4) % 4;
+    const float cosine[4] = {1, 0, -1, 0};
+    const float sine[4] = {0, 1, 0, -1};
+    EXPECT_EQ(m.a, cosine[k]);
+    EXPECT_EQ(m.b, sine[k]);
+    EXPECT_EQ(m.c, -sine[k]);
+    EXPECT_EQ(m.d, cosine[k]);
+  }
+  const tl::RealPoint p{0.5f, 123.25f};
+  const tl::RealPoint pivot{7.25f, -2.5f};
+  for (const float degrees : {90.0f, -90.0f, 180.0f, 270.0f}) {
+    tl::RealMatrix there{}, back{};
+    for (auto [m, angle] : {std::pair{&there, -degrees}, std::pair{&back, degrees}}) {
+      math.SetIdentityMatrix(m);
+      math.ConcatTranslate(m, -pivot.x, -pivot.y);
+      math.ConcatRotate(m, math.DegreesToRadians(angle));
+      math.ConcatTranslate(m, pivot.x, pivot.y);
+    }
+    const tl::RealPoint q = Apply(back, Apply(there, p));
+    EXPECT_EQ(q.x, p.x) << degrees;
+    EXPECT_EQ(q.y, p.y) << degrees;
+  }
+  // Just off a quarter turn is a real turn.
+  tl::RealMatrix m{};
+  math.SetIdentityMatrix(&m);
+  math.ConcatRotate(&m, std::nextafter(kPi / 2, 2.0f));
+  EXPECT_NE(m.a, 0.0f);
+  EXPECT_LT(m.a, 0.0f);
+}
+
 TEST(RealMathTest, OperationsAreLoggedAsCallsThatCannotFail) {
   host::ResetInstruments();
   host::SwitchInstrumentsOn();

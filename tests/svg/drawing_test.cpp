@@ -84,27 +84,29 @@ TEST(DrawingBytes, UnchangedDocumentComesBackByteForByte) {
   EXPECT_EQ(WriteClean(*drawing), kRich);
 }
 
-TEST(DrawingBytes, OnlyTheChangedPathAndTheTagChange) {
+TEST(DrawingBytes, OnlyTheMovedPathChangesAndTakesTheTag) {
   auto drawing = Load(kRich);
   ASSERT_NE(drawing, nullptr);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 2u);
-  // w1 is snapped; w2 is only tagged (already straight: geometry unchanged).
+  // w1 is snapped; w2 is only tagged (already straight: no point moved), so
+  // it keeps its bytes.
   paths[0]->path.segments[0].anchor.y = 0.5f;
   paths[0]->path.segments[1].anchor.y = 0.5f;
   Straighten(*paths[0]);
   paths[0]->axis_tag = "0";
   paths[1]->axis_tag = "0";
   std::string expected = Replace(kRich, "d=\"M 0,0 L 10,1\" />", "d=\"M0 0.5 L10 0.5\" data-tidyline-axis=\"0\" />");
-  expected = Replace(expected, "d='m 20 20 l 0.5 10'/>", "d='m 20 20 l 0.5 10' data-tidyline-axis=\"0\"/>");
   EXPECT_EQ(WriteClean(*drawing), expected);
 }
 
 TEST(DrawingBytes, AnExistingTagAttributeIsReplacedInItsOwnQuotes) {
   std::string text = Wrap("<path d='M0 0 L10 1' data-tidyline-axis='0.1' fill='none'/>");
   auto drawing = Load(text);
-  Paths(drawing->root())[0]->axis_tag = "0.5236";
-  EXPECT_EQ(WriteClean(*drawing), Replace(text, "'0.1'", "'0.5236'"));
+  ArtNode& path = *Paths(drawing->root())[0];
+  Move(path, 1, 10, 0);
+  path.axis_tag = "0.5236";
+  EXPECT_EQ(WriteClean(*drawing), Replace(Replace(text, "'0.1'", "'0.5236'"), "M0 0 L10 1", "M0 0 L10 0"));
 }
 
 TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
@@ -120,23 +122,23 @@ TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
 TEST(DrawingShapes, AChangedShapeBecomesAPathWithItsOtherAttributes) {
   std::string text = Wrap(
       "<rect id=\"r\" class=\"room\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" rx=\"1\" style=\"fill:red\"/>"
-      "<polygon points=\"0,0 10,1 11,12\" fill='blue'><title>kitchen</title></polygon>");
+      "<ellipse rx=\"2\" ry=\"1\" fill='blue'><title>kitchen</title></ellipse>");
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 2u);
   Straighten(*paths[0]);
-  Move(*paths[1], 0, 0, 0.5f);
-  Move(*paths[1], 1, 10, 0.5f);
+  Straighten(*paths[1]);
   std::string out = WriteClean(*drawing);
   EXPECT_EQ(out, Wrap("<path id=\"r\" class=\"room\" d=\"M1 0 L9 0 L10 1 L10 9 L9 10 L1 10 L0 9 L0 1 Z\" "
                       "style=\"fill:red\"/>"
-                      "<path d=\"M0 0.5 L10 0.5 L11 12 Z\" fill='blue'><title>kitchen</title></path>"));
+                      "<path d=\"M2 0 L0 1 L-2 0 L0 -1 Z\" fill='blue'><title>kitchen</title></path>"));
   // And it reads back as the same art.
   auto again = Load(out);
   auto back = Paths(again->root());
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0]->path.segments.size(), 8u);
   EXPECT_EQ(back[0]->element, "path");
+  EXPECT_EQ(back[1]->path.segments.size(), 4u);
 }
 
 TEST(DrawingShapes, EveryShapeReadsAsAPathAndUnchangedShapesStay) {
@@ -153,27 +155,81 @@ TEST(DrawingShapes, EveryShapeReadsAsAPathAndUnchangedShapesStay) {
     EXPECT_EQ(paths[i]->path.segments.size(), anchors[i]) << names[i];
   }
   for (ArtNode* p : paths) p->axis_tag = "0";
-  // Tagged but not moved: still the shapes, each with the tag.
-  std::string out = WriteClean(*drawing);
-  EXPECT_NE(out.find("<rect width='10' height='5' data-tidyline-axis=\"0\"/>"), std::string::npos) << out;
-  EXPECT_NE(out.find("<line x2='4' data-tidyline-axis=\"0\"/>"), std::string::npos) << out;
+  // Tagged but not moved: the shapes come back byte for byte.
+  EXPECT_EQ(WriteClean(*drawing), text);
 }
 
 TEST(DrawingShapes, PrefixedSvgKeepsItsPrefix) {
   std::string text =
-      "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"1\">"
-      "</s:line></s:g></s:svg>";
+      "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:rect width=\"10\"\n height=\"10\">"
+      "</s:rect></s:g></s:svg>";
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
-  paths[0]->path.segments[0].anchor.y = 0.5f;
-  paths[0]->path.segments[1].anchor.y = 0.5f;
-  Straighten(*paths[0]);
+  Move(*paths[0], 1, 10, 1);  // no longer a rectangle
   paths[0]->axis_tag = "0";
   // The tag goes where the last (removed) geometry attribute ended.
   EXPECT_EQ(WriteClean(*drawing),
-            "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:path d=\"M0 0.5 L10 0.5\" data-tidyline-axis=\"0\">"
-            "</s:path></s:g></s:svg>");
+            "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:path d=\"M0 0 L10 1 L10 10 L0 10 Z\" "
+            "data-tidyline-axis=\"0\"></s:path></s:g></s:svg>");
+}
+
+// A shape whose result is still that shape keeps its element, so that
+// stylesheets and animations that name it still reach it.
+TEST(DrawingShapes, AShapeThatIsStillThatShapeKeepsItsElement) {
+  struct Case {
+    std::string name;
+    std::string shape;
+    std::vector<std::pair<std::size_t, RealPoint>> moves;  // anchor, new place
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"line", "<line x1='0' y1='0' x2='10' y2='1' stroke='black'/>", {{0, {0, 0.5f}}, {1, {10, 0.5f}}},
+       "<line x1='0' y1='0.5' x2='10' y2='0.5' stroke='black'/>"},
+      {"line with absent coordinates", "<line x2='10' y2='1'/>", {{0, {0, 0.5f}}, {1, {10, 0.5f}}},
+       "<line x2='10' y2='0.5' y1=\"0.5\"/>"},
+      {"polyline", "<polyline points='0 0, 10 1, 11 12'/>", {{0, {0, 0.5f}}, {1, {10.5f, 0.5f}}},
+       "<polyline points='0,0.5 10.5,0.5 11,12'/>"},
+      {"polygon", "<polygon points='0,0 10,1 11,12'><title>t</title></polygon>", {{0, {0, 0.5f}}, {1, {10, 0.5f}}},
+       "<polygon points='0,0.5 10,0.5 11,12'><title>t</title></polygon>"},
+      {"rect, one edge moved; unmoved lengths keep their units", "<rect x='1' y='2' width='1in' height='5'/>",
+       {{2, {97, 7.5f}}, {3, {1, 7.5f}}}, "<rect x='1' y='2' width='1in' height='5.5'/>"},
+      {"rect moved whole", "<rect width='10' height='5'/>",
+       {{0, {0.25f, 0.25f}}, {1, {10.25f, 0.25f}}, {2, {10.25f, 5.25f}}, {3, {0.25f, 5.25f}}},
+       "<rect width='10' height='5' x=\"0.25\" y=\"0.25\"/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(Wrap(c.shape));
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), 1u);
+    for (const auto& [index, to] : c.moves) Move(*paths[0], index, to.x, to.y);
+    EXPECT_EQ(WriteClean(*drawing), Wrap(c.expected));
+  }
+}
+
+// Turned into a <path>, a shape loses the stylesheet rules that name its
+// element and the animations of its geometry: the writer says so.
+TEST(DrawingShapes, AShapeThatBecomesAPathWarnsOfWhatNoLongerReachesIt) {
+  const std::string text = Wrap(
+      "<style>g > circle.big { fill: red } line { stroke: black }</style>"
+      "<circle id='styled' class='big x' r='3'/><circle id='other' r='3'/>"
+      "<ellipse id='animated' rx='3' ry='2'><animate attributeName='rx' to='5' dur='1s'/></ellipse>"
+      "<ellipse id='by-href' rx='3' ry='2'/><set href='#by-href' attributeName='ry' to='1'/>"
+      "<ellipse id='fill-only' rx='3' ry='2'><animate attributeName='fill' to='red' dur='1s'/></ellipse>");
+  auto drawing = Load(text);
+  for (ArtNode* path : Paths(drawing->root())) Straighten(*path);
+  std::vector<Warning> problems;
+  const std::string out = drawing->Write(&problems);
+  EXPECT_EQ(out.find("<circle"), std::string::npos);
+  std::vector<std::string> said;
+  for (const Warning& w : problems) said.push_back(w.element + " " + w.message);
+  ASSERT_EQ(said.size(), 3u) << testing::PrintToString(said);
+  EXPECT_NE(said[0].find("<circle id=\"styled\"> became a <path>"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("stylesheet rules for circle"), std::string::npos) << said[0];
+  EXPECT_NE(said[1].find("<ellipse id=\"animated\"> became a <path>"), std::string::npos) << said[1];
+  EXPECT_NE(said[1].find("animation of its geometry"), std::string::npos) << said[1];
+  EXPECT_NE(said[2].find("<ellipse id=\"by-href\">"), std::string::npos) << said[2];
 }
 
 TEST(DrawingArt, GroupsCompoundPathsAndWhatIsNotArt) {
@@ -339,10 +395,10 @@ TEST(DrawingWarnings, UnreadableElementsAreLeftAloneWithAReason) {
       {"<path transform='scale(0 1)' d='M0 0 L1 1'/>", "singular"},
       {"<g transform='matrix(1 2 2 4 0 0)'><path d='M0 0 L1 1'/></g>", "singular"},
       {"<path transform='scale(2' d='M0 0 L1 1'/>", "expected ')' at offset 7"},
-      {"<rect width='50%' height='10'/>", "is not a length"},
+      {"<rect width='3em' height='10'/>", "is not a length"},
       {"<polygon points='0 0 1'/>", "expected a number"},
       {"<path transform='scale(1e30)' d='M1e30 0 L1 1'/>", "range of 32-bit floats"},
-      {"<svg viewBox='0 0 10 10'><path d='M0 0 L1 1'/></svg>", "no width and height"},
+      {"<svg viewBox='0 0 10 10' height='2em'><path d='M0 0 L1 1'/></svg>", "its height \"2em\" is not a length"},
   };
   for (const Case& c : cases) {
     std::string text = Wrap(c.body);
@@ -390,6 +446,221 @@ TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
     EXPECT_EQ(Drawing::Read(c.text, &error), nullptr) << c.text;
     EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
     EXPECT_EQ(error.where.line, c.line) << error.message;
+  }
+}
+
+// After a turn there and back, a point within the turn's rounding of where it
+// was read keeps its text; a move beyond it is written.
+TEST(DrawingBytes, TurnRoundingIsForgivenAndNothingMore) {
+  const std::string text = Wrap("<path d='M100 50 L0 0'/>");
+  struct Case {
+    std::string name;
+    float extent;  // 0: no turn
+    float shift;   // added to the first anchor's x
+    bool written;
+  };
+  const float ulp = std::nextafter(100.0f, 200.0f) - 100.0f;
+  const std::vector<Case> cases = {
+      {"one unit in the last place without a turn", 0, ulp, true},
+      {"one unit in the last place after a turn", 100, ulp, false},
+      {"the turn's whole rounding", 100, 12 * ulp, false},
+      {"a snap's move of a thousandth", 100, 1e-3f, true},
+      {"a larger extent forgives more", 1e4, 1e-3f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(text);
+    ArtNode& path = *Paths(drawing->root())[0];
+    Move(path, 0, 100 + c.shift, 50);
+    path.axis_tag = "0.5236";
+    if (c.extent > 0) drawing->AllowTurnRounding(c.extent, 1);
+    EXPECT_EQ(WriteClean(*drawing) != text, c.written);
+  }
+}
+
+// Drawing programs declare namespaces and other text as entities of the
+// document's DTD; they are read wherever a parser that honours them would.
+std::string WithEntities(const std::string& declarations, const std::string& body) {
+  return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"svg11.dtd\" [\n" + declarations +
+         "\n]>\n<svg version=\"1.1\" xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\">" + body + "</svg>";
+}
+
+const std::string kNamespaces =
+    "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n  <!ENTITY ns_xlink 'http://www.w3.org/1999/xlink'>\n"
+    "  <!-- <!ENTITY ns_svg \"http://example.com/not-svg\"> -->\n  <!ENTITY % param \"ignored\">";
+
+TEST(DrawingEntities, AreExpandedInNamespacesAndTheAttributesThatPlaceArt) {
+  struct Case {
+    std::string name;
+    std::string declarations;
+    std::string body;
+    std::string check;  // what the one path reads as
+  } cases[] = {
+      {"namespaces", "", "<path d='M0 0 L10 1'/>", "M0 0 L10 1"},
+      {"path data", "<!ENTITY start 'M0 0'><!ENTITY wall '&start; L10 1'>", "<path d='&wall; L20 0'/>",
+       "M0 0 L10 1 L20 0"},
+      {"points", "<!ENTITY pts \"0,0 10,1\">", "<polyline points='&pts;'/>", "M0 0 L10 1"},
+      {"transform", "<!ENTITY move 'translate(5 0)'>", "<g transform='&move;'><path d='M0 0 L10 1'/></g>",
+       "M5 0 L15 1"},
+      {"transform in a style", "<!ENTITY turn 'transform: translate(5px, 0px)'>",
+       "<path style='&turn;' d='M0 0 L10 1'/>", "M5 0 L15 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = WithEntities(kNamespaces + c.declarations, c.body);
+    auto drawing = Load(text);
+    ASSERT_NE(drawing, nullptr);
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), 1u);
+    std::string d;
+    ASSERT_TRUE(PrintPathData({paths[0]->path}, d));
+    EXPECT_EQ(d, c.check);
+    EXPECT_EQ(WriteClean(*drawing), text) << "untouched bytes stay as they were";
+  }
+}
+
+TEST(DrawingEntities, IdsAndClassesAreExpanded) {
+  auto drawing = Load(WithEntities(kNamespaces + "<!ENTITY name 'wall'><!ENTITY big 'big'>",
+                                   "<style>.big { fill: red } circle.big { stroke: none }</style>"
+                                   "<circle id='&name;-1' class='&big;' r='3'/>"));
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_TRUE(drawing->Select(std::vector<std::string>{"wall-1"}).unknown.empty());
+  for (ArtNode* path : Paths(drawing->root())) Straighten(*path);
+  std::vector<Warning> problems;
+  drawing->Write(&problems);
+  ASSERT_EQ(problems.size(), 1u) << "the rule for circle.big reaches it through its class";
+  EXPECT_NE(problems[0].message.find("stylesheet rules for circle"), std::string::npos);
+}
+
+TEST(DrawingEntities, AnEntityBombIsRefused) {
+  struct Case {
+    std::string name;
+    std::string declarations;
+  };
+  std::string laughs = "<!ENTITY l0 'lol'>";
+  for (int i = 1; i <= 9; ++i) {
+    std::string ten;
+    for (int k = 0; k < 10; ++k) ten += "&l" + std::to_string(i - 1) + ";";
+    laughs += "<!ENTITY l" + std::to_string(i) + " '" + ten + "'>";
+  }
+  const Case cases[] = {
+      {"a billion laughs", laughs + "<!ENTITY bomb '&l9;'>"},
+      {"an entity within itself", "<!ENTITY bomb 'a&bomb;'>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadError error;
+    EXPECT_EQ(Drawing::Read(WithEntities(kNamespaces + c.declarations, "<path id='&bomb;' d='M0 0 L1 1'/>"), &error),
+              nullptr);
+    EXPECT_NE(error.message.find("entity bomb"), std::string::npos) << error.message;
+  }
+}
+
+// The first point of the one path under a CSS transform, in document
+// coordinates; nothing when the element was left alone (with a warning).
+TEST(DrawingCssTransforms, AreAppliedOrTheElementIsLeftAlone) {
+  struct Case {
+    std::string name;
+    std::string body;
+    bool read;                 // the path is art
+    RealPoint first;           // its first point on the page
+    std::string warning = "";  // part of the warning when left alone
+  };
+  const std::vector<Case> cases = {
+      {"style on a group", "<g style='fill:none; transform: rotate(90deg)'><path d='M10 0 L20 1'/></g>", true, {0, 10}},
+      {"style overrides the attribute", "<path transform='translate(100 0)' style='transform:translate(5px,0)' d='M0 0 L1 1'/>",
+       true, {5, 0}},
+      {"origin at zero changes nothing", "<path style='transform:translate(5px,0);transform-origin:0 0' d='M0 0 L1 1'/>",
+       true, {5, 0}},
+      {"transform-origin elsewhere", "<g style='transform:rotate(30deg);transform-origin:center'><path d='M0 0 L1 1'/></g>",
+       false, {}, "transform-origin"},
+      {"transform-origin as an attribute", "<path transform='rotate(30)' transform-origin='10 10' d='M0 0 L1 1'/>",
+       false, {}, "transform-origin"},
+      {"transform-box", "<path style='transform:rotate(30deg); transform-box: fill-box' d='M0 0 L1 1'/>", false, {},
+       "transform-box"},
+      {"a stylesheet rule", "<style>g.turned { transform: rotate(30deg) }</style><g class='x turned'><path d='M0 0 L1 1'/></g>",
+       false, {}, "stylesheet rule may set its transform"},
+      {"a stylesheet rule moving the centre of a transform",
+       "<style>.c { transform-origin: center }</style><path class='c' transform='rotate(3)' d='M0 0 L1 1'/>", false,
+       {}, "may move the centre of its transform"},
+      {"a stylesheet rule moving the centre of no transform", "<style>.c { transform-origin: center }</style>"
+       "<path class='c' d='M2 3 L1 1'/>", true, {2, 3}},
+      {"attribute syntax in a style", "<path style='transform: rotate(30)' d='M0 0 L1 1'/>", false, {},
+       "cannot read the transform of its style"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(Wrap(c.body));
+    ASSERT_NE(drawing, nullptr);
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), c.read ? 1u : 0u);
+    if (c.read) {
+      EXPECT_NEAR(paths[0]->path.segments[0].anchor.x, c.first.x, 1e-5);
+      EXPECT_NEAR(paths[0]->path.segments[0].anchor.y, c.first.y, 1e-5);
+      EXPECT_TRUE(drawing->warnings().empty());
+    } else {
+      ASSERT_EQ(drawing->warnings().size(), 1u);
+      EXPECT_NE(drawing->warnings()[0].message.find(c.warning), std::string::npos) << drawing->warnings()[0].message;
+    }
+  }
+}
+
+// What a host's Select All would not select: hidden content and locked
+// layers. A selection by id still reaches them.
+TEST(DrawingSelection, HiddenAndLockedArtIsLeftOutOfSelectAll) {
+  auto drawing = Load(Wrap(
+      "<g id='hidden-layer' style='display:none'><g><path id='a' d='M0 0 L1 1'/></g></g>"
+      "<path id='b' display='none' d='M0 0 L1 1'/>"
+      "<g id='locked' sodipodi:insensitive='true'><path id='c' d='M0 0 L1 1 M5 5 L6 6'/></g>"
+      "<g style='display:inline'><path id='d' d='M0 0 L1 1'/></g>"
+      "<path id='e' style='display : none !important' d='M0 0 L1 1'/>"));
+  ASSERT_NE(drawing, nullptr);
+  auto selected = [&] {
+    std::string ids;
+    for (ArtNode* path : Paths(drawing->root()))
+      if (path->selected) ids += path->id.empty() ? "-" : path->id;
+    return ids;
+  };
+  EXPECT_EQ(selected(), "d");
+  EXPECT_EQ(drawing->LeftOutCount(), 4u);
+  EXPECT_TRUE(drawing->Select(std::vector<std::string>{"hidden-layer", "b", "c"}).unknown.empty());
+  EXPECT_EQ(selected(), "ab--");  // c is a compound path: its members have no id
+}
+
+// Viewports: a nested <svg> without a size fills the viewport around it, and
+// a root viewBox stretched unequally onto the page stretches the drawing's
+// coordinates with it, so that angles are those of the page as drawn.
+TEST(DrawingViewports, NestedAndStretchedViewportsAreMapped) {
+  struct Case {
+    std::string name;
+    std::string document;
+    RealPoint first;  // the one path's first point in document coordinates
+  };
+  const std::string ns = "xmlns='http://www.w3.org/2000/svg'";
+  const std::vector<Case> cases = {
+      {"nested, 100% by default",
+       "<svg " + ns + " viewBox='0 0 200 100'><svg viewBox='0 0 20 10'><path d='M1 1 L2 2'/></svg></svg>", {10, 10}},
+      {"nested, in percent", "<svg " + ns + " width='400' height='100'><svg x='50%' width='50%' height='100%' "
+       "viewBox='0 0 20 10'><path d='M1 1 L2 2'/></svg></svg>", {210, 10}},
+      {"nested, without a viewBox", "<svg " + ns + " viewBox='0 0 200 100'><svg x='5' y='7'><path d='M1 1 L2 2'/>"
+       "</svg></svg>", {6, 8}},
+      {"root stretched: y scaled by its share", "<svg " + ns + " width='400' height='100' viewBox='0 0 100 100' "
+       "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {1, 2}},
+      {"a shape's percentages, of the viewport around it",
+       "<svg " + ns + " viewBox='0 0 200 100'><svg width='50%'><rect x='10%' y='50%' width='1' height='1'/></svg></svg>",
+       {10, 50}},
+      {"root evenly scaled: as read", "<svg " + ns + " width='400' height='400' viewBox='0 0 100 100' "
+       "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {1, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(c.document);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_TRUE(drawing->warnings().empty());
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_FLOAT_EQ(paths[0]->path.segments[0].anchor.x, c.first.x);
+    EXPECT_FLOAT_EQ(paths[0]->path.segments[0].anchor.y, c.first.y);
   }
 }
 

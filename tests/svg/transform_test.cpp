@@ -90,6 +90,66 @@ TEST(ParseTransform, ErrorsSayWhereAndWhat) {
   }
 }
 
+// The CSS property means the same maps in its own syntax: units on angles
+// and lengths, commas between arguments, whitespace between functions.
+TEST(ParseCssTransform, EachUnitAndFunction) {
+  const double c30 = std::cos(30 * M_PI / 180), s30 = std::sin(30 * M_PI / 180);
+  const double t30 = std::tan(30 * M_PI / 180), t10 = std::tan(10 * M_PI / 180);
+  const TransformCase cases[] = {
+      {"none", {}},
+      {"rotate(30deg)", {c30, s30, -s30, c30, 0, 0}},
+      {"rotate(0.5235987755982988rad)", {c30, s30, -s30, c30, 0, 0}},
+      {"rotate(0.25turn)", {0, 1, -1, 0, 0, 0}},
+      {"rotate(100grad)", {0, 1, -1, 0, 0, 0}},
+      {"rotate(0)", {}},
+      {"translate(10px, -20px)", {1, 0, 0, 1, 10, -20}},
+      {"translate(10px)", {1, 0, 0, 1, 10, 0}},
+      {"translate(0, 5px)", {1, 0, 0, 1, 0, 5}},
+      {"translateX(3px) translateY(4px)", {1, 0, 0, 1, 3, 4}},
+      {"scale(2, 3)", {2, 0, 0, 3, 0, 0}},
+      {"scaleX(2)", {2, 0, 0, 1, 0, 0}},
+      {"scaleY(2)", {1, 0, 0, 2, 0, 0}},
+      {"skew(30deg, 10deg)", {1, t10, t30, 1, 0, 0}},
+      {"skewX(30deg)", {1, 0, t30, 1, 0, 0}},
+      {"matrix(1, 2, 3, 4, 5, 6)", {1, 2, 3, 4, 5, 6}},
+      {" translate(10px) scale(2) ", {2, 0, 0, 2, 10, 0}},
+  };
+  for (const TransformCase& c : cases) {
+    Affine m;
+    ParseError error;
+    ASSERT_TRUE(ParseCssTransform(c.text, m, error)) << c.text << ": " << error.offset << " " << error.expected;
+    EXPECT_NEAR(m.a, c.expected.a, 1e-7) << c.text;
+    EXPECT_NEAR(m.b, c.expected.b, 1e-7) << c.text;
+    EXPECT_NEAR(m.c, c.expected.c, 1e-7) << c.text;
+    EXPECT_NEAR(m.d, c.expected.d, 1e-7) << c.text;
+    EXPECT_NEAR(m.e, c.expected.e, 1e-12) << c.text;
+    EXPECT_NEAR(m.f, c.expected.f, 1e-12) << c.text;
+  }
+}
+
+TEST(ParseCssTransform, AttributeSyntaxAndOtherUnitsAreRefused) {
+  const ErrorCase cases[] = {
+      {"rotate(30)", 9, "an angle unit"},
+      {"rotate(30px)", 9, "an angle unit"},
+      {"translate(10)", 12, "a length in px"},
+      {"translate(10px 20px)", 15, "',' or ')'"},
+      {"translate(1em)", 11, "a length in px"},
+      {"scale(2px)", 7, "without a unit"},
+      {"matrix(1 0 0 1 0 0)", 9, "',' or ')'"},
+      {"translate(10px),scale(2)", 15, "a CSS transform function"},
+      {"", 0, "a CSS transform function or none"},
+      {"none scale(2)", 5, "nothing after none"},
+  };
+  for (const ErrorCase& c : cases) {
+    Affine m{7, 7, 7, 7, 7, 7};
+    ParseError error;
+    ASSERT_FALSE(ParseCssTransform(c.text, m, error)) << c.text;
+    EXPECT_EQ(error.offset, c.offset) << c.text;
+    EXPECT_NE(error.expected.find(c.expected), std::string::npos) << c.text << ": " << error.expected;
+    EXPECT_EQ(m.a, 7) << c.text;
+  }
+}
+
 TEST(Affine, InverseUndoesTheMapAndRefusesSingularOnes) {
   for (const char* text : {"rotate(30 5 7) scale(2 0.5) skewX(10) translate(3 4)", "matrix(0 1 -1 0 1e6 -1e6)"}) {
     Affine m;

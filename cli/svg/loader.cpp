@@ -1,0 +1,417 @@
+#include "svg/loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "svg/number.h"
+#include "svg/shapes.h"
+#include "svg/transform.h"
+#include "svg/viewport.h"
+
+namespace tl::svg {
+namespace {
+
+constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+// Groups nested deeper than this are left alone: no drawing needs them, and
+// a hostile file must not exhaust the stack.
+constexpr int kMaxDepth = 200;
+
+bool IsContainer(std::string_view name) { return name == "g" || name == "a" || name == "switch" || name == "svg"; }
+
+bool Finite(RealPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
+void Loader::PushNamespaces(pugi::xml_node node) {
+  for (pugi::xml_attribute a : node.attributes()) {
+    std::string_view name = a.name();
+    if (name != "xmlns" && !name.starts_with("xmlns:")) continue;
+    std::string uri;
+    if (!DecodeAttribute(a.value(), uri, &state_.entities)) uri = a.value();
+    namespaces_.emplace_back(name == "xmlns" ? std::string_view() : name.substr(6), std::move(uri));
+  }
+}
+
+// An element is SVG when its prefix is bound to the SVG namespace, or when it
+// has no prefix and no default namespace is declared (hand-written files).
+bool Loader::IsSvg(pugi::xml_node node) const {
+  std::string_view name = node.name();
+  std::size_t colon = name.find(':');
+  std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+  for (auto it = namespaces_.rbegin(); it != namespaces_.rend(); ++it) {
+    if (it->first == prefix) return it->second == kSvgNamespace;
+  }
+  return prefix.empty();
+}
+
+// The viewport the outermost <svg> establishes, for the percentages of nested
+// ones. A viewBox stretched unequally onto the page (preserveAspectRatio
+// none) changes angles: the drawing's coordinates are then stretched the
+// same way, in y only, so that angles are judged on the page as drawn.
+void Loader::RootViewport(pugi::xml_node root, Affine& ctm) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double width = 0, height = 0;
+  const bool sized = ResolveLength(Attribute(root, "width").value_or("100%"), nan, width) &&
+                     ResolveLength(Attribute(root, "height").value_or("100%"), nan, height) && width > 0 &&
+                     height > 0;
+  ViewBox box;
+  const std::optional<std::string> view_box = Attribute(root, "viewBox");
+  if (!view_box || !ParseViewBox(*view_box, box)) {
+    if (sized) viewport_ = std::array<double, 2>{width, height};
+    return;
+  }
+  if (box[2] <= 0 || box[3] <= 0) return;
+  viewport_ = std::array<double, 2>{box[2], box[3]};
+  if (!sized) return;
+  const Affine fit =
+      FitViewBox(box, 0, 0, width, height, Attribute(root, "preserveAspectRatio").value_or("xMidYMid meet"));
+  if (fit.a == fit.d) return;
+  ctm = ctm.Then({1, 0, 0, fit.d / fit.a, 0, 0});
+}
+
+bool Loader::Root(pugi::xml_node root, LoadError* error) {
+  PushNamespaces(root);
+  if (!IsSvg(root) || LocalName(root.name()) != "svg") {
+    Location where = Where(root);
+    if (error) *error = {where, "the document's root element is <" + std::string(root.name()) + ">, not an SVG <svg>"};
+    return false;
+  }
+  ArtNode& node = state_.root;
+  node.kind = ArtKind::kGroup;
+  node.element = "svg";
+  node.id = Attribute(root, "id").value_or("");
+  node.where = Where(root);
+  node.element_index = kNoElement;
+  // The outermost <svg>'s viewBox maps the document to the page; the
+  // document's own coordinates are those inside it. Its transform counts.
+  Affine ctm;
+  std::string style_text;
+  const StyleProperties style = Style(root, style_text);
+  if (!OwnTransform(root, "svg", style, ctm, Describe(root), node.where, "the drawing is left unchanged")) return true;
+  RootViewport(root, ctm);
+  if (!ctm.Inverse()) {
+    Warn(node.where, Describe(root), "its transform is singular; the drawing is left unchanged");
+    return true;
+  }
+  Walk(root, ctm, node, 0, false);
+  return true;
+}
+
+// A nested <svg>: its x, y, width and height (100% when absent) in the
+// viewport around it, and its viewBox fitted into them. Sets viewport_ to
+// the size of the viewport it establishes.
+bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double parent_width = viewport_ ? (*viewport_)[0] : nan;
+  const double parent_height = viewport_ ? (*viewport_)[1] : nan;
+  struct Length {
+    const char* name;
+    const char* fallback;
+    double reference;
+    double value = 0;
+    bool read = false;
+  } lengths[] = {{"x", "0", parent_width}, {"y", "0", parent_height}, {"width", "100%", parent_width},
+                 {"height", "100%", parent_height}};
+  for (Length& l : lengths) {
+    const std::string text = Attribute(node, l.name).value_or(l.fallback);
+    l.read = ResolveLength(text, l.reference, l.value);
+    if (!l.read && message.empty()) {
+      message = std::string("its ") + l.name + " \"" + text + "\" is not a length in user units";
+      if (text.ends_with('%')) message += " (the viewport around it has no known size)";
+    }
+  }
+  const auto& [x, y, width, height] = lengths;
+  if (!x.read || !y.read) return false;
+  const std::optional<std::string> view_box = Attribute(node, "viewBox");
+  if (!view_box) {
+    out = {1, 0, 0, 1, x.value, y.value};
+    viewport_.reset();
+    if (width.read && height.read) viewport_ = std::array<double, 2>{width.value, height.value};
+    message.clear();
+    return true;
+  }
+  ViewBox box;
+  if (!ParseViewBox(*view_box, box)) {
+    message = "its viewBox \"" + *view_box + "\" is not four numbers";
+    return false;
+  }
+  if (!width.read || !height.read) {
+    message = "it has a viewBox but " + message + ", so its contents cannot be placed";
+    return false;
+  }
+  if (box[2] <= 0 || box[3] <= 0 || width.value <= 0 || height.value <= 0) {
+    message = "its viewBox or size is empty, so nothing inside it is drawn";
+    return false;
+  }
+  out = FitViewBox(box, x.value, y.value, width.value, height.value,
+                   Attribute(node, "preserveAspectRatio").value_or("xMidYMid meet"));
+  viewport_ = std::array<double, 2>{box[2], box[3]};
+  return true;
+}
+
+// The element's own transform: the CSS transform property of its style,
+// which overrides the transform attribute, or that attribute. False, with a
+// warning, where it cannot be read or where CSS places the element
+// otherwise than its attributes say.
+bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
+                          const std::string& description, Location where, std::string_view consequence) {
+  ParseError parse_error;
+  std::optional<std::string> transform;
+  if (style.transform) {
+    if (!ParseCssTransform(*style.transform, own, parse_error)) {
+      Warn(where, description,
+           "cannot read the transform of its style (expected " + parse_error.expected + " at offset " +
+               std::to_string(parse_error.offset) + "); " + std::string(consequence));
+      return false;
+    }
+  } else {
+    transform = Attribute(node, "transform");
+    if (transform && !ParseTransform(*transform, own, parse_error)) {
+      Warn(where, description,
+           "cannot read its transform (expected " + parse_error.expected + " at offset " +
+               std::to_string(parse_error.offset) + "); " + std::string(consequence));
+      return false;
+    }
+  }
+  if (style.transform || transform) {
+    std::optional<std::string> origin_attribute, box_attribute;
+    std::optional<std::string_view> origin = style.transform_origin, box = style.transform_box;
+    if (!origin && (origin_attribute = Attribute(node, "transform-origin"))) origin = *origin_attribute;
+    if (!box && (box_attribute = Attribute(node, "transform-box"))) box = *box_attribute;
+    if (origin && !TransformOriginAtZero(*origin)) {
+      Warn(where, description,
+           "its transform-origin moves the centre of its transform, which is not read; " + std::string(consequence));
+      return false;
+    }
+    if (box && *box != "view-box") {
+      Warn(where, description,
+           "its transform-box moves the centre of its transform, which is not read; " + std::string(consequence));
+      return false;
+    }
+  }
+  const Stylesheet& sheet = state_.stylesheet;
+  const bool centred = style.transform || transform;
+  if (!sheet.transforming.empty() || (centred && !sheet.centring.empty())) {
+    const std::string id = Attribute(node, "id").value_or("");
+    const std::string classes = Attribute(node, "class").value_or("");
+    auto reached = [&](const std::vector<CompoundSelector>& rules) {
+      return std::any_of(rules.begin(), rules.end(),
+                         [&](const CompoundSelector& subject) { return MayMatch(subject, local, id, classes); });
+    };
+    if (reached(sheet.transforming)) {
+      Warn(where, description,
+           "a stylesheet rule may set its transform, which is not read; " + std::string(consequence));
+      return false;
+    }
+    if (centred && reached(sheet.centring)) {
+      Warn(where, description,
+           "a stylesheet rule may move the centre of its transform, which is not read; " + std::string(consequence));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style,
+                            const Affine& ctm, Affine& out, const std::string& description, Location where) {
+  Affine own;
+  if (!OwnTransform(node, local, style, own, description, where, "left unchanged")) return false;
+  out = ctm.Then(own);
+  if (local == "svg") {
+    Affine viewport;
+    std::string message;
+    if (!Viewport(node, viewport, message)) {
+      Warn(where, description, message + "; left unchanged");
+      return false;
+    }
+    out = out.Then(viewport);
+  }
+  if (!out.Inverse()) {
+    Warn(where, description,
+         "its transform is singular (it flattens the drawing onto a line), so changes could not be mapped "
+         "back; left unchanged");
+    return false;
+  }
+  return true;
+}
+
+void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, bool left_out) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    std::size_t mark = namespaces_.size();
+    PushNamespaces(child);
+    std::string_view local = LocalName(child.name());
+    if (IsSvg(child) && (IsContainer(local) || local == "path" || IsShape(local))) {
+      std::string style_text;
+      const StyleProperties style = Style(child, style_text);
+      // What a host's Select All leaves out: hidden content and locked layers.
+      const bool skipped = left_out || Hidden(child, style) || Locked(child);
+      if (IsContainer(local)) {
+        std::string description = Describe(child);
+        Location where = Where(child);
+        Affine inner;
+        const std::optional<std::array<double, 2>> outer_viewport = viewport_;
+        if (depth >= kMaxDepth) {
+          Warn(where, description, "groups are nested too deeply; left unchanged");
+        } else if (ChildTransform(child, local, style, ctm, inner, description, where)) {
+          ArtNode group;
+          group.kind = ArtKind::kGroup;
+          group.element = std::string(local);
+          group.id = Attribute(child, "id").value_or("");
+          group.where = where;
+          group.element_index = kNoElement;
+          group.left_out = skipped;
+          Walk(child, inner, group, depth + 1, skipped);
+          into.children.push_back(std::move(group));
+        }
+        if (local == "svg") viewport_ = outer_viewport;
+      } else {
+        ReadPath(child, local, style, ctm, into, skipped);
+      }
+    }
+    namespaces_.resize(mark);
+  }
+}
+
+// A shape's attribute; a percentage of the viewport around it is given in
+// user units.
+std::optional<std::string> Loader::ShapeLength(pugi::xml_node node, std::string_view name) {
+  std::optional<std::string> value = Attribute(node, name);
+  if (!value || !viewport_ || !value->ends_with('%')) return value;
+  double length = 0;
+  if (!ResolveLength(*value, PercentReference(name, (*viewport_)[0], (*viewport_)[1]), length)) return value;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", length);
+  return std::string(text);
+}
+
+// Whether a stylesheet rule names the shape's element type, and whether an
+// animation changes its geometry.
+void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
+  const Stylesheet& sheet = state_.stylesheet;
+  if (sheet.typed.empty() && state_.animations.empty()) return;
+  const std::string id = Attribute(node, "id").value_or("");
+  const std::string classes = sheet.typed.empty() ? std::string() : Attribute(node, "class").value_or("");
+  for (const CompoundSelector& subject : sheet.typed) {
+    if (MayMatch(subject, e.local_name, id, classes)) e.typed_by_stylesheet = true;
+  }
+  const auto geometry = GeometryAttributes(e.local_name);
+  for (const Drawing::Animation& a : state_.animations) {
+    const bool mine = (!a.target_id.empty() && a.target_id == id) || a.target_at == e.name_begin;
+    if (mine && std::find(geometry.begin(), geometry.end(), a.attribute) != geometry.end())
+      e.geometry_animated = true;
+  }
+}
+
+void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
+                      ArtNode& into, bool left_out) {
+  Element e;
+  e.local_name = std::string(local);
+  e.description = Describe(node);
+  e.where = Where(node);
+
+  std::string message;
+  std::vector<Subpath> read;
+  if (local == "path") {
+    std::optional<std::string> d = Attribute(node, "d");
+    if (!d) return;
+    ParseError parse_error;
+    if (!ParsePathData(*d, read, parse_error)) {
+      Warn(e.where, e.description,
+           "cannot read its path data: expected " + parse_error.expected + " at offset " +
+               std::to_string(parse_error.offset) + " of the d attribute; left unchanged");
+      return;
+    }
+  } else {
+    AttributeLookup lookup = [&](std::string_view name) { return ShapeLength(node, name); };
+    ShapeStatus status = ShapeToSubpaths(local, lookup, read, message);
+    if (status == ShapeStatus::kError) {
+      Warn(e.where, e.description, "cannot read it as a path: " + message + "; left unchanged");
+      return;
+    }
+  }
+  if (read.empty()) return;  // draws nothing
+
+  Affine m;
+  if (!ChildTransform(node, local, style, ctm, m, e.description, e.where)) return;
+  e.forward = m;
+  e.inverse = *m.Inverse();
+  e.identity = m.IsIdentity();
+
+  // Offsets of the markup that the writer may change.
+  // The buffer itself has NULs where pugixml ended names and texts; check
+  // the delimiters in the original.
+  const std::string& original = state_.original;
+  std::size_t name_begin = 0;
+  bool located = Offset(node.name(), name_begin) && name_begin > 0 && original[name_begin - 1] == '<';
+  e.open = name_begin - 1;
+  e.name_begin = name_begin;
+  e.name_end = name_begin + std::strlen(node.name());
+  e.insert_at = e.name_end;
+  for (pugi::xml_attribute a : node.attributes()) {
+    Element::Attribute record;
+    record.name = a.name();
+    std::size_t value_begin = 0;
+    located = located && Offset(a.name(), record.begin) && Offset(a.value(), value_begin);
+    if (!located) break;
+    record.value_begin = value_begin;
+    record.value_end = value_begin + std::strlen(a.value());
+    char quote = record.value_end < original.size() ? original[record.value_end] : 0;
+    located = (quote == '"' || quote == '\'') && record.value_begin > 0 && original[record.value_begin - 1] == quote;
+    if (!located) break;
+    e.insert_at = record.value_end + 1;
+    e.attributes.push_back(std::move(record));
+  }
+  if (!located) {
+    Warn(e.where, e.description, "cannot find its markup in the file; left unchanged");
+    return;
+  }
+  if (local != "path") MarkWhatReachesTheShape(node, e);
+
+  if (!e.identity) {
+    for (const Subpath& sub : read) {
+      for (const SegmentRecord& s : sub.segments) {
+        if (!Finite(Map(m, s.anchor)) || !Finite(Map(m, s.in)) || !Finite(Map(m, s.out))) {
+          Warn(e.where, e.description,
+               "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
+          return;
+        }
+      }
+    }
+  }
+
+  // The paths' segments in document coordinates are filled in once the
+  // parser's copy of the file is gone (see FillPaths): a big drawing then
+  // never has the file twice and its segments twice in memory at once.
+
+  const auto index = static_cast<std::uint32_t>(state_.elements.size());
+  ArtNode art;
+  art.id = Attribute(node, "id").value_or("");
+  art.element = e.local_name;
+  art.where = e.where;
+  art.element_index = index;
+  art.left_out = left_out;
+  if (read.size() == 1) {
+    art.kind = ArtKind::kPath;
+  } else {
+    art.kind = ArtKind::kCompoundPath;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      ArtNode member;
+      member.kind = ArtKind::kPath;
+      member.element = e.local_name;
+      member.where = e.where;
+      member.element_index = index;
+      member.subpath_index = static_cast<std::uint32_t>(i);
+      member.left_out = left_out;
+      art.children.push_back(std::move(member));
+    }
+  }
+  e.user.Assign(read);
+  state_.elements.push_back(std::move(e));
+  into.children.push_back(std::move(art));
+}
+
+}  // namespace tl::svg

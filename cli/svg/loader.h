@@ -1,0 +1,116 @@
+// The walk that reads a parsed document into a drawing's art tree: groups,
+// paths and shapes with their transforms, viewports and styles, and where
+// each element's markup lies so that the writer can change just those bytes.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "svg/css.h"
+#include "svg/drawing.h"
+#include "svg/drawing_element.h"
+#include "svg/markup.h"
+#include "svg/matrix.h"
+#include "svg/xml_text.h"
+
+namespace tl::svg {
+
+/// The local part of a qualified XML name.
+inline std::string_view LocalName(std::string_view qualified) {
+  std::size_t colon = qualified.find(':');
+  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+// Reads the element tree that pugixml parsed in place from a copy of the
+// original bytes, so that every name and value it hands out points into
+// that copy at the offset it has in the original.
+class Loader {
+ public:
+  Loader(Drawing::State& state, const char* buffer, std::size_t size)
+      : state_(state), buffer_(buffer), size_(size), lines_(state.original) {}
+
+  bool Root(pugi::xml_node root, LoadError* error);
+
+ private:
+  using Element = Drawing::Element;
+
+  void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, bool left_out);
+  void ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
+                ArtNode& into, bool left_out);
+  bool OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
+                    const std::string& description, Location where, std::string_view consequence);
+  bool ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
+                      Affine& out, const std::string& description, Location where);
+
+  // The style attribute's declarations, read once per element; `storage`
+  // holds its text where it had to be decoded.
+  StyleProperties Style(pugi::xml_node node, std::string& storage) {
+    pugi::xml_attribute a = node.attribute("style");
+    if (!a) return {};
+    std::string_view raw = a.value();
+    if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return ReadStyleAttribute(raw);
+    if (!DecodeAttribute(raw, storage, &state_.entities)) storage = raw;
+    return ReadStyleAttribute(storage);
+  }
+  // display:none, in its style or as an attribute.
+  static bool Hidden(pugi::xml_node node, const StyleProperties& style) {
+    if (style.display) return *style.display == "none";
+    return std::string_view(node.attribute("display").value()) == "none";
+  }
+  // A layer (or any element) locked in Inkscape.
+  static bool Locked(pugi::xml_node node) {
+    return std::string_view(node.attribute("sodipodi:insensitive").value()) == "true";
+  }
+  bool Viewport(pugi::xml_node node, Affine& out, std::string& message);
+  void RootViewport(pugi::xml_node root, Affine& ctm);
+  void MarkWhatReachesTheShape(pugi::xml_node node, Element& e);
+  std::optional<std::string> ShapeLength(pugi::xml_node node, std::string_view name);
+
+  std::optional<std::string> Attribute(pugi::xml_node node, std::string_view name) {
+    pugi::xml_attribute a = node.attribute(std::string(name).c_str());
+    if (!a) return std::nullopt;
+    std::string value;
+    if (!DecodeAttribute(a.value(), value, &state_.entities)) return std::string(a.value());
+    return value;
+  }
+  bool Offset(const char* p, std::size_t& out) const {
+    if (p < buffer_ || p > buffer_ + size_) return false;
+    out = static_cast<std::size_t>(p - buffer_);
+    return true;
+  }
+  Location Where(pugi::xml_node node) {
+    Location where;
+    std::size_t offset = 0;
+    if (Offset(node.name(), offset) && offset > 0) lines_.Locate(offset - 1, where.line, where.column);
+    return where;
+  }
+  std::string Describe(pugi::xml_node node) {
+    std::string text = "<" + std::string(node.name());
+    std::optional<std::string> id = Attribute(node, "id");
+    if (id) {
+      text += " id=\"" + (id->size() > 60 ? id->substr(0, 60) + "..." : *id) + "\"";
+    }
+    return text + ">";
+  }
+  void Warn(Location where, std::string element, std::string message) {
+    state_.warnings.push_back({where, std::move(element), std::move(message)});
+  }
+  bool IsSvg(pugi::xml_node node) const;
+  void PushNamespaces(pugi::xml_node node);
+
+  Drawing::State& state_;
+  const char* buffer_;
+  std::size_t size_;
+  LineCounter lines_;
+  std::vector<std::pair<std::string_view, std::string>> namespaces_;  // prefix, URI
+  // Width and height of the viewport around the element being read, in its
+  // parent's user units; nothing when not known.
+  std::optional<std::array<double, 2>> viewport_;
+};
+
+}  // namespace tl::svg

@@ -1,0 +1,174 @@
+// Files from other programs, handled faithfully: what the run did not move
+// comes out as it went in, shapes keep their element, and art is judged where
+// it lies on the page (DTD entities, CSS transforms, viewports, hidden layers).
+#include <cmath>
+
+#include "tests/cli/command_test.h"
+
+namespace tidyline_cli_test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using FaithfulTest = CommandTest;
+
+// Turned modes turn each path into the axis frame and back. Where nothing
+// snaps, the turn's rounding must not reach the file.
+TEST_F(FaithfulTest, WhatNoSnapMovedComesOutByteForByte) {
+  struct Case {
+    std::string name;
+    std::string body;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"edges far from the 30 degree axes", R"(<rect id="r" x="10" y="10" width="50" height="30"/>)",
+       {"--mode", "constrain", "--constrain-angle", "30"}},
+      {"already square on a dominant quarter turn", R"(<path id="p" d="M0 0 L100 0 L100 50 L0 50 Z"/>)",
+       {"--mode", "dominant"}},
+      {"a quarter-turn constrain angle", R"(<path id="p" d="M0 0 L100 0 L100 50 L0 50 Z"/>)",
+       {"--mode", "constrain", "--constrain-angle", "90"}},
+      {"decimals far from the origin",
+       R"x(<g transform="translate(0.1 0.2)"><polyline id="q" points="1000.1,2000.3 1028.3,2053.3 1063.6,2034.5"/></g>)x",
+       {"--mode", "constrain", "--constrain-angle", "17"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = Svg(c.body);
+    Write("in.svg", svg);
+    std::vector<std::string> args = {"in.svg", "-o", "out.svg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result result = Run(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Read("out.svg"), svg);
+  }
+}
+
+// A pair near the 30 degree axis snaps; the anchor after it, on a segment far
+// from both axes, is not moved and keeps its own text.
+TEST_F(FaithfulTest, AnUnmovedAnchorKeepsItsTextBesideASnap) {
+  Write("in.svg", Svg(R"(<path id="p" d="M0 0 L86.6 50.5 L90.123 150.456"/>)"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "constrain", "--constrain-angle", "30"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string d = AttributeOf(Read("out.svg"), "p", "d");
+  const std::vector<Point> p = Anchors(d);
+  ASSERT_EQ(p.size(), 3u) << d;
+  EXPECT_NEAR(std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * 180 / kPi, 30.0, 1e-4);
+  EXPECT_NE(d.find(" L90.123 150.456"), std::string::npos) << d;
+}
+
+// Stylesheets and animations that name a shape's element still reach it
+// where it is still that shape; where it cannot be, the user is told.
+TEST_F(FaithfulTest, ShapesKeepTheirElementAndWhatReachesIt) {
+  Write("in.svg", Svg("<style>circle{fill:red} line{stroke:black}</style>\n"
+                      "<line id=\"l\" x1=\"0\" y1=\"0\" x2=\"50\" y2=\"3\"/>\n"
+                      "<rect id=\"r\" x=\"10\" y=\"10\" width=\"50\" height=\"30\" transform=\"rotate(2)\">"
+                      "<animate attributeName=\"width\" to=\"60\" dur=\"2s\"/></rect>\n"
+                      "<circle id=\"c\" cx=\"50\" cy=\"50\" r=\"10\"/>"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string out = Read("out.svg");
+  EXPECT_NE(out.find("<line id=\"l\" x1=\"0\" y1=\"1.5\" x2=\"50\" y2=\"1.5\" data-tidyline-axis"), std::string::npos)
+      << out;
+  // Square on the page: in its own, turned coordinates no longer a rect.
+  EXPECT_NE(out.find("<path id=\"r\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<path id=\"c\" d=\"M60 50 L50 60 L40 50 L50 40 Z\""), std::string::npos) << out;
+  EXPECT_NE(result.err.find("<circle id=\"c\">: became a <path>"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("<rect id=\"r\">: became a <path>"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("animation of its geometry"), std::string::npos) << result.err;
+
+  // Without the turn the rect is square already: it stays as it is, its
+  // animation with it.
+  const std::string rect = "<rect id=\"r\" x=\"10\" y=\"10\" width=\"50\" height=\"30\">"
+                           "<animate attributeName=\"width\" to=\"60\" dur=\"2s\"/></rect>";
+  Write("in.svg", Svg(rect + "<path d=\"M0 0 L100 3\"/>"));
+  const Result square = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(square.status, 0) << square.err;
+  EXPECT_EQ(square.err, "");
+  EXPECT_NE(Read("out.svg").find(rect), std::string::npos) << Read("out.svg");
+}
+
+// Hidden content and locked layers are not selected unless named; the report
+// says how many elements were left out.
+TEST_F(FaithfulTest, HiddenAndLockedLayersAreLeftOutAndCounted) {
+  const std::string hidden = R"(<g id="sketch" style="display:none"><path id="h" d="M0 0 L10 1"/></g>)";
+  const std::string locked = R"(<g id="base" sodipodi:insensitive="true"><path id="k" d="M0 20 L10 21"/></g>)";
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\">\n" +
+                          hidden + "\n" + locked + "\n<path id=\"v\" d=\"M0 40 L10 41\"/>\n</svg>\n";
+  Write("in.svg", svg);
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--report"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string out = Read("out.svg");
+  EXPECT_NE(out.find(hidden), std::string::npos);
+  EXPECT_NE(out.find(locked), std::string::npos);
+  EXPECT_NE(AttributeOf(out, "v", "d"), "M0 40 L10 41");
+  EXPECT_NE(result.out.find("2 elements hidden or in a locked layer left out of the selection"), std::string::npos)
+      << result.out;
+
+  const Result named = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--select", "sketch", "--select", "k"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(AttributeOf(Read("out.svg"), "h", "d"), "M0 0.5 L10 0.5");
+  EXPECT_EQ(AttributeOf(Read("out.svg"), "k", "d"), "M0 20.5 L10 20.5");
+}
+
+// Angles are judged on the page as drawn, through stretched and nested
+// viewports, and the result is written back in the element's own units.
+TEST_F(FaithfulTest, ThePageAsDrawn) {
+  struct Case {
+    std::string name;
+    std::string svg;
+    std::string expected;  // the d of the path "p"
+  };
+  const std::vector<Case> cases = {
+      {"a root viewBox stretched 4:1 turns 27 degrees into 7",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="100" viewBox="0 0 100 100" )"
+       R"(preserveAspectRatio="none"><path id="p" d="M0 10 L100 60"/></svg>)",
+       "M0 35 L100 35"},
+      {"the same stretched 1:4 turns 27 degrees into 63",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="400" viewBox="0 0 100 100" )"
+       R"(preserveAspectRatio="none"><path id="p" d="M0 10 L100 60"/></svg>)",
+       "M0 10 L100 60"},
+      {"a nested viewBox without a size",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><svg viewBox="0 0 10 10">)"
+       R"(<path id="p" d="M0 1 L10 2"/></svg></svg>)",
+       "M0 1.5 L10 1.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("in.svg", c.svg);
+    const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(AttributeOf(Read("out.svg"), "p", "d"), c.expected);
+  }
+}
+
+// Drawing programs declare the namespaces through the DTD; the file is read,
+// and what the run did not touch keeps its entity references.
+TEST_F(FaithfulTest, NamespacesDeclaredThroughTheDtd) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+      "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n  <!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n]>\n"
+      "<svg version=\"1.1\" xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\" viewBox=\"0 0 100 100\">\n";
+  Write("in.svg", head + "<path id=\"p\" d=\"M0 0 L10 1 L11 12\"/>\n</svg>\n");
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string out = Read("out.svg");
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_EQ(AttributeOf(out, "p", "d"), "M0 0.5 L10.5 0.5 L10.5 12");
+}
+
+// A CSS transform in a style places the path on the page: 24 degrees off in
+// its own coordinates is 6 degrees off on the page, and is snapped there.
+TEST_F(FaithfulTest, ACssTransformPlacesThePathOnThePage) {
+  Write("in.svg", Svg(R"x(<g style="transform: rotate(30deg)"><path id="p" d="M0 0 L100 -45"/></g>)x"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<Point> p = Anchors(AttributeOf(Read("out.svg"), "p", "d"));
+  ASSERT_EQ(p.size(), 2u);
+  const double s = std::sin(30 * kPi / 180), c = std::cos(30 * kPi / 180);
+  EXPECT_NEAR(p[0].x * s + p[0].y * c, p[1].x * s + p[1].y * c, 1e-4) << "level on the page";
+}
+
+}  // namespace
+}  // namespace tidyline_cli_test
