@@ -10,6 +10,7 @@
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
+#include "svg/precision.h"
 #include "svg/reshape.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
@@ -230,7 +231,8 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
   const std::string tag = TagText(p);
 
   std::vector<Edit>& mine = out.edits;
-  const std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+  std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+  if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
   std::string d;
   if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
     out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");
