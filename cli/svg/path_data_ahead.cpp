@@ -8,9 +8,10 @@
 namespace tl::svg {
 namespace {
 
-// How many parsed paths may wait for the reader: enough to keep both
-// threads busy, few enough that the paths are never all held at once.
-constexpr std::size_t kMostWaiting = 1024;
+// How much path data, in bytes of text, may wait parsed for the reader:
+// enough to keep both threads busy, little enough that a big drawing's paths
+// are never all held at once.
+constexpr std::size_t kMostWaiting = 128 * 1024;
 
 }  // namespace
 
@@ -46,8 +47,10 @@ void PathDataAhead::Run() {
       parsed.attempted = text.raw.find('&') == std::string_view::npos;
       if (parsed.attempted) parsed.ok = ParsePathData(text.raw, parsed.subpaths, parsed.error);
       std::unique_lock lock(mutex_);
-      room_.wait(lock, [this] { return stop_ || queue_.size() < kMostWaiting; });
+      room_.wait(lock, [this] { return stop_ || queue_.empty() || waiting_ < kMostWaiting; });
       if (stop_) return;
+      waiting_ += text.raw.size();
+      parsed.bytes = text.raw.size();
       queue_.push_back(std::move(parsed));
       lock.unlock();
       ready_.notify_one();
@@ -73,6 +76,7 @@ bool PathDataAhead::Take(const void* element, Parsed& out) {
     }
     Parsed front = std::move(queue_.front());
     queue_.pop_front();
+    waiting_ -= front.bytes;
     room_.notify_one();
     if (front.element == element) {
       out = std::move(front);

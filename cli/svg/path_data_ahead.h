@@ -31,6 +31,7 @@ class PathDataAhead {
     bool ok = false;
     ParseError error;
     std::vector<Subpath> subpaths;
+    std::size_t bytes = 0;  // of the text
   };
 
   /// Starts parsing `texts` (in the order the reader will ask for them) on
@@ -54,6 +55,7 @@ class PathDataAhead {
   std::condition_variable ready_;
   std::condition_variable room_;
   std::deque<Parsed> queue_;
+  std::size_t waiting_ = 0;  // bytes of text parsed in queue_
   bool stop_ = false;
   bool done_ = false;
   std::exception_ptr failure_;

@@ -293,7 +293,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
 
   // Elements are made ready a batch at a time, every other batch by a second
   // thread, while this one splices the ready ones into the output in order.
-  constexpr std::size_t kBatch = 256;
+  constexpr std::size_t kBatch = 64;
   std::vector<Prepared> mine(kBatch);
   std::vector<Prepared> theirs(kBatch);
   auto prepare = [&s, &pending](std::size_t from, std::vector<Prepared>* into) {
