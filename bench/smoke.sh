@@ -35,4 +35,7 @@ fi
 step "command benchmarks at 10k segments, one run each"
 "$here/run.sh" --sizes 10000 --runs 1 --warmup 0 --no-inkscape --work "$work/command" "$build" >/dev/null
 
+step "many files in one call and in separate calls, four files, one run each"
+"$here/batch.sh" --files 4 --runs 1 --work "$work/batch" "$build" >/dev/null
+
 step "all benchmarks ran"

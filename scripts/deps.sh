@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the native build and its tests need, only
 # those that are missing. Safe to run again.
+#
+# The plug-in's resources (.rc) are compiled with windres even on Linux, and
+# windres runs the mingw C preprocessor over the script, which includes the
+# Windows resource headers (winresrc.h): so the mingw-w64 i686 C compiler
+# (win32 thread model) and its headers are needed, not only its binutils.
+# Inkscape runs under Xvfb for the test of the Inkscape extension.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev hyperfine time pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpugixml-dev libcli11-dev libfmt-dev nlohmann-json3-dev librsvg2-bin binutils-mingw-w64-i686)
+          libpugixml-dev libcli11-dev libfmt-dev nlohmann-json3-dev librsvg2-bin python3
+          binutils-mingw-w64-i686 gcc-mingw-w64-i686-win32 mingw-w64-i686-dev
+          inkscape xvfb xauth)
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  # Another apt or dpkg run may hold the lock for a while: wait for it.
+  apt_get=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  "${apt_get[@]}" update -qq
+  "${apt_get[@]}" install -y -qq "${missing[@]}"
+  for p in "${packages[@]}"; do
+    installed "$p" || { echo "deps: $p did not install" >&2; exit 1; }
+  done
 fi

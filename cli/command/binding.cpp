@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "host/document/document.h"
 #include "tidyline/plugin_names.h"
@@ -41,7 +42,60 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
   }
 }
 
+bool HoldsSelectedPath(const svg::ArtNode& node) {
+  if (node.kind == svg::ArtKind::kPath) return node.selected;
+  for (const svg::ArtNode& child : node.children)
+    if (HoldsSelectedPath(child)) return true;
+  return false;
+}
+
+// Walks the drawing and the host's document side by side: BuildDocument made
+// one art object per node, in the same order.
+void FindObjects(const svg::ArtNode& node, tl::ArtHandle art, std::vector<BoundObject>& objects) {
+  tl::ArtHandle child_art = host::FirstChild(art);
+  for (const svg::ArtNode& child : node.children) {
+    if (HoldsSelectedPath(child)) {
+      const bool layer = child.kind == svg::ArtKind::kGroup && !child.layer.empty();
+      if (child.selected && !layer)
+        objects.push_back({&child, child_art, {}});
+      else
+        FindObjects(child, child_art, objects);
+    }
+    child_art = host::NextSibling(child_art);
+  }
+}
+
+void CollectPathNodes(const svg::ArtNode& node, std::unordered_set<const svg::ArtNode*>& nodes) {
+  if (node.kind == svg::ArtKind::kPath) nodes.insert(&node);
+  for (const svg::ArtNode& child : node.children) CollectPathNodes(child, nodes);
+}
+
 }  // namespace
+
+std::vector<BoundObject> SelectedObjects(const svg::ArtNode& root, std::span<const BoundPath> paths) {
+  std::vector<BoundObject> objects;
+  FindObjects(root, host::FirstChild(host::DocumentRoot()), objects);
+  // An object's paths lie together in `paths`, which is in document order.
+  std::size_t at = 0;
+  for (BoundObject& object : objects) {
+    std::unordered_set<const svg::ArtNode*> nodes;
+    CollectPathNodes(*object.node, nodes);
+    while (at < paths.size() && !nodes.contains(paths[at].node)) ++at;
+    while (at < paths.size() && nodes.contains(paths[at].node)) object.paths.push_back(paths[at++]);
+  }
+  return objects;
+}
+
+void SelectOnly(const BoundObject& object) {
+  host::WalkArt(host::DocumentRoot(), [](tl::ArtHandle art, int) { host::SetSelected(art, false); });
+  host::SelectTree(object.art);
+}
+
+std::string Describe(const BoundObject& object) {
+  const svg::ArtNode& node = *object.node;
+  return node.id.empty() ? fmt::format("<{}> at line {}", node.element, node.where.line)
+                         : fmt::format("<{} id=\"{}\">", node.element, node.id);
+}
 
 std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer) {
   host::ResetDocument();

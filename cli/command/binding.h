@@ -31,6 +31,27 @@ enum class SegmentTransfer {
 /// in document order.
 std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer = SegmentTransfer::kCopy);
 
+/// One object of --each: a selected top-level object (a group, a compound
+/// path or a path), its host art and its selected paths.
+struct BoundObject {
+  const svg::ArtNode* node = nullptr;
+  tl::ArtHandle art = nullptr;
+  std::vector<BoundPath> paths;  // in document order
+};
+
+/// The selected top-level objects of the document BuildDocument filled from
+/// `root`, with their share of `paths`. A wholly selected group counts as
+/// one object; Inkscape layers and groups only partly selected are looked
+/// into, so a selected path outside every selected group is an object of
+/// its own.
+std::vector<BoundObject> SelectedObjects(const svg::ArtNode& root, std::span<const BoundPath> paths);
+
+/// Makes `object` the host's whole selection.
+void SelectOnly(const BoundObject& object);
+
+/// Names an object for a person, as Describe does a path.
+std::string Describe(const BoundObject& object);
+
 /// True when the host's path carries the run's tag, that is, the filter
 /// straightened it.
 bool WasStraightened(const BoundPath& path);

@@ -14,5 +14,8 @@ inline constexpr int kExitCancelled = 3;
 inline constexpr int kExitFileProblem = 4;
 /// The plug-in could not be found, loaded or started.
 inline constexpr int kExitPluginProblem = 5;
+/// Many files: some could not be straightened (each is named with its
+/// reason); the others were written.
+inline constexpr int kExitSomeFailed = 6;
 
 }  // namespace tl::cli

@@ -13,21 +13,28 @@ namespace tl::cli {
 enum class ReportFormat { kNone, kText, kJson };
 
 struct Options {
-  std::filesystem::path input;
-  std::filesystem::path output;  // "-" for standard output
+  std::vector<std::filesystem::path> inputs;  // files, and folders searched for *.svg
+  std::filesystem::path output;  // the file, "-" for standard output, or the folder of a batch
   bool in_place = false;
+  /// Many files in one run: several inputs, a folder, or an output folder.
+  bool batch = false;
+  int jobs = 0;  // files straightened at once in a batch; 0: one per core
 
   std::optional<std::int16_t> mode;  // 1 to 4; none: accept the dialog as it opens
   std::optional<double> constrain_angle;
-  std::vector<std::string> select;
+  std::vector<std::string> select;   // ID, .CLASS or layer:NAME
+  std::vector<std::string> exclude;  // the same forms
   std::vector<std::string> keys;  // "shift", "alt", "ctrl", "win"
   bool interactive = false;
   std::filesystem::path preferences;  // empty: the host's default location
   std::filesystem::path plugin;       // empty: found beside the program
 
+  bool each = false;  // each selected top-level object on its own
   bool until_square = false;
   double square_tolerance = 1e-3;
   int max_passes = 100;
+
+  std::optional<int> precision;  // decimals of the coordinates the run moved
 
   ReportFormat report = ReportFormat::kNone;
   std::filesystem::path compare;
@@ -37,6 +44,8 @@ struct Options {
   bool about = false;
   bool version = false;
 
+  /// The one input of a run that is not a batch.
+  const std::filesystem::path& input() const { return inputs.front(); }
   /// True when the command writes the output to standard output.
   bool ToStandardOutput() const { return output == "-"; }
 };

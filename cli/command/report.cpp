@@ -227,7 +227,9 @@ std::string FormatText(const RunReport& report) {
   return text;
 }
 
-std::string FormatJson(const RunReport& report) {
+namespace {
+
+nlohmann::ordered_json ToJson(const RunReport& report) {
   nlohmann::ordered_json json;
   json["mode"] = ModeName(report.mode);
   json["axis_degrees"] = report.axis_degrees;
@@ -247,9 +249,38 @@ std::string FormatJson(const RunReport& report) {
   nlohmann::ordered_json total = Figures(report.total);
   total["paths"] = report.paths.size();
   json["total"] = std::move(total);
-  // Invalid UTF-8 in an id is replaced rather than refused: the report must
-  // never fail after the file was written.
+  return json;
+}
+
+// Invalid UTF-8 in an id is replaced rather than refused: the report must
+// never fail after the file was written.
+std::string Dump(const nlohmann::ordered_json& json) {
   return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string FormatJson(const RunReport& report) { return Dump(ToJson(report)); }
+
+std::string FormatText(std::span<const ObjectReport> objects) {
+  std::string text;
+  for (const ObjectReport& object : objects) {
+    if (!text.empty()) text += "\n";
+    text += "object " + object.object + "\n" + FormatText(object.run);
+  }
+  return text;
+}
+
+std::string FormatJson(std::span<const ObjectReport> objects) {
+  nlohmann::ordered_json json;
+  json["objects"] = nlohmann::ordered_json::array();
+  for (const ObjectReport& object : objects) {
+    nlohmann::ordered_json entry;
+    entry["object"] = object.object;
+    entry.update(ToJson(object.run));
+    json["objects"].push_back(std::move(entry));
+  }
+  return Dump(json);
 }
 
 }  // namespace tl::cli

@@ -53,10 +53,20 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
 /// with the host's, before StoreResults.
 RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths);
 
+/// The report of one object of --each, which the filter ran on alone.
+struct ObjectReport {
+  std::string object;  // <g id="block-7">, <path> at line 12
+  RunReport run;
+};
+
 /// A table with a line per path and a total.
 std::string FormatText(const RunReport& report);
 /// The same as one JSON document.
 std::string FormatJson(const RunReport& report);
+/// For --each: a table per object, under its name; or one JSON document
+/// {"objects": [{"object": name, ...as FormatJson...}, ...]}.
+std::string FormatText(std::span<const ObjectReport> objects);
+std::string FormatJson(std::span<const ObjectReport> objects);
 
 /// How far `segment` (the line from a to b) misses its nearest axis of the
 /// frame turned by `axis_degrees`, in degrees from 0 to 45; nullopt for a

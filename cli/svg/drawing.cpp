@@ -63,6 +63,12 @@ SelectionReport Drawing::Select(std::span<const std::string> ids) {
   return report;
 }
 
+bool Drawing::HasId(std::string_view id) const {
+  return std::binary_search(state_->ids.begin(), state_->ids.end(), id);
+}
+
+void Drawing::SetPrecision(std::optional<int> decimals) { state_->precision = decimals; }
+
 std::size_t Drawing::SelectedPathCount() const {
   std::size_t count = 0;
   ForEachNode(state_->root, [&](const ArtNode& n) {

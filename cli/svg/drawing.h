@@ -90,6 +90,8 @@ struct ArtNode {
   std::string id;       // the element's id; empty for a compound path's members
   std::string element;  // element name: "svg", "g", "path", "rect", ...
   Location where;
+  std::vector<std::string> classes;  // the words of its class attribute
+  std::string layer;                 // a layer group's label (inkscape:label); empty for other nodes
 
   // kPath: the segments in document coordinates and the run's tag text
   // (empty when the run set none).
@@ -138,6 +140,8 @@ class Drawing {
   /// How many elements holding paths SelectAll leaves out.
   std::size_t LeftOutCount() const;
   std::size_t SelectedPathCount() const;
+  /// True when some element of the document, art or not, has this id.
+  bool HasId(std::string_view id) const;
 
   /// The run turned the selected paths into an axis frame and back `turns`
   /// times, about a pivot no farther from the origin in either coordinate
@@ -146,6 +150,10 @@ class Drawing {
   /// its own text. Without this call only a point with the very bits it was
   /// read with is unmoved.
   void AllowTurnRounding(float extent, int turns);
+
+  /// Prints the coordinates the run moved with at most `decimals` decimals
+  /// (svg/precision.h); none: the shortest text that reads back the same.
+  void SetPrecision(std::optional<int> decimals);
 
   /// The document with every changed path written back. An element whose
   /// new coordinates cannot be written (not finite in its own coordinates)

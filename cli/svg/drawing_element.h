@@ -117,6 +117,7 @@ struct Drawing::State {
   ArtNode root;
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
+  std::optional<int> precision;  // decimals of moved coordinates
   float turn_rounding = 0;       // see AllowTurnRounding
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element

@@ -18,6 +18,7 @@ constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 // Groups nested deeper than this are left alone: no drawing needs them, and
 // a hostile file must not exhaust the stack.
 constexpr int kMaxDepth = 200;
+constexpr std::string_view kInkscapeNamespace = "http://www.inkscape.org/namespaces/inkscape";
 
 bool IsContainer(std::string_view name) { return name == "g" || name == "a" || name == "switch" || name == "svg"; }
 
@@ -33,6 +34,37 @@ void Loader::PushNamespaces(pugi::xml_node node) {
     if (!DecodeAttribute(a.value(), uri, &state_.entities)) uri = a.value();
     namespaces_.emplace_back(name == "xmlns" ? std::string_view() : name.substr(6), std::move(uri));
   }
+}
+
+std::string_view Loader::NamespaceOf(std::string_view prefix) const {
+  for (auto it = namespaces_.rbegin(); it != namespaces_.rend(); ++it)
+    if (it->first == prefix) return it->second;
+  return {};
+}
+
+// The names a selection can pick the node by: its id, its classes and, for
+// an Inkscape layer, the layer's label.
+void Loader::Name(pugi::xml_node node, ArtNode& art) {
+  art.id = Attribute(node, "id").value_or("");
+  const std::string classes = Attribute(node, "class").value_or("");
+  for (std::size_t at = 0; at < classes.size();) {
+    const std::size_t begin = classes.find_first_not_of(" \t\r\n", at);
+    if (begin == std::string::npos) break;
+    const std::size_t end = std::min(classes.find_first_of(" \t\r\n", begin), classes.size());
+    art.classes.push_back(classes.substr(begin, end - begin));
+    at = end;
+  }
+  if (art.kind != ArtKind::kGroup) return;
+  std::optional<std::string> mode;
+  std::optional<std::string> label;
+  for (pugi::xml_attribute a : node.attributes()) {
+    const std::string_view name = a.name();
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos || NamespaceOf(name.substr(0, colon)) != kInkscapeNamespace) continue;
+    if (name.substr(colon + 1) == "groupmode") mode = Attribute(node, name);
+    if (name.substr(colon + 1) == "label") label = Attribute(node, name);
+  }
+  if (mode == "layer" && label) art.layer = *label;
 }
 
 // An element is SVG when its prefix is bound to the SVG namespace, or when it
@@ -260,7 +292,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
           ArtNode group;
           group.kind = ArtKind::kGroup;
           group.element = std::string(local);
-          group.id = Attribute(child, "id").value_or("");
+          Name(child, group);
           group.where = where;
           group.element_index = kNoElement;
           group.left_out = skipped;
@@ -389,15 +421,13 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
 
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;
-  art.id = Attribute(node, "id").value_or("");
+  art.kind = read.size() == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
+  Name(node, art);
   art.element = e.local_name;
   art.where = e.where;
   art.element_index = index;
   art.left_out = left_out;
-  if (read.size() == 1) {
-    art.kind = ArtKind::kPath;
-  } else {
-    art.kind = ArtKind::kCompoundPath;
+  if (art.kind == ArtKind::kCompoundPath) {
     for (std::size_t i = 0; i < read.size(); ++i) {
       ArtNode member;
       member.kind = ArtKind::kPath;

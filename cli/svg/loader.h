@@ -102,6 +102,8 @@ class Loader {
   }
   bool IsSvg(pugi::xml_node node) const;
   void PushNamespaces(pugi::xml_node node);
+  std::string_view NamespaceOf(std::string_view prefix) const;
+  void Name(pugi::xml_node node, ArtNode& art);
 
   Drawing::State& state_;
   const char* buffer_;

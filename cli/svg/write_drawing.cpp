@@ -7,6 +7,7 @@
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
+#include "svg/precision.h"
 #include "svg/reshape.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
@@ -237,7 +238,8 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     const std::string tag = TagText(p);
 
     std::vector<Edit> mine;
-    const std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+    std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+    if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
     std::string d;
     if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
       problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");

@@ -18,7 +18,8 @@ TEST_F(InfoTest, HelpVersionFiltersAndAbout) {
   };
   const std::vector<Case> cases = {
       {{"--help"},
-       {"Usage: tidyline", "-o,--output", "--in-place", "--mode", "--constrain-angle", "--select", "--key",
+       {"Usage: tidyline", "-o,--output", "--in-place", "--mode", "--constrain-angle", "--select", "--exclude",
+        "--precision", "--each", "--jobs", "--key",
         "--interactive", "--prefs", "--plugin", "TIDYLINE_PLUGIN", "--until-square", "--tolerance", "--max-passes",
         "--report[=json]", "--compare", "--no-progress", "--list-filters", "--about", "--version", "Exit status",
         "XDG_CONFIG_HOME"}},

@@ -1,0 +1,91 @@
+#include "command/start.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command/batch_user.h"
+#include "command/exit_status.h"
+#include "command/plugin_location.h"
+#include "host/dialogs/dialog_manager.h"
+#include "host/dialogs/recording.h"
+#include "host/dialogs/terminal_user.h"
+#include "host/suites/preference.h"
+
+namespace fs = std::filesystem;
+
+namespace tl::cli {
+
+namespace {
+
+host::ModifierKeys KeysFrom(const std::vector<std::string>& names) {
+  host::ModifierKeys keys;
+  for (const std::string& name : names) {
+    if (name == "shift") keys.shift = true;
+    if (name == "alt") keys.alt = true;
+    if (name == "ctrl") keys.control = true;
+    if (name == "win") keys.windows = true;
+  }
+  return keys;
+}
+
+}  // namespace
+
+fs::path PluginPath(const Options& options, const char* argv0) {
+  if (!options.plugin.empty()) return options.plugin;
+  return FindPlugin(ProgramFolder(argv0));
+}
+
+std::optional<int> StartPlugin(const Options& options, const char* argv0, Streams io, Session& session) {
+  const fs::path library = PluginPath(options, argv0);
+  if (library.empty()) {
+    std::string looked;
+    for (const fs::path& candidate : PluginCandidates(ProgramFolder(argv0))) looked += "\n  " + candidate.string();
+    fmt::print(io.err, "tidyline: cannot find the plug-in {}; looked at:{}\nGive its place with --plugin or TIDYLINE_PLUGIN.\n",
+               kPluginFileName, looked);
+    return kExitPluginProblem;
+  }
+  if (const std::string error = session.Load(library); !error.empty()) {
+    fmt::print(io.err, "tidyline: cannot load the plug-in {}: {}\n", library.string(), error);
+    return kExitPluginProblem;
+  }
+  if (!options.preferences.empty()) host::SetPreferenceFile(options.preferences);
+  if (options.constrain_angle) host::SetHostPreference(host::kConstrainAngleKey, *options.constrain_angle);
+  if (options.interactive)
+    host::SetDialogUser(std::make_shared<host::TerminalUser>(io.in, io.err));
+  else
+    host::SetDialogUser(std::make_shared<BatchUser>(options.mode));
+
+  const Outcome started = session.Startup();
+  if (!started.ok()) {
+    fmt::print(io.err, "tidyline: the plug-in did not start: {}\n", started.Message());
+    session.Shutdown();
+    return kExitPluginProblem;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ChooseMode(RunContext& context) {
+  if (context.mode) return std::nullopt;
+  if (context.session.Filter() == nullptr) {
+    context.Say("tidyline: the plug-in installed no filter\n");
+    return kExitPluginProblem;
+  }
+  context.progress.Pause();
+  const Outcome chosen = context.session.ChooseParameters(KeysFrom(context.options.keys));
+  context.progress.Resume();
+  if (chosen.cancelled()) {
+    context.Say("tidyline: cancelled in the mode dialog; nothing was written\n");
+    return kExitCancelled;
+  }
+  if (!chosen.ok()) {
+    context.Say("tidyline: {}\n", chosen.Message());
+    return kExitFilterFailed;
+  }
+  if (context.options.mode && host::ShownDialogsNamed(kModeDialogName).empty())
+    context.Say("tidyline: warning: the held key chose the mode without the dialog; --mode was not used\n");
+  context.mode = context.session.Mode().value_or(tl::kModeHorizontalVertical);
+  return std::nullopt;
+}
+
+}  // namespace tl::cli
