@@ -102,6 +102,7 @@ void Walk(tl::ArtObject* from, const std::function<void(tl::ArtHandle, int)>& vi
 
 void ResetDocument() {
   detail::gLastFoundArt = nullptr;
+  detail::gLastFoundPath = nullptr;
   State() = DocumentState{};
 }
 
@@ -207,10 +208,12 @@ std::vector<tl::ArtHandle> ArtInDocumentOrder() {
 namespace detail {
 
 tl::ArtObject* gLastFoundArt = nullptr;
+tl::ArtObject* gLastFoundPath = nullptr;
 
 tl::ArtObject* LookUpArt(tl::ArtHandle art) {
   if (art == nullptr || !Known(art)) return nullptr;
   gLastFoundArt = art;
+  if (HoldsSegments(art->type)) gLastFoundPath = art;
   return art;
 }
 

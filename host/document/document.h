@@ -133,6 +133,10 @@ namespace detail {
 /// The art FindArt found last: suites ask for the same path many times in a
 /// row, and the answer for it needs no lookup. Null after a reset.
 extern tl::ArtObject* gLastFoundArt;
+/// Of the art found so far, the last that holds segments (its type never
+/// changes, and art lives until a reset), for the segment calls. Null after
+/// a reset.
+extern tl::ArtObject* gLastFoundPath;
 tl::ArtObject* LookUpArt(tl::ArtHandle art);
 }  // namespace detail
 

@@ -105,18 +105,66 @@ __attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-size
   return WriteSegments(art, first, count, segments);
 }
 
-tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
-                           tl::SegmentRecord* segments) {
+// The call a run makes most: one record of the path asked about last, with
+// the instruments off. Everything that case needs is tested inline, so the
+// entry points set up no frame; anything else (another path, a run of
+// records, a bad argument, the instruments on) takes the full way above,
+// which answers the codes.
+inline tl::SegmentRecord* OneRecordOfLastPath(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                                              const void* records) {
+  if (gInstrumented || count != 1 || records == nullptr) return nullptr;
+  tl::ArtObject* path = detail::gLastFoundPath;
+  if (art != path || path == nullptr || first < 0) return nullptr;
+  // In bytes, which spares a division by the record's size.
+  const std::size_t offset = static_cast<std::size_t>(first) * sizeof(tl::SegmentRecord);
+  const std::size_t bytes = path->segments.size() * sizeof(tl::SegmentRecord);
+  if (offset >= bytes) return nullptr;
+  return path->segments.data() + first;
+}
+
+[[gnu::noinline]] tl::ResultCode FullGetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                                                 tl::SegmentRecord* segments) {
   if (gInstrumented) [[unlikely]]
     return TracedGetSegments(art, first, count, segments);
   return ReadSegments(art, first, count, segments);
 }
 
-tl::ResultCode SetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
-                           const tl::SegmentRecord* segments) {
+[[gnu::noinline]] tl::ResultCode FullSetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                                                 const tl::SegmentRecord* segments) {
   if (gInstrumented) [[unlikely]]
     return TracedSetSegments(art, first, count, segments);
   return WriteSegments(art, first, count, segments);
+}
+
+tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                           tl::SegmentRecord* segments) {
+  const tl::SegmentRecord* from = OneRecordOfLastPath(art, first, count, segments);
+  if (from == nullptr) [[unlikely]]
+    return FullGetSegments(art, first, count, segments);
+  *segments = *from;
+  return tl::kNoError;
+}
+
+// Point by point, as WriteSegments copies one record.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-sized
+#endif
+tl::ResultCode SetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+                           const tl::SegmentRecord* segments) {
+  tl::SegmentRecord* to = OneRecordOfLastPath(art, first, count, segments);
+  if (to == nullptr) [[unlikely]]
+    return FullSetSegments(art, first, count, segments);
+  std::uint64_t words[3];
+  std::uint32_t flags;
+  std::memcpy(&words[0], &segments->anchor, 8);
+  std::memcpy(&words[1], &segments->in, 8);
+  std::memcpy(&words[2], &segments->out, 8);
+  std::memcpy(&flags, &segments->flags, 4);
+  std::memcpy(&to->anchor, &words[0], 8);
+  std::memcpy(&to->in, &words[1], 8);
+  std::memcpy(&to->out, &words[2], 8);
+  std::memcpy(&to->flags, &flags, 4);
+  return tl::kNoError;
 }
 
 tl::ResultCode GetClosed(tl::ArtHandle art, std::int32_t* closed) {
