@@ -21,37 +21,31 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 tl::RealPoint Read(const tl::RealPoint* p) { return p != nullptr ? *p : tl::RealPoint{0.0f, 0.0f}; }
 
 float DegreesToRadians(float degrees) {
-  Note(Suite::kRealMath, 10, degrees);
   return static_cast<float>(degrees / kDegreesPerRadian);
 }
 
 float RadiansToDegrees(float radians) {
-  Note(Suite::kRealMath, 11, radians);
   return static_cast<float>(radians * kDegreesPerRadian);
 }
 
 std::int32_t EqualPoints(const tl::RealPoint* a, const tl::RealPoint* b) {
-  Note(Suite::kRealMath, 17, a, b);
   if (a == nullptr || b == nullptr) return 0;
   return a->x == b->x && a->y == b->y ? 1 : 0;
 }
 
 float PointAngle(const tl::RealPoint* a, const tl::RealPoint* b) {
-  Note(Suite::kRealMath, 19, a, b);
   const tl::RealPoint p = Read(a);
   const tl::RealPoint q = Read(b);
   return static_cast<float>(std::atan2(static_cast<double>(q.y) - p.y, static_cast<double>(q.x) - p.x));
 }
 
 float PointDistance(const tl::RealPoint* a, const tl::RealPoint* b) {
-  Note(Suite::kRealMath, 20, a, b);
   const tl::RealPoint p = Read(a);
   const tl::RealPoint q = Read(b);
   return static_cast<float>(std::hypot(static_cast<double>(q.x) - p.x, static_cast<double>(q.y) - p.y));
 }
 
 void UnionRect(const tl::RealRect* a, const tl::RealRect* b, tl::RealRect* result) {
-  Note(Suite::kRealMath, 28, a, b, result);
   if (result == nullptr) return;
   const tl::RealRect first = a != nullptr ? *a : EmptyRect();
   const tl::RealRect second = b != nullptr ? *b : EmptyRect();
@@ -59,12 +53,10 @@ void UnionRect(const tl::RealRect* a, const tl::RealRect* b, tl::RealRect* resul
 }
 
 void SetIdentityMatrix(tl::RealMatrix* m) {
-  Note(Suite::kRealMath, 36, m);
   if (m != nullptr) *m = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 }
 
 void ConcatTranslate(tl::RealMatrix* m, float dx, float dy) {
-  Note(Suite::kRealMath, 43, m, dx, dy);
   if (m == nullptr) return;
   m->tx = static_cast<float>(static_cast<double>(m->tx) + dx);
   m->ty = static_cast<float>(static_cast<double>(m->ty) + dy);
@@ -91,7 +83,6 @@ void CosineAndSine(float radians, double& cosine, double& sine) {
 }
 
 void ConcatRotate(tl::RealMatrix* m, float radians) {
-  Note(Suite::kRealMath, 45, m, radians);
   if (m == nullptr) return;
   double cosine = 1, sine = 0;
   CosineAndSine(radians, cosine, sine);
@@ -108,32 +99,49 @@ void ConcatRotate(tl::RealMatrix* m, float radians) {
 }
 
 void TransformPoint(const tl::RealMatrix* m, const tl::RealPoint* source, tl::RealPoint* result) {
-  Note(Suite::kRealMath, 48, m, source, result);
   if (m == nullptr || result == nullptr) return;
   const tl::RealPoint p = Read(source);  // a copy: result may be the source
   result->x = static_cast<float>(static_cast<double>(m->a) * p.x + static_cast<double>(m->c) * p.y + m->tx);
   result->y = static_cast<float>(static_cast<double>(m->b) * p.x + static_cast<double>(m->d) * p.y + m->ty);
 }
 
+// With the instruments off an operation is its work alone: the call is
+// logged by a cold entry of its own, so the one called keeps its arguments in
+// registers and sets up no frame to save them.
+template <int Slot, auto Work>
+struct Noted;
+template <int Slot, typename R, typename... Args, R (*Work)(Args...)>
+struct Noted<Slot, Work> {
+  [[gnu::cold, gnu::noinline]] static R Logged(Args... args) {
+    Note(Suite::kRealMath, Slot, args...);
+    return Work(args...);
+  }
+  static R Call(Args... args) {
+    if (gInstrumented) [[unlikely]]
+      return Logged(args...);
+    return Work(args...);
+  }
+};
+
 }  // namespace
 
 const tl::RealMathSuite kRealMathTable{{},
-                                       DegreesToRadians,
-                                       RadiansToDegrees,
+                                       Noted<10, DegreesToRadians>::Call,
+                                       Noted<11, RadiansToDegrees>::Call,
                                        {},
-                                       EqualPoints,
+                                       Noted<17, EqualPoints>::Call,
                                        {},
-                                       PointAngle,
-                                       PointDistance,
+                                       Noted<19, PointAngle>::Call,
+                                       Noted<20, PointDistance>::Call,
                                        {},
-                                       UnionRect,
+                                       Noted<28, UnionRect>::Call,
                                        {},
-                                       SetIdentityMatrix,
+                                       Noted<36, SetIdentityMatrix>::Call,
                                        {},
-                                       ConcatTranslate,
+                                       Noted<43, ConcatTranslate>::Call,
                                        {},
-                                       ConcatRotate,
+                                       Noted<45, ConcatRotate>::Call,
                                        {},
-                                       TransformPoint};
+                                       Noted<48, TransformPoint>::Call};
 
 }  // namespace host
