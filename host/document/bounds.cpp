@@ -97,7 +97,7 @@ void AddCurveBetweenEnds(Extent& extent, const tl::RealPoint& p0, const tl::Real
 // direction point lies outside the extent so far; a straight segment's lie
 // on its anchors, and for most curves of a long path none does, so no
 // roots are needed.
-void AddPath(Extent& extent, const tl::ArtObject& path) {
+void AddPathOneByOne(Extent& extent, const tl::ArtObject& path) {
   const std::vector<tl::SegmentRecord>& segments = path.segments;
   const std::size_t n = segments.size();
   for (const tl::SegmentRecord& segment : segments)
@@ -110,6 +110,41 @@ void AddPath(Extent& extent, const tl::ArtObject& path) {
     if (Holds(extent, from.out) & Holds(extent, to.in)) continue;
     AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
   }
+}
+
+// The same extent, faster when every anchor is finite (nearly always): the
+// box of the anchors is taken in floats, whose minima and maxima are exact,
+// and a curve whose two direction points lie inside that box, and so inside
+// the extent so far, is passed over with float compares; any other goes to
+// the test above. A direction point that is not a number may slip through
+// the float test, but such a curve adds nothing there either.
+void AddPath(Extent& extent, const tl::ArtObject& path) {
+  const std::vector<tl::SegmentRecord>& segments = path.segments;
+  const std::size_t n = segments.size();
+  if (n == 0) return;
+  constexpr float most = std::numeric_limits<float>::max();
+  float x1 = segments[0].anchor.x, y1 = segments[0].anchor.y, x2 = x1, y2 = y1;
+  bool finite = true;
+  for (const tl::SegmentRecord& s : segments) {
+    finite &= (std::fabs(s.anchor.x) <= most) & (std::fabs(s.anchor.y) <= most);
+    x1 = std::min(x1, s.anchor.x);
+    y1 = std::min(y1, s.anchor.y);
+    x2 = std::max(x2, s.anchor.x);
+    y2 = std::max(y2, s.anchor.y);
+  }
+  if (!finite) return AddPathOneByOne(extent, path);
+  extent.Add(x1, y1);
+  extent.Add(x2, y2);
+  auto step = [&](const tl::SegmentRecord& from, const tl::SegmentRecord& to) {
+    const bool inside = (std::min(from.out.x, to.in.x) >= x1) & (std::max(from.out.x, to.in.x) <= x2) &
+                        (std::min(from.out.y, to.in.y) >= y1) & (std::max(from.out.y, to.in.y) <= y2);
+    if (inside) [[likely]]
+      return;
+    if (Holds(extent, from.out) & Holds(extent, to.in)) return;
+    AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
+  };
+  for (std::size_t k = 0; k + 1 < n; ++k) step(segments[k], segments[k + 1]);
+  if (path.closed) step(segments[n - 1], segments[0]);
 }
 
 }  // namespace
