@@ -12,6 +12,16 @@
 namespace host {
 
 namespace {
+// A record of no segments that is no art of any document (see gLastFoundPath).
+tl::ArtObject gNoPath;
+}  // namespace
+
+namespace detail {
+tl::ArtObject* gLastFoundArt = nullptr;
+tl::ArtObject* gLastFoundPath = &gNoPath;
+}  // namespace detail
+
+namespace {
 
 // Records are made in blocks, so that a drawing of many small paths costs
 // one allocation per block, not per object, and never moves one. A handle is
@@ -102,7 +112,7 @@ void Walk(tl::ArtObject* from, const std::function<void(tl::ArtHandle, int)>& vi
 
 void ResetDocument() {
   detail::gLastFoundArt = nullptr;
-  detail::gLastFoundPath = nullptr;
+  detail::gLastFoundPath = &gNoPath;
   State() = DocumentState{};
 }
 
@@ -206,9 +216,6 @@ std::vector<tl::ArtHandle> ArtInDocumentOrder() {
 }
 
 namespace detail {
-
-tl::ArtObject* gLastFoundArt = nullptr;
-tl::ArtObject* gLastFoundPath = nullptr;
 
 tl::ArtObject* LookUpArt(tl::ArtHandle art) {
   if (art == nullptr || !Known(art)) return nullptr;

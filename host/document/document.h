@@ -134,8 +134,9 @@ namespace detail {
 /// row, and the answer for it needs no lookup. Null after a reset.
 extern tl::ArtObject* gLastFoundArt;
 /// Of the art found so far, the last that holds segments (its type never
-/// changes, and art lives until a reset), for the segment calls. Null after
-/// a reset.
+/// changes, and art lives until a reset), for the segment calls. Never null:
+/// before any is found it is a record of no segments that is no art of any
+/// document, so a test of one segment's index against it always fails.
 extern tl::ArtObject* gLastFoundPath;
 tl::ArtObject* LookUpArt(tl::ArtHandle art);
 }  // namespace detail

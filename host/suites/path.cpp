@@ -113,10 +113,11 @@ __attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-size
 inline tl::SegmentRecord* OneRecordOfLastPath(tl::ArtHandle art, std::int16_t first, std::int16_t count,
                                               const void* records) {
   if (gInstrumented || count != 1 || records == nullptr) return nullptr;
-  tl::ArtObject* path = detail::gLastFoundPath;
-  if (art != path || path == nullptr || first < 0) return nullptr;
-  // In bytes, which spares a division by the record's size.
-  const std::size_t offset = static_cast<std::size_t>(first) * sizeof(tl::SegmentRecord);
+  tl::ArtObject* path = detail::gLastFoundPath;  // never null
+  if (art != path) return nullptr;
+  // In bytes, which spares a division by the record's size. A negative
+  // index, widened with its sign, lands far beyond any path's bytes.
+  const std::size_t offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first)) * sizeof(tl::SegmentRecord);
   const std::size_t bytes = path->segments.size() * sizeof(tl::SegmentRecord);
   if (offset >= bytes) return nullptr;
   return path->segments.data() + first;
