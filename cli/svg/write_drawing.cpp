@@ -118,6 +118,20 @@ std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& 
   return user;
 }
 
+// True when `a` and `b` hold the same points, bit for bit.
+bool SameSubpaths(const std::vector<Subpath>& a, const std::vector<Subpath>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].closed != b[i].closed || a[i].segments.size() != b[i].segments.size()) return false;
+    for (std::size_t j = 0; j < a[i].segments.size(); ++j) {
+      const SegmentRecord& r = a[i].segments[j];
+      const SegmentRecord& q = b[i].segments[j];
+      if (!SameBits(r.anchor, q.anchor) || !SameBits(r.in, q.in) || !SameBits(r.out, q.out)) return false;
+    }
+  }
+  return true;
+}
+
 // True when every point is finite.
 bool Finite(const std::vector<Subpath>& subpaths) {
   for (const Subpath& sub : subpaths) {
@@ -240,6 +254,9 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     std::vector<Edit> mine;
     std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
     if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
+    // A move too small to survive the map back into the element's own
+    // coordinates is no move either.
+    if (SameSubpaths(user, read)) continue;
     std::string d;
     if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
       problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");

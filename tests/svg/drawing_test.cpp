@@ -449,6 +449,20 @@ TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
   }
 }
 
+// Where the element's own coordinates are coarser than the page's (here
+// near 1000 against near 0.5), a move on the page smaller than their
+// rounding comes back as the very coordinates it was read with: no move, so
+// no rewrite and no tag.
+TEST(DrawingBytes, AMoveLostInTheMapBackIsNoMove) {
+  const std::string text = Wrap("<path transform='translate(-1000 0)' d='M1000.5 0 L2000 0'/>");
+  auto drawing = Load(text);
+  ArtNode& path = *Paths(drawing->root())[0];
+  ASSERT_EQ(path.path.segments[0].anchor.x, 0.5f);
+  Move(path, 0, std::nextafter(0.5f, 1.0f), 0);
+  path.axis_tag = "0";
+  EXPECT_EQ(WriteClean(*drawing), text);
+}
+
 // After a turn there and back, a point within the turn's rounding of where it
 // was read keeps its text; a move beyond it is written.
 TEST(DrawingBytes, TurnRoundingIsForgivenAndNothingMore) {

@@ -1,5 +1,5 @@
-// Transform lists from arbitrary bytes: never crash; an error points inside
-// the text.
+// Transform lists from arbitrary bytes, as attributes and as the CSS
+// property: never crash; an error points inside the text.
 #include <cstdint>
 #include <string_view>
 
@@ -7,12 +7,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tl::svg;
-  Affine m;
-  ParseError error;
-  if (!ParseTransform(std::string_view(reinterpret_cast<const char*>(data), size), m, error)) {
-    if (error.offset > size || error.expected.empty()) __builtin_trap();
-    return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (auto parse : {&ParseTransform, &ParseCssTransform}) {
+    Affine m;
+    ParseError error;
+    if (!parse(text, m, error)) {
+      if (error.offset > size || error.expected.empty()) __builtin_trap();
+      continue;
+    }
+    (void)m.Inverse();
   }
-  (void)m.Inverse();
   return 0;
 }
