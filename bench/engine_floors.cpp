@@ -12,12 +12,21 @@
 // way), in 3 every chord's length and angle are asked for first, and in 4
 // nothing is snapped, so no angles.
 //
+// The run's call floor adds the calls the whole run must make beyond the
+// segment calls: for each pair that snapping considers, the query whether its
+// two points are equal (modes 1 to 3), and before the pass the selection's
+// bounds: one bounds call per path and one union per path after the first.
+// The floor's bounds read every point of a path once and take the box of
+// them all, anchors and direction points alike; exact bounds of the drawn
+// curve must look at each point at least once too, so no host does less.
+//
 // The memory floor collapses the same records in place with no calls at all.
 //
 // Between them, StraightenPath runs over the host-call floor's bare tables:
 // the engine's own work above the floor, without our host's bookkeeping.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -27,6 +36,7 @@
 #include "core/suites.h"
 #include "engine/straighten.h"
 #include "host/document/art_object.h"
+#include "tidyline/suites/art.h"
 #include "tidyline/suites/path.h"
 #include "tidyline/suites/real_math.h"
 
@@ -90,6 +100,23 @@ float RadiansToDegrees(float radians) { return static_cast<float>(radians * kDeg
 
 std::int32_t EqualPoints(const tl::RealPoint* a, const tl::RealPoint* b) { return a->x == b->x && a->y == b->y; }
 
+void UnionRect(const tl::RealRect* a, const tl::RealRect* b, tl::RealRect* result) {
+  *result = {std::min(a->x1, b->x1), std::min(a->y1, b->y1), std::max(a->x2, b->x2), std::max(a->y2, b->y2)};
+}
+
+// The box of every point of the path, in one pass.
+tl::ResultCode HullBounds(tl::ArtHandle art, tl::RealRect* bounds) {
+  float x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+  for (const tl::SegmentRecord& s : art->segments) {
+    x1 = std::min({x1, s.anchor.x, s.in.x, s.out.x});
+    y1 = std::min({y1, s.anchor.y, s.in.y, s.out.y});
+    x2 = std::max({x2, s.anchor.x, s.in.x, s.out.x});
+    y2 = std::max({y2, s.anchor.y, s.in.y, s.out.y});
+  }
+  *bounds = {x1, y1, x2, y2};
+  return tl::kNoError;
+}
+
 void TransformPoint(const tl::RealMatrix* m, const tl::RealPoint* source, tl::RealPoint* result) {
   const tl::RealPoint p = *source;
   result->x = static_cast<float>(static_cast<double>(m->a) * p.x + static_cast<double>(m->c) * p.y + m->tx);
@@ -100,19 +127,22 @@ void TransformPoint(const tl::RealMatrix* m, const tl::RealPoint* source, tl::Re
 const tl::PathSuite kFloorPath{nullptr, {}, ReadRecords, WriteRecords, {}, nullptr};
 const tl::PathSuite kBarePath{nullptr, {}, ReadRecords, WritePointByPoint, {}, nullptr};
 const tl::RealMathSuite kFloorRealMath{{},      nullptr, RadiansToDegrees, {},      EqualPoints, {},
-                                       PointAngle, PointDistance, {}, nullptr, {},      nullptr,
+                                       PointAngle, PointDistance, {}, UnionRect, {},      nullptr,
                                        {},      nullptr, {},      nullptr, {},      TransformPoint};
+const tl::ArtSuite kFloorArt{{}, nullptr, {}, nullptr, nullptr, {}, HullBounds};
 
 // The tables as the engine holds them, in suite slots; the slots are read
 // as the compiler cannot foresee, so every call stays indirect.
 const tl::PathSuite* volatile gPath = &kFloorPath;
 const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
+const tl::ArtSuite* volatile gArt = &kFloorArt;
 
 // The snapping pass's calls for one path. The two records take turns as
 // the previous and the current one, so that not even a copy between them
-// is added. These three functions are kept out of line so that
-// engine_instructions.py can count the instructions they run, and nothing else.
-[[gnu::noinline]] void SnapCalls(const BenchPath& path, bool angles) {
+// is added. `equal` adds the query whether a pair's points are equal. These
+// functions are kept out of line so that engine_instructions.py can count the
+// instructions they run, and nothing else.
+[[gnu::noinline]] void SnapCalls(const BenchPath& path, bool angles, bool equal) {
   const tl::PathSuite* paths = gPath;
   const tl::RealMathSuite* math = gMath;
   const auto n = static_cast<std::int16_t>(path.original.size());
@@ -122,6 +152,7 @@ const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
   paths->GetSegments(path.art, path.closed ? n - 1 : 0, 1, previous);
   for (int t = path.closed ? 0 : 1; t < n; ++t) {
     paths->GetSegments(path.art, static_cast<std::int16_t>(t), 1, current);
+    if (equal) benchmark::DoNotOptimize(math->EqualPoints(&previous->anchor, &current->anchor));
     if (angles) benchmark::DoNotOptimize(math->RadiansToDegrees(math->PointAngle(&previous->anchor, &current->anchor)));
     paths->SetSegments(path.art, static_cast<std::int16_t>(t), 1, current);
     paths->SetSegments(path.art, static_cast<std::int16_t>(t == 0 ? n - 1 : t - 1), 1, previous);
@@ -162,7 +193,21 @@ const tl::RealMathSuite* volatile gMath = &kFloorRealMath;
   }
 }
 
-void BM_HostCallFloor(benchmark::State& state) {
+// The selection's bounds: one call per path, and the union of them all.
+[[gnu::noinline]] void BoundsCalls(const BenchDocument& document) {
+  const tl::ArtSuite* art = gArt;
+  const tl::RealMathSuite* math = gMath;
+  tl::RealRect all{};
+  tl::RealRect bounds{};
+  for (std::size_t i = 0; i < document.paths.size(); ++i) {
+    art->GetBounds(document.paths[i].art, i == 0 ? &all : &bounds);
+    if (i > 0) math->UnionRect(&all, &bounds, &all);
+  }
+  benchmark::DoNotOptimize(all);
+}
+
+// The old floor (run_calls false) or the run's (true), in `mode`.
+void CallFloor(benchmark::State& state, bool run_calls) {
   const BenchDocument document = BuildDocument(state.range(0));
   const auto mode = state.range(1);
   const bool turned = mode == 2 || mode == 3;
@@ -174,18 +219,27 @@ void BM_HostCallFloor(benchmark::State& state) {
     state.PauseTiming();
     Restore(document);
     state.ResumeTiming();
+    if (run_calls) BoundsCalls(document);
     if (mode == 3)
       for (const BenchPath& path : document.paths) EstimateCalls(path);
     for (const BenchPath& path : document.paths) {
       if (turned) TurnCalls(path, forward);
-      SnapCalls(path, mode != 4);
+      SnapCalls(path, mode != 4, run_calls && mode != 4);
       if (turned) TurnCalls(path, back);
     }
     benchmark::ClobberMemory();
   }
   ReportPerSegment(state, document.segments);
 }
+
+void BM_HostCallFloor(benchmark::State& state) { CallFloor(state, false); }
 BENCHMARK(BM_HostCallFloor)
+    ->ArgNames({"segments", "mode"})
+    ->ArgsProduct({Sizes(), {1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RunCallFloor(benchmark::State& state) { CallFloor(state, true); }
+BENCHMARK(BM_RunCallFloor)
     ->ArgNames({"segments", "mode"})
     ->ArgsProduct({Sizes(), {1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);

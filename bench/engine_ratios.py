@@ -47,29 +47,30 @@ def main():
     def get(name):
         return ns.get(name)
 
+    old = "BM_HostCallFloor/segments:{}/mode:"
+    new = "BM_RunCallFloor/segments:{}/mode:"
     rows = [
-        ("StraightenPath, snapping", "BM_StraightenPath/segments:{}/snap:1", "BM_HostCallFloor/segments:{}/mode:1"),
-        ("StraightenPath, collapse only", "BM_StraightenPath/segments:{}/snap:0", "BM_HostCallFloor/segments:{}/mode:4"),
-        ("StraightenPath over bare tables, snapping", "BM_StraightenPathOverBareTables/segments:{}/snap:1",
-         "BM_HostCallFloor/segments:{}/mode:1"),
+        ("StraightenPath, snapping", "BM_StraightenPath/segments:{}/snap:1", old + "1", None),
+        ("StraightenPath, collapse only", "BM_StraightenPath/segments:{}/snap:0", old + "4", None),
+        ("StraightenPath over bare tables, snapping", "BM_StraightenPathOverBareTables/segments:{}/snap:1", old + "1",
+         None),
         ("StraightenPath over bare tables, collapse only", "BM_StraightenPathOverBareTables/segments:{}/snap:0",
-         "BM_HostCallFloor/segments:{}/mode:4"),
-        ("whole \"AI Go\", mode 1 (page axes)", "BM_RunFilter/segments:{}/mode:1", "BM_HostCallFloor/segments:{}/mode:1"),
-        ("whole \"AI Go\", mode 2 (constrain angle)", "BM_RunFilter/segments:{}/mode:2",
-         "BM_HostCallFloor/segments:{}/mode:2"),
-        ("whole \"AI Go\", mode 3 (dominant axis)", "BM_RunFilter/segments:{}/mode:3",
-         "BM_HostCallFloor/segments:{}/mode:3"),
-        ("whole \"AI Go\", mode 4 (collapse only)", "BM_RunFilter/segments:{}/mode:4",
-         "BM_HostCallFloor/segments:{}/mode:4"),
-        ("EstimateDominantAxis", "BM_EstimateDominantAxis/segments:{}", None),
-        ("RotateArtAboutPivot", "BM_RotateArtAboutPivot/segments:{}", None),
-        ("host-call floor, mode 1 (the calls snapping needs)", "BM_HostCallFloor/segments:{}/mode:1", None),
-        ("collapse in memory", "BM_CollapseInMemory/segments:{}", None),
+         old + "4", None),
+        ("whole \"AI Go\", mode 1 (page axes)", "BM_RunFilter/segments:{}/mode:1", old + "1", new + "1"),
+        ("whole \"AI Go\", mode 2 (constrain angle)", "BM_RunFilter/segments:{}/mode:2", old + "2", new + "2"),
+        ("whole \"AI Go\", mode 3 (dominant axis)", "BM_RunFilter/segments:{}/mode:3", old + "3", new + "3"),
+        ("whole \"AI Go\", mode 4 (collapse only)", "BM_RunFilter/segments:{}/mode:4", old + "4", new + "4"),
+        ("EstimateDominantAxis", "BM_EstimateDominantAxis/segments:{}", None, None),
+        ("RotateArtAboutPivot", "BM_RotateArtAboutPivot/segments:{}", None, None),
+        ("host-call floor, mode 1 (the calls snapping needs)", old + "1", None, None),
+        ("run's call floor, mode 1 (with the equal-points queries and the bounds)", new + "1", None, None),
+        ("run's call floor, mode 4", new + "4", None, None),
+        ("collapse in memory", "BM_CollapseInMemory/segments:{}", None, None),
     ]
     header = "| benchmark | " + " | ".join(f"{s:,} segments" for s in sizes) + " |"
     print(header)
     print("|---|" + "---:|" * len(sizes))
-    for title, pattern, floor in rows:
+    for title, pattern, floor, run_floor in rows:
         cells = []
         for size in sizes:
             value = get(pattern.format(size))
@@ -80,6 +81,9 @@ def main():
             base = get(floor.format(size)) if floor else None
             if base:
                 text += f" = {value / base:.2f}× floor"
+            base = get(run_floor.format(size)) if run_floor else None
+            if base:
+                text += f", {value / base:.2f}× run's floor"
             cells.append(text)
         print(f"| {title} | " + " | ".join(cells) + " |")
     sys.exit(1 if failed else 0)

@@ -38,4 +38,7 @@ step "command benchmarks at 10k segments, one run each"
 step "many files in one call and in separate calls, four files, one run each"
 "$here/batch.sh" --files 4 --runs 1 --work "$work/batch" "$build" >/dev/null
 
+step "command against the yardstick at 10k segments, one round"
+"$here/command.sh" --sizes 10000 --kinds "mixed curves" --rounds 1 --work "$work/yardstick" "$build" >/dev/null
+
 step "all benchmarks ran"

@@ -105,6 +105,7 @@ void SayFailure(RunContext& context, const FileState& file, const Outcome& run, 
                 const std::string& what) {
   context.Say("tidyline: {}{}\n", what, run.Message());
   if (run.code != tl::kTooManySegments) return;
+  file.drawing->LocateArt();
   for (const BoundPath* path : TooLongPaths(paths))
     context.Say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
                 Where(file.task->input, path->owner->where), Describe(*path), host::PathSegments(path->art).size(),
@@ -149,6 +150,7 @@ Step Straighten(RunContext& context, FileState& file) {
   if (mode == tl::kModeConstrainAngle || mode == tl::kModeDominantAxis) file.extent = Extent(file.paths);
   if (context.options.each) {
     file.objects = SelectedObjects(file.drawing->root(), file.paths);
+    file.drawing->LocateArt();  // messages and reports name the objects by line
     // With nothing selected the plug-in itself says so, below.
     if (!file.objects.empty()) return StraightenEach(context, file);
   }
@@ -166,6 +168,7 @@ Step Store(RunContext& context, FileState& file) {
   const Options& options = context.options;
   const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
   const double constrain_angle = options.constrain_angle.value_or(0);
+  if (options.report != ReportFormat::kNone) file.drawing->LocateArt();  // a report names paths by line
   if (options.report != ReportFormat::kNone && !file.objects.empty()) {
     std::vector<ObjectReport> reports;
     for (std::size_t i = 0; i < file.objects.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
+#include "svg/markup.h"
 
 namespace tl::svg {
 
@@ -61,6 +62,18 @@ SelectionReport Drawing::Select(std::span<const std::string> ids) {
     else report.unknown.push_back(id);
   }
   return report;
+}
+
+void Drawing::LocateArt() {
+  LineCounter lines(state_->original);
+  ForEachNode(state_->root, [&lines](ArtNode& n) {
+    if (n.where.line == 0 && n.where.offset != Location::kNowhere) lines.Locate(n.where.offset, n.where.line, n.where.column);
+  });
+}
+
+Location Drawing::Locate(Location where) const {
+  if (where.line == 0 && where.offset != Location::kNowhere) LineCounter(state_->original).Locate(where.offset, where.line, where.column);
+  return where;
 }
 
 bool Drawing::HasId(std::string_view id) const {

@@ -56,10 +56,14 @@ namespace tl::svg {
 /// Attribute that carries the run's axis tag on a straightened element.
 inline constexpr std::string_view kAxisTagAttribute = "data-tidyline-axis";
 
-/// Position in the file, 1-based, for messages. Column counts bytes.
+/// Position in the file, 1-based, for messages. Column counts bytes. Lines
+/// are counted only for a message: until then an art node's location holds
+/// just its byte offset, and line 0 (see Drawing::LocateArt).
 struct Location {
   std::size_t line = 0;
   std::size_t column = 0;
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+  std::size_t offset = kNowhere;  // of the element's '<'
 };
 
 /// Something the reader or writer left alone, and why. `element` reads like
@@ -143,6 +147,11 @@ class Drawing {
   /// True when some element of the document, art or not, has this id.
   bool HasId(std::string_view id) const;
 
+  /// Counts the lines up to every art node, filling in each node's line and
+  /// column, for messages that name many paths (a report, say).
+  void LocateArt();
+  /// The line and column of a location that holds only its offset.
+  Location Locate(Location where) const;
   /// The run turned the selected paths into an axis frame and back `turns`
   /// times, about a pivot no farther from the origin in either coordinate
   /// than `extent`, as are all their points. A point left within the

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "svg/compact_subpaths.h"
@@ -43,18 +46,24 @@ void ForEachNode(const ArtNode& node, F&& f) {
   for (const ArtNode& child : node.children) ForEachNode(child, f);
 }
 
+// A map from an element's own coordinates to the document's, and back.
+// Elements side by side in one group share theirs.
+struct ElementTransform {
+  Affine forward;
+  Affine inverse;
+};
+
 // Where one element's markup lies in the original bytes: offsets of its
 // name and of each attribute (name start, raw value, closing quote).
 struct Drawing::Element {
   struct Attribute {
-    std::string name;
+    std::string_view name;  // in the original bytes
     std::size_t begin;
     std::size_t value_begin;
     std::size_t value_end;  // offset of the closing quote
   };
 
   std::string local_name;
-  std::string description;
   Location where;
   std::size_t open = 0;  // offset of '<'
   std::size_t name_begin = 0;
@@ -65,9 +74,8 @@ struct Drawing::Element {
   // geometry an animation changes: turned into a <path>, it loses these.
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
-  Affine forward;  // from the element's own coordinates to the document's
-  Affine inverse;
-  bool identity = true;
+  // From the element's own coordinates to the document's; null for none.
+  const ElementTransform* transform = nullptr;
   // As read, in the element's own coordinates, kept compactly. The same
   // points in document coordinates are not kept: mapping them again gives
   // the same bits, and a big drawing is then held once less.
@@ -77,7 +85,7 @@ struct Drawing::Element {
   RealPoint AsRead(const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
                    RealPoint SegmentRecord::*field) const {
     const RealPoint p = read[sub].segments[seg].*field;
-    return identity ? p : Map(forward, p);
+    return transform == nullptr ? p : Map(transform->forward, p);
   }
 
   // True when `doc` holds the points of subpath `sub` as read, each unmoved
@@ -114,6 +122,7 @@ struct Drawing::Animation {
 struct Drawing::State {
   std::string original;
   std::vector<Element> elements;
+  std::deque<ElementTransform> transforms;  // a deque keeps each in place for the elements
   ArtNode root;
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted

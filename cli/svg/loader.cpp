@@ -107,7 +107,7 @@ void Loader::RootViewport(pugi::xml_node root, Affine& ctm) {
 bool Loader::Root(pugi::xml_node root, LoadError* error) {
   PushNamespaces(root);
   if (!IsSvg(root) || LocalName(root.name()) != "svg") {
-    Location where = Where(root);
+    Location where = Located(Where(root));
     if (error) *error = {where, "the document's root element is <" + std::string(root.name()) + ">, not an SVG <svg>"};
     return false;
   }
@@ -271,6 +271,12 @@ bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const S
 }
 
 void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, bool left_out) {
+  // Room for every child at once: a group of many paths then never holds
+  // its members twice while its list grows.
+  std::size_t elements = 0;
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    elements += child.type() == pugi::node_element ? 1 : 0;
+  into.children.reserve(into.children.size() + elements);
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     std::size_t mark = namespaces_.size();
@@ -342,17 +348,27 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
                       ArtNode& into, bool left_out) {
   Element e;
   e.local_name = std::string(local);
-  e.description = Describe(node);
+  const std::string description = Describe(node);
   e.where = Where(node);
 
   std::string message;
   std::vector<Subpath> read;
   if (local == "path") {
-    std::optional<std::string> d = Attribute(node, "d");
+    pugi::xml_attribute d = node.attribute("d");
     if (!d) return;
     ParseError parse_error;
-    if (!ParsePathData(*d, read, parse_error)) {
-      Warn(e.where, e.description,
+    PathDataAhead::Parsed parsed;
+    bool ok = false;
+    if (ahead_.Take(node.internal_object(), parsed) && parsed.attempted) {
+      ok = parsed.ok;
+      parse_error = std::move(parsed.error);
+      read = std::move(parsed.subpaths);
+    } else {
+      // Data with references is read here, where the document's entities are.
+      ok = ParsePathData(Attribute(node, "d").value_or(""), read, parse_error);
+    }
+    if (!ok) {
+      Warn(e.where, description,
            "cannot read its path data: expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + " of the d attribute; left unchanged");
       return;
@@ -361,17 +377,20 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     AttributeLookup lookup = [&](std::string_view name) { return ShapeLength(node, name); };
     ShapeStatus status = ShapeToSubpaths(local, lookup, read, message);
     if (status == ShapeStatus::kError) {
-      Warn(e.where, e.description, "cannot read it as a path: " + message + "; left unchanged");
+      Warn(e.where, description, "cannot read it as a path: " + message + "; left unchanged");
       return;
     }
   }
   if (read.empty()) return;  // draws nothing
 
   Affine m;
-  if (!ChildTransform(node, local, style, ctm, m, e.description, e.where)) return;
-  e.forward = m;
-  e.inverse = *m.Inverse();
-  e.identity = m.IsIdentity();
+  if (!ChildTransform(node, local, style, ctm, m, description, e.where)) return;
+  if (!m.IsIdentity()) {
+    auto same = [&m](const Affine& other) { return std::memcmp(&m, &other, sizeof(Affine)) == 0; };
+    if (state_.transforms.empty() || !same(state_.transforms.back().forward))
+      state_.transforms.push_back({m, *m.Inverse()});
+    e.transform = &state_.transforms.back();
+  }
 
   // Offsets of the markup that the writer may change.
   // The buffer itself has NULs where pugixml ended names and texts; check
@@ -385,10 +404,10 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   e.insert_at = e.name_end;
   for (pugi::xml_attribute a : node.attributes()) {
     Element::Attribute record;
-    record.name = a.name();
     std::size_t value_begin = 0;
     located = located && Offset(a.name(), record.begin) && Offset(a.value(), value_begin);
     if (!located) break;
+    record.name = std::string_view(original).substr(record.begin, std::strlen(a.name()));
     record.value_begin = value_begin;
     record.value_end = value_begin + std::strlen(a.value());
     char quote = record.value_end < original.size() ? original[record.value_end] : 0;
@@ -398,16 +417,16 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     e.attributes.push_back(std::move(record));
   }
   if (!located) {
-    Warn(e.where, e.description, "cannot find its markup in the file; left unchanged");
+    Warn(e.where, description, "cannot find its markup in the file; left unchanged");
     return;
   }
   if (local != "path") MarkWhatReachesTheShape(node, e);
 
-  if (!e.identity) {
+  if (e.transform != nullptr) {
     for (const Subpath& sub : read) {
       for (const SegmentRecord& s : sub.segments) {
         if (!Finite(Map(m, s.anchor)) || !Finite(Map(m, s.in)) || !Finite(Map(m, s.out))) {
-          Warn(e.where, e.description,
+          Warn(e.where, description,
                "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
           return;
         }

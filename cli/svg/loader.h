@@ -15,6 +15,7 @@
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
+#include "svg/path_data_ahead.h"
 #include "svg/matrix.h"
 #include "svg/xml_text.h"
 
@@ -31,8 +32,8 @@ inline std::string_view LocalName(std::string_view qualified) {
 // that copy at the offset it has in the original.
 class Loader {
  public:
-  Loader(Drawing::State& state, const char* buffer, std::size_t size)
-      : state_(state), buffer_(buffer), size_(size), lines_(state.original) {}
+  Loader(Drawing::State& state, const char* buffer, std::size_t size, PathDataAhead& ahead)
+      : state_(state), buffer_(buffer), size_(size), lines_(state.original), ahead_(ahead) {}
 
   bool Root(pugi::xml_node root, LoadError* error);
 
@@ -83,10 +84,15 @@ class Loader {
     out = static_cast<std::size_t>(p - buffer_);
     return true;
   }
+  // Only the offset: lines are counted when a message needs them.
   Location Where(pugi::xml_node node) {
     Location where;
     std::size_t offset = 0;
-    if (Offset(node.name(), offset) && offset > 0) lines_.Locate(offset - 1, where.line, where.column);
+    if (Offset(node.name(), offset) && offset > 0) where.offset = offset - 1;
+    return where;
+  }
+  Location Located(Location where) {
+    if (where.line == 0 && where.offset != Location::kNowhere) lines_.Locate(where.offset, where.line, where.column);
     return where;
   }
   std::string Describe(pugi::xml_node node) {
@@ -98,7 +104,7 @@ class Loader {
     return text + ">";
   }
   void Warn(Location where, std::string element, std::string message) {
-    state_.warnings.push_back({where, std::move(element), std::move(message)});
+    state_.warnings.push_back({Located(where), std::move(element), std::move(message)});
   }
   bool IsSvg(pugi::xml_node node) const;
   void PushNamespaces(pugi::xml_node node);
@@ -109,6 +115,7 @@ class Loader {
   const char* buffer_;
   std::size_t size_;
   LineCounter lines_;
+  PathDataAhead& ahead_;
   std::vector<std::pair<std::string_view, std::string>> namespaces_;  // prefix, URI
   // Width and height of the viewport around the element being read, in its
   // parent's user units; nothing when not known.

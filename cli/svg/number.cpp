@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -58,9 +59,11 @@ NumberScan ScanFloat(const char* first, const char* last, float& value) {
   if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
   const char* digits = p;
   p = SkipDigits(p, last);
+  const char* integer_end = p;
+  const char* fraction = p;
   bool any = p != digits;
   if (p != last && *p == '.') {
-    const char* fraction = p + 1;
+    fraction = p + 1;
     const char* after = SkipDigits(fraction, last);
     if (after != fraction || any) {
       any = true;
@@ -68,10 +71,29 @@ NumberScan ScanFloat(const char* first, const char* last, float& value) {
     }
   }
   if (!any) return {first, NumberStatus::kMissing};
+  bool exponent = false;
   if (p != last && (*p == 'e' || *p == 'E')) {
     const char* q = p + 1;
     if (q != last && (*q == '+' || *q == '-')) ++q;
-    if (q != last && IsDigit(*q)) p = SkipDigits(q, last);
+    if (q != last && IsDigit(*q)) {
+      p = SkipDigits(q, last);
+      exponent = true;
+    }
+  }
+
+  // Most coordinates are short decimals: at most seven digits, no exponent.
+  // Their digits as a whole number and the power of ten below it are both
+  // exact in a float, so one division rounds the value correctly, to the
+  // float std::from_chars gives.
+  const std::size_t fraction_digits = p > fraction ? static_cast<std::size_t>(p - fraction) : 0;
+  if (!exponent && static_cast<std::size_t>(integer_end - digits) + fraction_digits <= 7) {
+    static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    std::uint32_t whole = 0;
+    for (const char* d = digits; d != integer_end; ++d) whole = whole * 10 + static_cast<std::uint32_t>(*d - '0');
+    for (const char* d = fraction; d < p; ++d) whole = whole * 10 + static_cast<std::uint32_t>(*d - '0');
+    const float magnitude = static_cast<float>(whole) / kPowersOfTen[fraction_digits];
+    value = negative ? -magnitude : magnitude;
+    return {p, NumberStatus::kOk};
   }
 
   // std::from_chars takes a leading '-' but not '+'.

@@ -2,6 +2,7 @@
 // animations, the DTD's entities), then walked into art by the Loader.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "svg/css.h"
@@ -9,10 +10,15 @@
 #include "svg/drawing_element.h"
 #include "svg/loader.h"
 #include "svg/markup.h"
+#include "svg/path_data_ahead.h"
+#include "svg/shapes.h"
 #include "svg/xml_text.h"
 
 namespace tl::svg {
 namespace {
+
+// Bytes of path data from which it is parsed ahead on a second thread.
+constexpr std::size_t kParseAheadFrom = 64 * 1024;
 
 // Each path's segments in document coordinates, from its element's as read:
 // a path node, or the members of a compound path node, take their element's
@@ -42,12 +48,19 @@ void FillPaths(ArtNode& node, const std::vector<Drawing::Element>& elements) {
 
 // One walk over every element before the art is read: every id, also of
 // elements that are not art, so that a selection can tell "no such id" from
-// "names no path"; the stylesheets; and the animations with what they
-// target.
-void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state) {
+// "names no path"; the stylesheets; the animations with what they target;
+// room for every element that could be read as a path; and the data of every
+// <path>, in the order of the file, to be parsed ahead.
+void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std::vector<PathDataAhead::Text>& texts) {
+  std::size_t paths = 0;
   pugi::xml_node node = root;
   while (node) {
     if (node.type() == pugi::node_element) {
+      const std::string_view name = LocalName(node.name());
+      paths += name == "path" || IsShape(name) ? 1 : 0;
+      if (name == "path") {
+        if (pugi::xml_attribute d = node.attribute("d")) texts.push_back({node.internal_object(), d.value()});
+      }
       pugi::xml_attribute id = node.attribute("id");
       if (id) {
         std::string value;
@@ -81,6 +94,7 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state) {
     node = node.next_sibling();
   }
   std::sort(state.ids.begin(), state.ids.end());
+  state.elements.reserve(paths);
 }
 
 }  // namespace
@@ -129,8 +143,14 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
   for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
     if (node.type() == pugi::node_doctype) state.entities.Declare(node.value());
   }
-  Survey(root, buffer.get(), state);
-  Loader loader(state, buffer.get(), state.original.size());
+  std::vector<PathDataAhead::Text> texts;
+  Survey(root, buffer.get(), state, texts);
+  // A second thread pays off only for a drawing of some size.
+  std::size_t data = 0;
+  for (const PathDataAhead::Text& text : texts) data += text.raw.size();
+  if (data < kParseAheadFrom) texts.clear();
+  std::optional<PathDataAhead> ahead(std::in_place, std::move(texts));
+  Loader loader(state, buffer.get(), state.original.size(), *ahead);
   LoadError root_error;
   const bool read = loader.Root(root, &root_error);
   if (state.entities.exceeded()) {
@@ -143,6 +163,7 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     if (error) *error = root_error;
     return nullptr;
   }
+  ahead.reset();  // its thread reads the parser's copy of the file
   document.reset();
   buffer.reset();
   FillPaths(state.root, state.elements);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <optional>
+#include <system_error>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
@@ -24,21 +27,19 @@ struct Edit {
   std::string text;
 };
 
-// An element that holds paths, and the art nodes of its paths.
+// An element that holds paths, and its art node: a path, or a compound path
+// whose members are the paths.
 struct Pending {
   std::uint32_t element;
-  std::vector<const ArtNode*> paths;
+  const ArtNode* node;
+
+  std::size_t size() const { return node->kind == ArtKind::kPath ? 1 : node->children.size(); }
+  const ArtNode& operator[](std::size_t i) const { return node->kind == ArtKind::kPath ? *node : node->children[i]; }
 };
 
 void Gather(const ArtNode& node, std::vector<Pending>& out) {
-  if (node.element_index != kNoElement && node.kind == ArtKind::kPath) {
-    out.push_back({node.element_index, {&node}});
-    return;
-  }
-  if (node.element_index != kNoElement && node.kind == ArtKind::kCompoundPath) {
-    Pending p{node.element_index, {}};
-    for (const ArtNode& child : node.children) p.paths.push_back(&child);
-    out.push_back(std::move(p));
+  if (node.element_index != kNoElement && (node.kind == ArtKind::kPath || node.kind == ArtKind::kCompoundPath)) {
+    out.push_back({node.element_index, &node});
     return;
   }
   for (const ArtNode& child : node.children) Gather(child, out);
@@ -46,15 +47,17 @@ void Gather(const ArtNode& node, std::vector<Pending>& out) {
 
 // The elements that hold paths, in the order of the file: an element's edits
 // all lie within its own markup, so each can be written out as soon as it is
-// made.
+// made. The art tree is read in that order, so the sort rarely moves one.
 std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
   std::vector<Pending> pending;
   Gather(s.root, pending);
-  std::stable_sort(pending.begin(), pending.end(), [&s](const Pending& a, const Pending& b) {
+  auto before = [&s](const Pending& a, const Pending& b) {
     const std::size_t a_at = a.element < s.elements.size() ? s.elements[a.element].open : 0;
     const std::size_t b_at = b.element < s.elements.size() ? s.elements[b.element].open : 0;
     return a_at < b_at;
-  });
+  };
+  if (!std::is_sorted(pending.begin(), pending.end(), before))
+    std::stable_sort(pending.begin(), pending.end(), before);
   return pending;
 }
 
@@ -62,8 +65,8 @@ std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
 // every path the same one.
 std::string TagText(const Pending& p) {
   std::string tag;
-  for (const ArtNode* path : p.paths) {
-    const std::string& t = path->axis_tag;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const std::string& t = p[i].axis_tag;
     if (!t.empty() && (" " + tag + " ").find(" " + t + " ") == std::string::npos) {
       if (!tag.empty()) tag += ' ';
       tag += t;
@@ -75,9 +78,9 @@ std::string TagText(const Pending& p) {
 // True unless every path holds the points it was read with, but for the
 // rounding of a turn.
 bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p, float rounding) {
-  if (p.paths.size() != read.size()) return true;
-  for (std::size_t i = 0; i < p.paths.size(); ++i) {
-    if (!e.SameAsRead(read, i, p.paths[i]->path, rounding)) return true;
+  if (p.size() != read.size()) return true;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (!e.SameAsRead(read, i, p[i].path, rounding)) return true;
   }
   return false;
 }
@@ -91,15 +94,15 @@ RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::si
       Unmoved(doc, e.AsRead(read, sub, seg, field), rounding)) {
     return read[sub].segments[seg].*field;
   }
-  return e.identity ? doc : Map(e.inverse, doc);
+  return e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
 }
 
 // The element's paths as the run left them, in its own coordinates.
 std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p,
                                   float rounding) {
-  std::vector<Subpath> user(p.paths.size());
-  for (std::size_t i = 0; i < p.paths.size(); ++i) {
-    const Subpath& doc = p.paths[i]->path;
+  std::vector<Subpath> user(p.size());
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Subpath& doc = p[i].path;
     user[i].closed = doc.closed;
     user[i].segments.reserve(doc.segments.size());
     for (std::size_t j = 0; j < doc.segments.size(); ++j) {
@@ -208,10 +211,75 @@ void TagEdit(const Element& e, const std::string& tag, std::vector<Edit>& mine) 
   }
 }
 
-// Hands the original bytes from `at` up to each edit, then the edit's text.
-bool Emit(std::vector<Edit>& mine, std::string_view original, std::size_t& at,
-          const std::function<bool(std::string_view)>& sink) {
+// The element as a message names it: `<path id="wall">`, its id cut at 60
+// bytes; the reader names it the same way.
+std::string Describe(const Element& e, std::string_view original, Entities* entities) {
+  std::string text = "<" + std::string(original.substr(e.name_begin, e.name_end - e.name_begin));
+  if (const Element::Attribute* id = e.Find("id")) {
+    const std::string_view raw = original.substr(id->value_begin, id->value_end - id->value_begin);
+    std::string value;
+    if (!DecodeAttribute(raw, value, entities)) value = std::string(raw);
+    text += " id=\"" + (value.size() > 60 ? value.substr(0, 60) + "..." : value) + "\"";
+  }
+  return text + ">";
+}
+
+// What one element puts into the output: its edits, in order, and what to
+// say about it.
+struct Prepared {
+  std::vector<Edit> edits;
+  std::vector<std::string> problems;
+};
+
+// The edits of one element, independent of every other element's.
+void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
+  out.edits.clear();
+  out.problems.clear();
+  if (p.element >= s.elements.size()) return;
+  const Element& e = s.elements[p.element];
+  const std::string_view original(s.original);
+  // Expanded here, one element at a time, so only a few are ever held whole.
+  const std::vector<Subpath> read = e.user.Expand();
+  // An element none of whose points moved keeps its bytes, tag and all.
+  if (!Changed(e, read, p, s.turn_rounding)) return;
+  const std::string tag = TagText(p);
+
+  std::vector<Edit>& mine = out.edits;
+  std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+  if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
+  // A move too small to survive the map back into the element's own
+  // coordinates is no move either.
+  if (SameSubpaths(user, read)) return;
+  std::string d;
+  if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
+    out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");
+    return;
+  }
+  if (e.local_name == "path") {
+    const Element::Attribute* attr = e.Find("d");
+    if (!attr) return;
+    mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
+  } else if (!KeepShapeEdits(e, read, user, mine)) {
+    std::string message;
+    PrintPathData(user, d);
+    if (!ShapeToPathEdits(e, original, d, mine, message)) {
+      mine.clear();
+      if (!message.empty()) out.problems.push_back(std::move(message));
+      return;
+    }
+    const std::string became = "became a <path> (its new shape is no <" + e.local_name + ">); ";
+    if (e.typed_by_stylesheet)
+      out.problems.push_back(became + "the stylesheet rules for " + e.local_name + " no longer reach it");
+    if (e.geometry_animated) out.problems.push_back(became + "the animation of its geometry no longer applies");
+  }
+  if (!tag.empty()) TagEdit(e, tag, mine);
   std::stable_sort(mine.begin(), mine.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+}
+
+// Hands the original bytes from `at` up to each edit (in order), then the
+// edit's text.
+bool Emit(const std::vector<Edit>& mine, std::string_view original, std::size_t& at,
+          const std::function<bool(std::string_view)>& sink) {
   for (const Edit& edit : mine) {
     if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
     if (!sink(original.substr(at, edit.begin - at)) || !sink(edit.text)) return false;
@@ -237,49 +305,47 @@ std::string Drawing::Write(std::vector<Warning>* problems) const {
 bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::vector<Warning>* problems) const {
   const State& s = *state_;
   const std::string_view original(s.original);
+  const std::vector<Pending> pending = PendingInFileOrder(s);
   std::size_t at = 0;  // the original bytes before this are written
-  auto problem = [&](const Element& e, std::string message) {
-    if (problems) problems->push_back({e.where, e.description, std::move(message)});
+
+  // Elements are made ready a batch at a time, every other batch by a second
+  // thread, while this one splices the ready ones into the output in order.
+  constexpr std::size_t kBatch = 64;
+  std::vector<Prepared> mine(kBatch);
+  std::vector<Prepared> theirs(kBatch);
+  auto prepare = [&s, &pending](std::size_t from, std::vector<Prepared>* into) {
+    const std::size_t to = std::min(from + kBatch, pending.size());
+    for (std::size_t i = from; i < to; ++i) Prepare(s, pending[i], (*into)[i - from]);
   };
-
-  for (const Pending& p : PendingInFileOrder(s)) {
-    if (p.element >= s.elements.size()) continue;
-    const Element& e = s.elements[p.element];
-    // Expanded here, one element at a time, so only one is ever held whole.
-    const std::vector<Subpath> read = e.user.Expand();
-    // An element none of whose points moved keeps its bytes, tag and all.
-    if (!Changed(e, read, p, s.turn_rounding)) continue;
-    const std::string tag = TagText(p);
-
-    std::vector<Edit> mine;
-    std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
-    if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
-    // A move too small to survive the map back into the element's own
-    // coordinates is no move either.
-    if (SameSubpaths(user, read)) continue;
-    std::string d;
-    if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
-      problem(e, "its new coordinates are not finite numbers in its own coordinates; left unchanged");
-      continue;
-    }
-    if (e.local_name == "path") {
-      const Element::Attribute* attr = e.Find("d");
-      if (!attr) continue;
-      mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-    } else if (!KeepShapeEdits(e, read, user, mine)) {
-      std::string message;
-      PrintPathData(user, d);
-      if (!ShapeToPathEdits(e, original, d, mine, message)) {
-        if (!message.empty()) problem(e, std::move(message));
-        continue;
+  std::optional<Entities> entities;
+  auto emit = [&](std::size_t from, std::vector<Prepared>& batch) {
+    const std::size_t to = std::min(from + kBatch, pending.size());
+    for (std::size_t i = from; i < to; ++i) {
+      Prepared& ready = batch[i - from];
+      if (problems && !ready.problems.empty()) {
+        const Element& e = s.elements[pending[i].element];
+        if (!entities) entities = s.entities;  // naming spends from a budget of its own
+        for (std::string& message : ready.problems)
+          problems->push_back({Locate(e.where), Describe(e, original, &*entities), std::move(message)});
       }
-      const std::string became = "became a <path> (its new shape is no <" + e.local_name + ">); ";
-      if (e.typed_by_stylesheet)
-        problem(e, became + "the stylesheet rules for " + e.local_name + " no longer reach it");
-      if (e.geometry_animated) problem(e, became + "the animation of its geometry no longer applies");
+      if (!Emit(ready.edits, original, at, sink)) return false;
     }
-    if (!tag.empty()) TagEdit(e, tag, mine);
-    if (!Emit(mine, original, at, sink)) return false;
+    return true;
+  };
+  for (std::size_t from = 0; from < pending.size(); from += 2 * kBatch) {
+    const std::size_t next = from + kBatch;
+    std::future<void> other;
+    if (next < pending.size()) {
+      try {
+        other = std::async(std::launch::async, prepare, next, &theirs);
+      } catch (const std::system_error&) {
+        prepare(next, &theirs);  // no thread to be had: all on this one
+      }
+    }
+    prepare(from, &mine);
+    const bool written = emit(from, mine);
+    if (other.valid()) other.get();
+    if (!written || (next < pending.size() && !emit(next, theirs))) return false;
   }
   return sink(original.substr(at));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "host/document/document.h"
 
@@ -136,7 +137,9 @@ tl::RealRect UnionOf(const tl::RealRect& a, const tl::RealRect& b) {
 
 tl::RealRect ArtBounds(tl::ArtHandle art) {
   Extent extent;
-  WalkArt(art, [&extent](tl::ArtHandle each, int) {
+  tl::ArtObject* from = FindArt(art);
+  if (from == nullptr) throw std::invalid_argument("not art of the current document");
+  ForEachArt(from, [&extent](const tl::ArtObject* each, int) {
     if (HoldsSegments(each->type)) AddPath(extent, *each);
   });
   if (extent.minX > extent.maxX) return EmptyRect();

@@ -1,9 +1,11 @@
 #include "host/document/document.h"
 
-#include <deque>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "host/core/reset.h"
 
@@ -11,9 +13,20 @@ namespace host {
 
 namespace {
 
+// Records are made in blocks, so that a drawing of many small paths costs
+// one allocation per block, not per object, and never moves one. A handle is
+// art of this document when it points at the start of a record made in one
+// of the blocks.
+constexpr std::size_t kBlockObjects = 512;
+
+struct Block {
+  std::unique_ptr<tl::ArtObject[]> objects;
+  std::size_t used = 0;
+};
+
 struct DocumentState {
-  std::deque<tl::ArtObject> objects;  // a deque keeps every record in place
-  std::unordered_set<const tl::ArtObject*> known;
+  std::vector<Block> blocks;                      // in the order made; the last one is filling
+  std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in blocks
   tl::ArtObject* root = nullptr;
 };
 
@@ -27,10 +40,29 @@ const bool kResetRegistered = RegisterReset(&ResetDocument);
 
 tl::ArtObject* NewObject(std::int16_t type) {
   DocumentState& s = State();
-  tl::ArtObject& object = s.objects.emplace_back();
+  if (s.blocks.empty() || s.blocks.back().used == kBlockObjects) {
+    Block block{std::make_unique<tl::ArtObject[]>(kBlockObjects), 0};
+    const auto start = reinterpret_cast<std::uintptr_t>(block.objects.get());
+    const std::pair<std::uintptr_t, std::size_t> entry{start, s.blocks.size()};
+    s.by_address.insert(std::upper_bound(s.by_address.begin(), s.by_address.end(), entry), entry);
+    s.blocks.push_back(std::move(block));
+  }
+  Block& block = s.blocks.back();
+  tl::ArtObject& object = block.objects[block.used++];
   object.type = type;
-  s.known.insert(&object);
   return &object;
+}
+
+// Whether `art` is a record made in one of the blocks.
+bool Known(tl::ArtHandle art) {
+  const DocumentState& s = State();
+  const auto address = reinterpret_cast<std::uintptr_t>(art);
+  auto after = std::upper_bound(s.by_address.begin(), s.by_address.end(), address,
+                                [](std::uintptr_t a, const std::pair<std::uintptr_t, std::size_t>& b) { return a < b.first; });
+  if (after == s.by_address.begin()) return false;
+  const auto& [start, index] = *std::prev(after);
+  const std::uintptr_t offset = address - start;
+  return offset % sizeof(tl::ArtObject) == 0 && offset / sizeof(tl::ArtObject) < s.blocks[index].used;
 }
 
 tl::ArtObject* Root() {
@@ -64,25 +96,7 @@ tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
   return child;
 }
 
-// Depth first, parents before children, without recursion so that deeply
-// nested documents cannot exhaust the stack.
-void Walk(tl::ArtObject* from, const std::function<void(tl::ArtHandle, int)>& visit) {
-  tl::ArtObject* art = from;
-  int depth = 0;
-  while (art != nullptr) {
-    visit(art, depth);
-    if (art->firstChild != nullptr) {
-      art = art->firstChild;
-      ++depth;
-      continue;
-    }
-    while (art != from && art->nextSibling == nullptr) {
-      art = art->parent;
-      --depth;
-    }
-    art = art == from ? nullptr : art->nextSibling;
-  }
-}
+void Walk(tl::ArtObject* from, const std::function<void(tl::ArtHandle, int)>& visit) { ForEachArt(from, visit); }
 
 }  // namespace
 
@@ -195,7 +209,7 @@ namespace detail {
 tl::ArtObject* gLastFoundArt = nullptr;
 
 tl::ArtObject* LookUpArt(tl::ArtHandle art) {
-  if (art == nullptr || !State().known.contains(art)) return nullptr;
+  if (art == nullptr || !Known(art)) return nullptr;
   gLastFoundArt = art;
   return art;
 }

@@ -100,6 +100,28 @@ tl::ArtHandle NextSibling(tl::ArtHandle art);
 /// children, children in order; `depth` is 0 for `from`.
 void WalkArt(tl::ArtHandle from, const std::function<void(tl::ArtHandle art, int depth)>& visit);
 
+/// The same walk with the visit inlined, for loops that run once per object
+/// of a big document. `from` must be art of this document (see FindArt).
+/// Without recursion, so that deeply nested documents cannot exhaust the stack.
+template <typename Visit>
+void ForEachArt(tl::ArtObject* from, Visit&& visit) {
+  tl::ArtObject* art = from;
+  int depth = 0;
+  while (art != nullptr) {
+    visit(art, depth);
+    if (art->firstChild != nullptr) {
+      art = art->firstChild;
+      ++depth;
+      continue;
+    }
+    while (art != from && art->nextSibling == nullptr) {
+      art = art->parent;
+      --depth;
+    }
+    art = art == from ? nullptr : art->nextSibling;
+  }
+}
+
 /// Every object below the root in document order (the root itself excluded).
 std::vector<tl::ArtHandle> ArtInDocumentOrder();
 

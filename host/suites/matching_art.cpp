@@ -31,7 +31,7 @@ tl::ResultCode GetMatchingArt(const tl::MatchSpec* specs, std::int16_t specCount
     return kBadParameter;
 
   std::vector<tl::ArtHandle> found;
-  WalkArt(DocumentRoot(), [&](tl::ArtHandle art, int depth) {
+  ForEachArt(DocumentRoot(), [&](tl::ArtHandle art, int depth) {
     if (depth > 0 && Matches(*art, specs, specCount)) found.push_back(art);
   });
 

@@ -88,6 +88,20 @@ TEST_F(DocumentTest, ArtSuiteAnswersTypeChildrenAndSiblings) {
   EXPECT_EQ(art.GetBounds(first, nullptr), host::kBadParameter);
 }
 
+// Records are made many at a time, so an address near a real one may hold
+// storage that is no object: the middle of a record, or a record not yet
+// handed out.
+TEST_F(DocumentTest, OnlyTheStartOfAMadeRecordIsAHandle) {
+  std::vector<tl::ArtHandle> made;
+  for (int i = 0; i < 3000; ++i) made.push_back(host::AddGroup(host::DocumentRoot()));
+  for (tl::ArtHandle art : made) ASSERT_TRUE(host::IsArt(art));
+  auto* inside = reinterpret_cast<tl::ArtHandle>(reinterpret_cast<char*>(made[10]) + sizeof(void*));
+  EXPECT_FALSE(host::IsArt(inside));
+  EXPECT_FALSE(host::IsArt(made.back() + 1)) << "the record after the last one made";
+  std::int16_t type = 0;
+  EXPECT_EQ(host::kArtTable.GetArtType(inside, &type), host::kUnknownObject);
+}
+
 TEST_F(DocumentTest, ResetInvalidatesEveryHandle) {
   tl::ArtHandle path = host::AddPath(host::DocumentRoot(), std::vector{At(1, 2), At(3, 4)});
   host::ResetDocument();

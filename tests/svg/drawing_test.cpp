@@ -427,6 +427,52 @@ TEST(DrawingWarnings, CoordinatesThatCannotBeWrittenLeaveTheElementAlone) {
   EXPECT_NE(problems[0].message.find("not finite"), std::string::npos);
 }
 
+// A big drawing is made ready in batches on two threads: every element's new
+// markup must still land in its own place, and what cannot be written must be
+// said in the order of the file, with the line it is on.
+TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
+  std::string body;
+  for (int i = 0; i < 1500; ++i) body += "<path id='p" + std::to_string(i) + "' d='M0 0 L1 1'/>\n";
+  auto drawing = Load(Wrap(body));
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 1500u);
+  std::string expected = Wrap(body);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i == 300 || i == 1299) {
+      paths[i]->path.segments[1].anchor.x = INFINITY;
+      continue;
+    }
+    Move(*paths[i], 1, static_cast<float>(i), 2);
+    expected = Replace(expected, "id='p" + std::to_string(i) + "' d='M0 0 L1 1'",
+                       "id='p" + std::to_string(i) + "' d='M0 0 L" + std::to_string(i) + " 2'");
+  }
+  std::vector<Warning> problems;
+  EXPECT_EQ(drawing->Write(&problems), expected);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].element, "<path id=\"p300\">");
+  EXPECT_EQ(problems[0].where.line, 301u);
+  EXPECT_EQ(problems[1].element, "<path id=\"p1299\">");
+  EXPECT_EQ(problems[1].where.line, 1300u);
+}
+
+// What cannot be written is named as the reader names what it cannot read:
+// the id's references resolved, a long id cut.
+TEST(DrawingWarnings, WriteProblemsNameTheElementByItsId) {
+  const std::string long_id(70, 'w');
+  std::string text = Wrap("<svg:path xmlns:svg='http://www.w3.org/2000/svg' id='a&amp;b' d='M0 0 L1 1'/>"
+                          "<path d='M0 0 L1 1' id='" + long_id + "'/><path d='M0 0 L1 1'/>");
+  auto drawing = Load(text);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 3u);
+  for (ArtNode* path : paths) path->path.segments[1].anchor.x = INFINITY;
+  std::vector<Warning> problems;
+  EXPECT_EQ(drawing->Write(&problems), text);
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0].element, "<svg:path id=\"a&b\">");
+  EXPECT_EQ(problems[1].element, "<path id=\"" + long_id.substr(0, 60) + "...\">");
+  EXPECT_EQ(problems[2].element, "<path>");
+}
+
 TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
   struct Case {
     std::string text;

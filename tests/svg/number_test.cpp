@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tl::svg {
 namespace {
@@ -74,6 +76,33 @@ TEST(ScanFloat, KeepsTheSignOfZero) {
     ScanFloat(text, text + std::strlen(text), value);
     EXPECT_EQ(value, 0) << text;
     EXPECT_TRUE(std::signbit(value)) << text;
+  }
+}
+
+// Short decimals take a quicker way than std::from_chars; it must give the
+// same float, bit for bit, including the halfway cases near 2^24.
+TEST(ScanFloat, ShortDecimalsReadAsFromChars) {
+  std::mt19937 random(7);
+  std::vector<std::string> texts = {"9999999", "16777217", "1677721.7", "0.000001", "9.999999", "-0.0000001",
+                                    "1234567", ".1234567", "1.", "0100", "3.4028235", "0.1"};
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 8);
+    const int point = static_cast<int>(random() % (digits + 1));
+    std::string text = random() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    float value = 0;
+    const NumberScan scan = ScanFloat(text.data(), text.data() + text.size(), value);
+    ASSERT_EQ(scan.status, NumberStatus::kOk) << text;
+    ASSERT_EQ(scan.end, text.data() + text.size()) << text;
+    float expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
   }
 }
 

@@ -1,0 +1,71 @@
+// Path data parsed ahead on a second thread: the reader must get exactly what
+// parsing in place gives, for the elements it asks for, in order, however
+// many it passes by and however far ahead the thread has run; data with a
+// reference is left to the reader.
+#include "svg/path_data_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tl::svg {
+namespace {
+
+std::string Printed(const std::vector<Subpath>& subpaths) {
+  std::string text;
+  EXPECT_TRUE(PrintPathData(subpaths, text));
+  return text;
+}
+
+TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
+  // More texts than may wait at once, so that the thread must wait for room.
+  std::vector<std::string> data;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 500 == 7) data.push_back("M0 0 L1 x");
+    else if (i % 700 == 3) data.push_back("M0 0 L&#49;&#50; 2");  // a reference: 12
+    else data.push_back("M" + std::to_string(i) + " 0 c1 2 3 4 5 6 Z");
+  }
+  std::vector<int> elements(data.size());
+  std::vector<PathDataAhead::Text> texts;
+  for (std::size_t i = 0; i < data.size(); ++i) texts.push_back({&elements[i], data[i]});
+  PathDataAhead ahead(texts);
+
+  for (std::size_t i = 0; i < data.size(); i += (i % 3 == 0 ? 2 : 1)) {  // some passed by
+    SCOPED_TRACE(data[i]);
+    PathDataAhead::Parsed parsed;
+    ASSERT_TRUE(ahead.Take(&elements[i], parsed));
+    if (data[i].find('&') != std::string::npos) {
+      EXPECT_FALSE(parsed.attempted);
+      continue;
+    }
+    ASSERT_TRUE(parsed.attempted);
+    std::vector<Subpath> expected;
+    ParseError error;
+    const bool ok = ParsePathData(data[i], expected, error);
+    ASSERT_EQ(parsed.ok, ok);
+    if (ok) {
+      EXPECT_EQ(Printed(parsed.subpaths), Printed(expected));
+    } else {
+      EXPECT_EQ(parsed.error.offset, error.offset);
+      EXPECT_EQ(parsed.error.expected, error.expected);
+    }
+  }
+  int stranger = 0;
+  PathDataAhead::Parsed parsed;
+  EXPECT_FALSE(ahead.Take(&stranger, parsed));
+}
+
+TEST(PathDataAhead, StopsWhenTheReaderStopsEarly) {
+  std::vector<std::string> data(5000, "M0 0 L1 1 L2 2");
+  std::vector<PathDataAhead::Text> texts;
+  for (const std::string& text : data) texts.push_back({&text, text});
+  PathDataAhead ahead(texts);
+  PathDataAhead::Parsed parsed;
+  ASSERT_TRUE(ahead.Take(&data[0], parsed));
+  EXPECT_EQ(Printed(parsed.subpaths), "M0 0 L1 1 L2 2");
+  // Leaving with 4,999 untaken must not hang.
+}
+
+}  // namespace
+}  // namespace tl::svg
