@@ -112,6 +112,9 @@ class InkscapeRuns(unittest.TestCase):
             (["wall", "fence"], {"mode": "dominant"},
              ["--mode", "dominant", "--select", "wall", "--select", "fence"]),
             ([], {"mode": "collapse"}, ["--mode", "collapse"]),
+            # One axis per object: the street block keeps its own 30 degrees.
+            (["wall", "block"], {"mode": "dominant", "each": "true"},
+             ["--mode", "dominant", "--each", "--select", "wall", "--select", "block"]),
         ]
         for select, parameters, direct in cases:
             with self.subTest(select=select, parameters=parameters), \
@@ -157,6 +160,8 @@ class ScriptRuns(unittest.TestCase):
              ["--mode", "constrain", "--constrain-angle", "30", "--until-square", "--select", "block",
               "--select", "wall"]),
             (["--mode=dominant", "--constrain_angle=0", "--until_square=false"], ["--mode", "dominant"]),
+            (["--mode=dominant", "--each=true", "--id=wall", "--id=block"],
+             ["--mode", "dominant", "--each", "--select", "wall", "--select", "block"]),
         ]
         for args, direct in cases:
             with self.subTest(args=args):
@@ -166,6 +171,12 @@ class ScriptRuns(unittest.TestCase):
                 self.assertEqual(os.listdir(self.home), [], "the script left files in the home folder")
                 # Inkscape would stop on a message box for anything said here.
                 self.assertEqual(result.stderr, b"")
+
+    def test_the_drawing_tells_one_axis_per_object_from_one_shared_axis(self):
+        # Otherwise the cases with --each could not show that it was passed on.
+        shared = tidyline(["--mode", "dominant", "--select", "wall", "--select", "block"], self.workdir)
+        each = tidyline(["--mode", "dominant", "--each", "--select", "wall", "--select", "block"], self.workdir)
+        self.assertNotEqual(shared["block"], each["block"])
 
     def test_nothing_to_straighten_is_reported_on_standard_error(self):
         result = self.run_script(SCRIPT, ["--mode=hv", "--id=label"], self.on_path())
