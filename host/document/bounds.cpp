@@ -122,17 +122,19 @@ void AddPath(Extent& extent, const tl::ArtObject& path) {
   const std::vector<tl::SegmentRecord>& segments = path.segments;
   const std::size_t n = segments.size();
   if (n == 0) return;
-  constexpr float most = std::numeric_limits<float>::max();
   float x1 = segments[0].anchor.x, y1 = segments[0].anchor.y, x2 = x1, y2 = y1;
-  bool finite = true;
+  // Sums of the coordinates: finite when every anchor is (a sum that
+  // overflows only sends the path the slow way, to the same extent).
+  float sumX = 0.0f, sumY = 0.0f;
   for (const tl::SegmentRecord& s : segments) {
-    finite &= (std::fabs(s.anchor.x) <= most) & (std::fabs(s.anchor.y) <= most);
+    sumX += s.anchor.x;
+    sumY += s.anchor.y;
     x1 = std::min(x1, s.anchor.x);
     y1 = std::min(y1, s.anchor.y);
     x2 = std::max(x2, s.anchor.x);
     y2 = std::max(y2, s.anchor.y);
   }
-  if (!finite) return AddPathOneByOne(extent, path);
+  if (!std::isfinite(sumX) || !std::isfinite(sumY)) return AddPathOneByOne(extent, path);
   extent.Add(x1, y1);
   extent.Add(x2, y2);
   auto step = [&](const tl::SegmentRecord& from, const tl::SegmentRecord& to) {
