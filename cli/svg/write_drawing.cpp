@@ -75,9 +75,9 @@ std::string TagText(const Pending& p) {
   return tag;
 }
 
-// True unless every path holds the points it was read with, but for the
-// rounding of a turn.
-bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p, float rounding) {
+// True unless every path holds the points it was read with, but for
+// rounding.
+bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p, Rounding rounding) {
   if (p.size() != read.size()) return true;
   for (std::size_t i = 0; i < p.size(); ++i) {
     if (!e.SameAsRead(read, i, p[i].path, rounding)) return true;
@@ -86,10 +86,9 @@ bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& 
 }
 
 // The new coordinates in the element's own space. A point that did not move
-// (but for the rounding of a turn) takes back the exact coordinates it was
-// read with.
+// (but for rounding) takes back the exact coordinates it was read with.
 RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
-                     RealPoint doc, RealPoint SegmentRecord::*field, float rounding) {
+                     RealPoint doc, RealPoint SegmentRecord::*field, Rounding rounding) {
   if (sub < read.size() && seg < read[sub].segments.size() &&
       Unmoved(doc, e.AsRead(read, sub, seg, field), rounding)) {
     return read[sub].segments[seg].*field;
@@ -99,7 +98,7 @@ RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::si
 
 // The element's paths as the run left them, in its own coordinates.
 std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p,
-                                  float rounding) {
+                                  Rounding rounding) {
   std::vector<Subpath> user(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) {
     const Subpath& doc = p[i].path;
@@ -146,13 +145,22 @@ bool Finite(const std::vector<Subpath>& subpaths) {
   return true;
 }
 
+// The element's rounding in its own coordinates: that of its numbers
+// there, at its magnitude there.
+float OwnRounding(const Element& e, double magnitude) {
+  if (e.transform == nullptr) return ElementRounding(magnitude);
+  const Affine& m = e.transform->forward;
+  const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  return scale > 0 ? ElementRounding(magnitude / scale) : 0.0f;
+}
+
 // A shape that is still that shape keeps its element: its changed geometry
 // attributes take their new values, or are added where they were absent.
 bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const std::vector<Subpath>& user,
-                    std::vector<Edit>& mine) {
+                    float rounding, std::vector<Edit>& mine) {
   if (read.size() != 1 || user.size() != 1) return false;
   std::vector<AttributeText> changed;
-  if (!ReshapeAttributes(e.local_name, read[0], user[0], changed)) return false;
+  if (!ReshapeAttributes(e.local_name, read[0], user[0], rounding, changed)) return false;
   for (AttributeText& a : changed) {
     if (const Element::Attribute* attr = e.Find(a.name)) {
       mine.push_back({attr->value_begin, attr->value_end, std::move(a.text)});
@@ -240,12 +248,14 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
   const std::string_view original(s.original);
   // Expanded here, one element at a time, so only a few are ever held whole.
   const std::vector<Subpath> read = e.user.Expand();
+  const double magnitude = e.Magnitude(read);
+  const Rounding rounding{s.turn_rounding, ElementRounding(magnitude)};
   // An element none of whose points moved keeps its bytes, tag and all.
-  if (!Changed(e, read, p, s.turn_rounding)) return;
+  if (!Changed(e, read, p, rounding)) return;
   const std::string tag = TagText(p);
 
   std::vector<Edit>& mine = out.edits;
-  std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+  std::vector<Subpath> user = UserSubpaths(e, read, p, rounding);
   if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
   // A move too small to survive the map back into the element's own
   // coordinates is no move either.
@@ -259,7 +269,11 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
     const Element::Attribute* attr = e.Find("d");
     if (!attr) return;
     mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-  } else if (!KeepShapeEdits(e, read, user, mine)) {
+  } else if (KeepShapeEdits(e, read, user, OwnRounding(e, magnitude), mine)) {
+    // A rect straightened back onto its own edges, but for rounding, is
+    // the rect it was.
+    if (mine.empty()) return;
+  } else {
     std::string message;
     PrintPathData(user, d);
     if (!ShapeToPathEdits(e, original, d, mine, message)) {

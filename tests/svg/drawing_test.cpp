@@ -197,6 +197,12 @@ TEST(DrawingShapes, AShapeThatIsStillThatShapeKeepsItsElement) {
       {"rect moved whole", "<rect width='10' height='5'/>",
        {{0, {0.25f, 0.25f}}, {1, {10.25f, 0.25f}}, {2, {10.25f, 5.25f}}, {3, {0.25f, 5.25f}}},
        "<rect width='10' height='5' x=\"0.25\" y=\"0.25\"/>"},
+      // Rounding across an edge (a unit in the last place) leaves a rect a
+      // rect, written with exact axis-aligned values.
+      {"rect, an edge moved with rounding across the top", "<rect x='10' y='10' width='50' height='30'/>",
+       {{1, {65, std::nextafter(10.0f, 11.0f)}}, {2, {65, 40}}}, "<rect x='10' y='10' width='55' height='30'/>"},
+      {"rect, an edge moved a rounding off its axis", "<rect x='10' y='10' width='50' height='30'/>",
+       {{1, {65, 10}}, {2, {std::nextafter(65.0f, 66.0f), 40}}}, "<rect x='10' y='10' width='55' height='30'/>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -509,9 +515,11 @@ TEST(DrawingBytes, AMoveLostInTheMapBackIsNoMove) {
   EXPECT_EQ(WriteClean(*drawing), text);
 }
 
-// After a turn there and back, a point within the turn's rounding of where it
-// was read keeps its text; a move beyond it is written.
-TEST(DrawingBytes, TurnRoundingIsForgivenAndNothingMore) {
+// A point within the rounding of its own numbers (4 units in the last place
+// of the element's largest coordinate), or after a turn there and back
+// within the turn's rounding, of where it was read keeps its text; a move
+// beyond it is written.
+TEST(DrawingBytes, RoundingIsForgivenAndNothingMore) {
   const std::string text = Wrap("<path d='M100 50 L0 0'/>");
   struct Case {
     std::string name;
@@ -521,7 +529,9 @@ TEST(DrawingBytes, TurnRoundingIsForgivenAndNothingMore) {
   };
   const float ulp = std::nextafter(100.0f, 200.0f) - 100.0f;
   const std::vector<Case> cases = {
-      {"one unit in the last place without a turn", 0, ulp, true},
+      {"one unit in the last place without a turn", 0, ulp, false},
+      {"the numbers' own rounding, 4 units of the largest", 0, 4 * ulp, false},
+      {"5 units without a turn", 0, 5 * ulp, true},
       {"one unit in the last place after a turn", 100, ulp, false},
       {"the turn's whole rounding", 100, 12 * ulp, false},
       {"a snap's move of a thousandth", 100, 1e-3f, true},
