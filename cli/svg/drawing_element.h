@@ -31,10 +31,12 @@ inline RealPoint Map(const Affine& m, RealPoint p) {
 // unmoved, in document units: `turn`, the rounding of the run's turns into
 // the axis frame and back (Drawing::AllowTurnRounding), in each coordinate;
 // `element`, the rounding of the element's own numbers (see
-// ElementRounding), as a distance.
+// ElementRounding), as a distance; `own`, the same distance in the
+// element's own coordinates.
 struct Rounding {
   float turn = 0;
   float element = 0;
+  float own = 0;
 };
 
 // The rounding any element's points carry, turned or not. Its numbers are
@@ -137,12 +139,17 @@ struct Drawing::Element {
     return true;
   }
 
+  // How much the map to the document scales lengths, on average.
+  double Scale() const {
+    if (transform == nullptr) return 1.0;
+    const Affine& m = transform->forward;
+    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  }
+
   // The largest magnitude among the points as read, in the document and in
   // the element's own space scaled to the document (ElementRounding).
   double Magnitude(const std::vector<Subpath>& read) const {
-    const double scale = transform == nullptr ? 1.0
-                                              : std::sqrt(std::fabs(transform->forward.a * transform->forward.d -
-                                                                    transform->forward.b * transform->forward.c));
+    const double scale = Scale();
     double own = 0, doc = 0;
     for (const Subpath& sub : read) {
       for (const SegmentRecord& s : sub.segments) {

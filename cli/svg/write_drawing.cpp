@@ -86,14 +86,19 @@ bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& 
 }
 
 // The new coordinates in the element's own space. A point that did not move
-// (but for rounding) takes back the exact coordinates it was read with.
+// (but for rounding) takes back the exact coordinates it was read with: on
+// the page, or once mapped back, where the map's own rounding can bring a
+// move at the bound back within it (the written point is then where it was
+// read, but for rounding).
 RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
                      RealPoint doc, RealPoint SegmentRecord::*field, Rounding rounding) {
-  if (sub < read.size() && seg < read[sub].segments.size() &&
-      Unmoved(doc, e.AsRead(read, sub, seg, field), rounding)) {
-    return read[sub].segments[seg].*field;
+  const RealPoint user = e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
+  if (sub < read.size() && seg < read[sub].segments.size()) {
+    const RealPoint was = read[sub].segments[seg].*field;
+    if (Unmoved(doc, e.AsRead(read, sub, seg, field), rounding) || Unmoved(user, was, {0, rounding.own, 0}))
+      return was;
   }
-  return e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
+  return user;
 }
 
 // The element's paths as the run left them, in its own coordinates.
@@ -143,15 +148,6 @@ bool Finite(const std::vector<Subpath>& subpaths) {
     }
   }
   return true;
-}
-
-// The element's rounding in its own coordinates: that of its numbers
-// there, at its magnitude there.
-float OwnRounding(const Element& e, double magnitude) {
-  if (e.transform == nullptr) return ElementRounding(magnitude);
-  const Affine& m = e.transform->forward;
-  const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-  return scale > 0 ? ElementRounding(magnitude / scale) : 0.0f;
 }
 
 // A shape that is still that shape keeps its element: its changed geometry
@@ -249,7 +245,10 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
   // Expanded here, one element at a time, so only a few are ever held whole.
   const std::vector<Subpath> read = e.user.Expand();
   const double magnitude = e.Magnitude(read);
-  const Rounding rounding{s.turn_rounding, ElementRounding(magnitude)};
+  const float element_rounding = ElementRounding(magnitude);
+  const double scale = e.Scale();
+  const Rounding rounding{s.turn_rounding, element_rounding,
+                          scale > 0 ? static_cast<float>(element_rounding / scale) : 0.0f};
   // An element none of whose points moved keeps its bytes, tag and all.
   if (!Changed(e, read, p, rounding)) return;
   const std::string tag = TagText(p);
@@ -269,7 +268,7 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
     const Element::Attribute* attr = e.Find("d");
     if (!attr) return;
     mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-  } else if (KeepShapeEdits(e, read, user, OwnRounding(e, magnitude), mine)) {
+  } else if (KeepShapeEdits(e, read, user, rounding.own, mine)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.
     if (mine.empty()) return;
