@@ -504,15 +504,30 @@ TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
 // Where the element's own coordinates are coarser than the page's (here
 // near 1000 against near 0.5), a move on the page smaller than their
 // rounding comes back as the very coordinates it was read with: no move, so
-// no rewrite and no tag.
+// no rewrite and no tag. The map back rounds too: a move just past the
+// bound on the page (4 units in the last place of 1000, 2^-12) that lands
+// within it in the element's own coordinates is no move either.
 TEST(DrawingBytes, AMoveLostInTheMapBackIsNoMove) {
-  const std::string text = Wrap("<path transform='translate(-1000 0)' d='M1000.5 0 L2000 0'/>");
-  auto drawing = Load(text);
-  ArtNode& path = *Paths(drawing->root())[0];
-  ASSERT_EQ(path.path.segments[0].anchor.x, 0.5f);
-  Move(path, 0, std::nextafter(0.5f, 1.0f), 0);
-  path.axis_tag = "0";
-  EXPECT_EQ(WriteClean(*drawing), text);
+  const std::string text = Wrap("<path transform='translate(-1000 0)' d='M1000.5 0 L1001 0'/>");
+  struct Case {
+    std::string name;
+    float to;  // the first anchor's new x on the page
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"a unit in the last place on the page", std::nextafter(0.5f, 1.0f), false},
+      {"past the bound on the page, within it once mapped back", 0.50025f, false},
+      {"past the bound once mapped back", 0.5003f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(text);
+    ArtNode& path = *Paths(drawing->root())[0];
+    ASSERT_EQ(path.path.segments[0].anchor.x, 0.5f);
+    Move(path, 0, c.to, 0);
+    path.axis_tag = "0";
+    EXPECT_EQ(WriteClean(*drawing) != text, c.written);
+  }
 }
 
 // A point within the rounding of its own numbers (4 units in the last place
