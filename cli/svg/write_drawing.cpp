@@ -126,14 +126,18 @@ std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& 
 }
 
 // True when `a` and `b` hold the same points, bit for bit.
-bool SameSubpaths(const std::vector<Subpath>& a, const std::vector<Subpath>& b) {
+// True when `a` holds the points of `b`, each within `rounding` of it (a
+// distance in the subpaths' own coordinates; 0: the very same values).
+bool SameSubpaths(const std::vector<Subpath>& a, const std::vector<Subpath>& b, float rounding) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].closed != b[i].closed || a[i].segments.size() != b[i].segments.size()) return false;
     for (std::size_t j = 0; j < a[i].segments.size(); ++j) {
       const SegmentRecord& r = a[i].segments[j];
       const SegmentRecord& q = b[i].segments[j];
-      if (!SameBits(r.anchor, q.anchor) || !SameBits(r.in, q.in) || !SameBits(r.out, q.out)) return false;
+      const Rounding within{0, rounding, 0};
+      if (!Unmoved(r.anchor, q.anchor, within) || !Unmoved(r.in, q.in, within) || !Unmoved(r.out, q.out, within))
+        return false;
     }
   }
   return true;
@@ -254,11 +258,14 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
   const std::string tag = TagText(p);
 
   std::vector<Edit>& mine = out.edits;
-  std::vector<Subpath> user = UserSubpaths(e, read, p, rounding);
+  // The element really moved: each point goes where the run put it, but for
+  // the rounding of a turn, so that a pair snapped onto an axis stays
+  // exactly on it even where one of its ends moved only by rounding.
+  std::vector<Subpath> user = UserSubpaths(e, read, p, Rounding{s.turn_rounding, 0, 0});
   if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
-  // A move too small to survive the map back into the element's own
-  // coordinates is no move either.
-  if (SameSubpaths(user, read)) return;
+  // A move that the map back into the element's own coordinates brings
+  // within rounding is no move either.
+  if (SameSubpaths(user, read, rounding.own)) return;
   std::string d;
   if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
     out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");

@@ -78,6 +78,20 @@ TEST_F(FaithfulTest, AnUnmovedAnchorKeepsItsTextBesideASnap) {
   EXPECT_NE(d.find(" L90.123 150.456"), std::string::npos) << d;
 }
 
+// In a path that really moved, an end a snap moved by no more than rounding
+// still goes where the snap put it: the pair it belongs to ends exactly on
+// its axis, both ends with the same text.
+TEST_F(FaithfulTest, ASnappedPairStaysOnItsAxisWhereOneEndMovedByRounding) {
+  Write("in.svg", Svg(R"x(<g transform="translate(0.5 0)"><path id="p" d="M0 575.838 L38 575.8382 L38.5 600 L0 600"/></g>)x"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string d = AttributeOf(Read("out.svg"), "p", "d");
+  const std::vector<Point> p = Anchors(d);
+  ASSERT_EQ(p.size(), 4u) << d;
+  EXPECT_EQ(p[0].y, p[1].y) << d;
+  EXPECT_NE(p[1].x, 38.0) << d;  // the vertical pair after it moved it for real
+}
+
 // Stylesheets and animations that name a shape's element still reach it
 // where it is still that shape; where it cannot be, the user is told.
 TEST_F(FaithfulTest, ShapesKeepTheirElementAndWhatReachesIt) {
