@@ -1,6 +1,7 @@
 // The records a Drawing keeps between reading a file and writing it back,
 // shared by the reader, the writer and the selection. Not for other users.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
@@ -26,12 +27,47 @@ inline RealPoint Map(const Affine& m, RealPoint p) {
   return {static_cast<float>(q.x), static_cast<float>(q.y)};
 }
 
-// True when `now` is `was`, or lies within `rounding` of it in each
-// coordinate: the noise a turn there and back leaves on a point that did not
-// move.
-inline bool Unmoved(RealPoint now, RealPoint was, float rounding) {
+// How far a point may lie from where it was read and still count as
+// unmoved, in document units: `turn`, the rounding of the run's turns into
+// the axis frame and back (Drawing::AllowTurnRounding), in each coordinate;
+// `element`, the rounding of the element's own numbers (see
+// ElementRounding), as a distance; `own`, the same distance in the
+// element's own coordinates.
+struct Rounding {
+  float turn = 0;
+  float element = 0;
+  float own = 0;
+};
+
+// The rounding any element's points carry, turned or not. Its numbers are
+// 32-bit floats: reading the text rounds each by half a unit in the last
+// place (ulp), relative path data adds the rounding of each sum, mapping to
+// the document and back rounds each once more, and the host's own float
+// arithmetic when it snaps adds about one more ulp. None of those numbers
+// is larger than M, the largest magnitude among the element's coordinates
+// in the document and in its own space scaled to the document, so together
+// they stay within 4 ulps of M (4 ulp(M) <= 2^-21 M, about 5e-7 M): a
+// point that moved no farther than that moved by rounding, not by a snap.
+// The bound scales with the coordinates, not with the element's size,
+// because float rounding does: a 10-unit square at x = 5000 rounds like any
+// number near 5000. A snap it could hide moves no point farther than 2^-21
+// of M (0.005 units at M = 10000), far below what any screen shows.
+// scripts/corpus counts moves with the same bound.
+inline float ElementRounding(double magnitude) {
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return 0;
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  return static_cast<float>(std::ldexp(4.0, std::max(exponent - 24, -149)));
+}
+
+// True when `now` is `was`, or lies within the rounding of it: the noise
+// left on a point that did not move.
+inline bool Unmoved(RealPoint now, RealPoint was, Rounding rounding) {
   if (SameBits(now, was)) return true;
-  return rounding > 0 && std::fabs(now.x - was.x) <= rounding && std::fabs(now.y - was.y) <= rounding;
+  const double dx = static_cast<double>(now.x) - was.x, dy = static_cast<double>(now.y) - was.y;
+  if (rounding.turn > 0 && std::fabs(dx) <= rounding.turn && std::fabs(dy) <= rounding.turn) return true;
+  const double bound = rounding.element;
+  return dx * dx + dy * dy <= bound * bound;
 }
 
 template <typename F>
@@ -90,7 +126,7 @@ struct Drawing::Element {
 
   // True when `doc` holds the points of subpath `sub` as read, each unmoved
   // but for `rounding`.
-  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc, float rounding) const {
+  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc, Rounding rounding) const {
     const Subpath& was = read[sub];
     if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
     for (std::size_t i = 0; i < doc.segments.size(); ++i) {
@@ -101,6 +137,31 @@ struct Drawing::Element {
         return false;
     }
     return true;
+  }
+
+  // How much the map to the document scales lengths, on average.
+  double Scale() const {
+    if (transform == nullptr) return 1.0;
+    const Affine& m = transform->forward;
+    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  }
+
+  // The largest magnitude among the points as read, in the document and in
+  // the element's own space scaled to the document (ElementRounding).
+  double Magnitude(const std::vector<Subpath>& read) const {
+    const double scale = Scale();
+    double own = 0, doc = 0;
+    for (const Subpath& sub : read) {
+      for (const SegmentRecord& s : sub.segments) {
+        for (const RealPoint& p : {s.anchor, s.in, s.out}) {
+          own = std::max({own, static_cast<double>(std::fabs(p.x)), static_cast<double>(std::fabs(p.y))});
+          if (transform == nullptr) continue;
+          const Point2 q = transform->forward.Apply({p.x, p.y});
+          doc = std::max({doc, std::fabs(q.x), std::fabs(q.y)});
+        }
+      }
+    }
+    return std::max(own * scale, doc);
   }
 
   const Attribute* Find(std::string_view name) const {

@@ -60,33 +60,51 @@ bool Points(const Subpath& now, std::vector<AttributeText>& changed) {
   return true;
 }
 
+// One edge of a rect from the coordinates of its two corners, `a` and `b`:
+// where it was read (`was`) when both lie within `rounding` of that, else
+// their middle when they lie within `rounding` of each other. False when
+// the edge is not on its axis.
+bool Edge(float a, float b, float was, float rounding, float& edge) {
+  if (std::fabs(static_cast<double>(a) - was) <= rounding && std::fabs(static_cast<double>(b) - was) <= rounding) {
+    edge = was;
+    return true;
+  }
+  if (!(std::fabs(static_cast<double>(a) - b) <= rounding)) return false;
+  edge = static_cast<float>((static_cast<double>(a) + b) / 2);
+  return true;
+}
+
 // Corners from (x, y) clockwise on screen: right along the top edge, down,
 // left, up; the reader builds a rect in that order.
-bool Rect(const Subpath& was, const Subpath& now, std::vector<AttributeText>& changed) {
+bool Rect(const Subpath& was, const Subpath& now, float rounding, std::vector<AttributeText>& changed) {
   if (was.segments.size() != 4 || now.segments.size() != 4) return false;
   const RealPoint p[4] = {now.segments[0].anchor, now.segments[1].anchor, now.segments[2].anchor,
                           now.segments[3].anchor};
-  if (p[0].y != p[1].y || p[1].x != p[2].x || p[2].y != p[3].y || p[3].x != p[0].x) return false;
-  float width = 0, height = 0;
-  if (!Extent(p[0].x, p[1].x, width) || !Extent(p[0].y, p[2].y, height)) return false;
   const RealPoint q[4] = {was.segments[0].anchor, was.segments[1].anchor, was.segments[2].anchor,
                           was.segments[3].anchor};
-  if (!SameFloat(p[0].x, q[0].x)) changed.push_back({"x", Text(p[0].x)});
-  if (!SameFloat(p[0].y, q[0].y)) changed.push_back({"y", Text(p[0].y)});
-  if (!SameFloat(p[0].x, q[0].x) || !SameFloat(p[1].x, q[1].x)) changed.push_back({"width", Text(width)});
-  if (!SameFloat(p[0].y, q[0].y) || !SameFloat(p[2].y, q[2].y)) changed.push_back({"height", Text(height)});
+  float left = 0, top = 0, right = 0, bottom = 0;
+  if (!Edge(p[0].y, p[1].y, q[0].y, rounding, top) || !Edge(p[1].x, p[2].x, q[1].x, rounding, right) ||
+      !Edge(p[2].y, p[3].y, q[2].y, rounding, bottom) || !Edge(p[3].x, p[0].x, q[0].x, rounding, left)) {
+    return false;
+  }
+  float width = 0, height = 0;
+  if (!Extent(left, right, width) || !Extent(top, bottom, height)) return false;
+  if (!SameFloat(left, q[0].x)) changed.push_back({"x", Text(left)});
+  if (!SameFloat(top, q[0].y)) changed.push_back({"y", Text(top)});
+  if (!SameFloat(left, q[0].x) || !SameFloat(right, q[1].x)) changed.push_back({"width", Text(width)});
+  if (!SameFloat(top, q[0].y) || !SameFloat(bottom, q[2].y)) changed.push_back({"height", Text(height)});
   return true;
 }
 
 }  // namespace
 
-bool ReshapeAttributes(std::string_view element, const Subpath& was, const Subpath& now,
+bool ReshapeAttributes(std::string_view element, const Subpath& was, const Subpath& now, float rounding,
                        std::vector<AttributeText>& changed) {
   changed.clear();
   if (was.closed != now.closed || !Straight(was) || !Straight(now)) return false;
   if (element == "line") return Line(was, now, changed);
   if (element == "polyline" || element == "polygon") return Points(now, changed);
-  if (element == "rect") return Rect(was, now, changed);
+  if (element == "rect") return Rect(was, now, rounding, changed);
   return false;
 }
 

@@ -75,9 +75,9 @@ std::string TagText(const Pending& p) {
   return tag;
 }
 
-// True unless every path holds the points it was read with, but for the
-// rounding of a turn.
-bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p, float rounding) {
+// True unless every path holds the points it was read with, but for
+// rounding.
+bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p, Rounding rounding) {
   if (p.size() != read.size()) return true;
   for (std::size_t i = 0; i < p.size(); ++i) {
     if (!e.SameAsRead(read, i, p[i].path, rounding)) return true;
@@ -86,20 +86,24 @@ bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& 
 }
 
 // The new coordinates in the element's own space. A point that did not move
-// (but for the rounding of a turn) takes back the exact coordinates it was
-// read with.
+// (but for rounding) takes back the exact coordinates it was read with: on
+// the page, or once mapped back, where the map's own rounding can bring a
+// move at the bound back within it (the written point is then where it was
+// read, but for rounding).
 RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
-                     RealPoint doc, RealPoint SegmentRecord::*field, float rounding) {
-  if (sub < read.size() && seg < read[sub].segments.size() &&
-      Unmoved(doc, e.AsRead(read, sub, seg, field), rounding)) {
-    return read[sub].segments[seg].*field;
+                     RealPoint doc, RealPoint SegmentRecord::*field, Rounding rounding) {
+  const RealPoint user = e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
+  if (sub < read.size() && seg < read[sub].segments.size()) {
+    const RealPoint was = read[sub].segments[seg].*field;
+    if (Unmoved(doc, e.AsRead(read, sub, seg, field), rounding) || Unmoved(user, was, {0, rounding.own, 0}))
+      return was;
   }
-  return e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
+  return user;
 }
 
 // The element's paths as the run left them, in its own coordinates.
 std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p,
-                                  float rounding) {
+                                  Rounding rounding) {
   std::vector<Subpath> user(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) {
     const Subpath& doc = p[i].path;
@@ -122,14 +126,18 @@ std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& 
 }
 
 // True when `a` and `b` hold the same points, bit for bit.
-bool SameSubpaths(const std::vector<Subpath>& a, const std::vector<Subpath>& b) {
+// True when `a` holds the points of `b`, each within `rounding` of it (a
+// distance in the subpaths' own coordinates; 0: the very same values).
+bool SameSubpaths(const std::vector<Subpath>& a, const std::vector<Subpath>& b, float rounding) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].closed != b[i].closed || a[i].segments.size() != b[i].segments.size()) return false;
     for (std::size_t j = 0; j < a[i].segments.size(); ++j) {
       const SegmentRecord& r = a[i].segments[j];
       const SegmentRecord& q = b[i].segments[j];
-      if (!SameBits(r.anchor, q.anchor) || !SameBits(r.in, q.in) || !SameBits(r.out, q.out)) return false;
+      const Rounding within{0, rounding, 0};
+      if (!Unmoved(r.anchor, q.anchor, within) || !Unmoved(r.in, q.in, within) || !Unmoved(r.out, q.out, within))
+        return false;
     }
   }
   return true;
@@ -149,10 +157,10 @@ bool Finite(const std::vector<Subpath>& subpaths) {
 // A shape that is still that shape keeps its element: its changed geometry
 // attributes take their new values, or are added where they were absent.
 bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const std::vector<Subpath>& user,
-                    std::vector<Edit>& mine) {
+                    float rounding, std::vector<Edit>& mine) {
   if (read.size() != 1 || user.size() != 1) return false;
   std::vector<AttributeText> changed;
-  if (!ReshapeAttributes(e.local_name, read[0], user[0], changed)) return false;
+  if (!ReshapeAttributes(e.local_name, read[0], user[0], rounding, changed)) return false;
   for (AttributeText& a : changed) {
     if (const Element::Attribute* attr = e.Find(a.name)) {
       mine.push_back({attr->value_begin, attr->value_end, std::move(a.text)});
@@ -240,16 +248,24 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
   const std::string_view original(s.original);
   // Expanded here, one element at a time, so only a few are ever held whole.
   const std::vector<Subpath> read = e.user.Expand();
+  const double magnitude = e.Magnitude(read);
+  const float element_rounding = ElementRounding(magnitude);
+  const double scale = e.Scale();
+  const Rounding rounding{s.turn_rounding, element_rounding,
+                          scale > 0 ? static_cast<float>(element_rounding / scale) : 0.0f};
   // An element none of whose points moved keeps its bytes, tag and all.
-  if (!Changed(e, read, p, s.turn_rounding)) return;
+  if (!Changed(e, read, p, rounding)) return;
   const std::string tag = TagText(p);
 
   std::vector<Edit>& mine = out.edits;
-  std::vector<Subpath> user = UserSubpaths(e, read, p, s.turn_rounding);
+  // The element really moved: each point goes where the run put it, but for
+  // the rounding of a turn, so that a pair snapped onto an axis stays
+  // exactly on it even where one of its ends moved only by rounding.
+  std::vector<Subpath> user = UserSubpaths(e, read, p, Rounding{s.turn_rounding, 0, 0});
   if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
-  // A move too small to survive the map back into the element's own
-  // coordinates is no move either.
-  if (SameSubpaths(user, read)) return;
+  // A move that the map back into the element's own coordinates brings
+  // within rounding is no move either.
+  if (SameSubpaths(user, read, rounding.own)) return;
   std::string d;
   if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
     out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");
@@ -259,7 +275,11 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
     const Element::Attribute* attr = e.Find("d");
     if (!attr) return;
     mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-  } else if (!KeepShapeEdits(e, read, user, mine)) {
+  } else if (KeepShapeEdits(e, read, user, rounding.own, mine)) {
+    // A rect straightened back onto its own edges, but for rounding, is
+    // the rect it was.
+    if (mine.empty()) return;
+  } else {
     std::string message;
     PrintPathData(user, d);
     if (!ShapeToPathEdits(e, original, d, mine, message)) {

@@ -12,8 +12,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 using FaithfulTest = CommandTest;
 
-// Turned modes turn each path into the axis frame and back. Where nothing
-// snaps, the turn's rounding must not reach the file.
+// Turned modes turn each path into the axis frame and back, and every mode
+// maps each element to the page and back. Where nothing snaps, or a snap
+// moves a point no farther than the rounding of its numbers, that rounding
+// must not reach the file.
 TEST_F(FaithfulTest, WhatNoSnapMovedComesOutByteForByte) {
   struct Case {
     std::string name;
@@ -30,6 +32,12 @@ TEST_F(FaithfulTest, WhatNoSnapMovedComesOutByteForByte) {
       {"decimals far from the origin",
        R"x(<g transform="translate(0.1 0.2)"><polyline id="q" points="1000.1,2000.3 1028.3,2053.3 1063.6,2034.5"/></g>)x",
        {"--mode", "constrain", "--constrain-angle", "17"}},
+      {"relative data whose sums close a segment a unit in the last place off its axis",
+       R"(<path id="p" d="M96.98 25.54L98 26.56h2.78l1.03-1.02z"/>)", {"--mode", "hv"}},
+      {"a small rect under a quarter turn with noise in its matrix",
+       R"x(<rect id="r" x="22.991" y="17.229" transform="matrix(-2.547107e-06 -1 1 -2.547107e-06 4.4024 41.9021)" )x"
+       R"x(width="0.322" height="3.041"/>)x",
+       {"--mode", "hv"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,6 +51,20 @@ TEST_F(FaithfulTest, WhatNoSnapMovedComesOutByteForByte) {
   }
 }
 
+// The same noise in the matrix tilts a long rect's edges far beyond the
+// rounding of its numbers (2.5e-6 of 24.7 units, 17 units in the last place
+// of its coordinates): that is a real tilt, and it is straightened.
+TEST_F(FaithfulTest, ATiltBeyondRoundingIsStillStraightened) {
+  Write("in.svg", Svg(R"(<rect id="r" x="4.494" y="-1.589" width="15.686" height="24.674" )"
+                      R"x(transform="matrix(-2.547107e-06 -1 1 -2.547107e-06 1.5889 23.0847)"/>)x"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<Point> p = Anchors(AttributeOf(Read("out.svg"), "r", "d"));
+  ASSERT_EQ(p.size(), 4u) << Read("out.svg");
+  // In its own coordinates the straightened rect leans by the matrix's tilt.
+  EXPECT_NEAR(p[1].y - p[0].y, 15.686 * 2.547107e-06, 1e-5);
+}
+
 // A pair near the 30 degree axis snaps; the anchor after it, on a segment far
 // from both axes, is not moved and keeps its own text.
 TEST_F(FaithfulTest, AnUnmovedAnchorKeepsItsTextBesideASnap) {
@@ -54,6 +76,20 @@ TEST_F(FaithfulTest, AnUnmovedAnchorKeepsItsTextBesideASnap) {
   ASSERT_EQ(p.size(), 3u) << d;
   EXPECT_NEAR(std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * 180 / kPi, 30.0, 1e-4);
   EXPECT_NE(d.find(" L90.123 150.456"), std::string::npos) << d;
+}
+
+// In a path that really moved, an end a snap moved by no more than rounding
+// still goes where the snap put it: the pair it belongs to ends exactly on
+// its axis, both ends with the same text.
+TEST_F(FaithfulTest, ASnappedPairStaysOnItsAxisWhereOneEndMovedByRounding) {
+  Write("in.svg", Svg(R"x(<g transform="translate(0.5 0)"><path id="p" d="M0 575.838 L38 575.8382 L38.5 600 L0 600"/></g>)x"));
+  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string d = AttributeOf(Read("out.svg"), "p", "d");
+  const std::vector<Point> p = Anchors(d);
+  ASSERT_EQ(p.size(), 4u) << d;
+  EXPECT_EQ(p[0].y, p[1].y) << d;
+  EXPECT_NE(p[1].x, 38.0) << d;  // the vertical pair after it moved it for real
 }
 
 // Stylesheets and animations that name a shape's element still reach it

@@ -197,6 +197,12 @@ TEST(DrawingShapes, AShapeThatIsStillThatShapeKeepsItsElement) {
       {"rect moved whole", "<rect width='10' height='5'/>",
        {{0, {0.25f, 0.25f}}, {1, {10.25f, 0.25f}}, {2, {10.25f, 5.25f}}, {3, {0.25f, 5.25f}}},
        "<rect width='10' height='5' x=\"0.25\" y=\"0.25\"/>"},
+      // Rounding across an edge (a unit in the last place) leaves a rect a
+      // rect, written with exact axis-aligned values.
+      {"rect, an edge moved with rounding across the top", "<rect x='10' y='10' width='50' height='30'/>",
+       {{1, {65, std::nextafter(10.0f, 11.0f)}}, {2, {65, 40}}}, "<rect x='10' y='10' width='55' height='30'/>"},
+      {"rect, an edge moved a rounding off its axis", "<rect x='10' y='10' width='50' height='30'/>",
+       {{1, {65, 10}}, {2, {std::nextafter(65.0f, 66.0f), 40}}}, "<rect x='10' y='10' width='55' height='30'/>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -498,20 +504,37 @@ TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
 // Where the element's own coordinates are coarser than the page's (here
 // near 1000 against near 0.5), a move on the page smaller than their
 // rounding comes back as the very coordinates it was read with: no move, so
-// no rewrite and no tag.
+// no rewrite and no tag. The map back rounds too: a move just past the
+// bound on the page (4 units in the last place of 1000, 2^-12) that lands
+// within it in the element's own coordinates is no move either.
 TEST(DrawingBytes, AMoveLostInTheMapBackIsNoMove) {
-  const std::string text = Wrap("<path transform='translate(-1000 0)' d='M1000.5 0 L2000 0'/>");
-  auto drawing = Load(text);
-  ArtNode& path = *Paths(drawing->root())[0];
-  ASSERT_EQ(path.path.segments[0].anchor.x, 0.5f);
-  Move(path, 0, std::nextafter(0.5f, 1.0f), 0);
-  path.axis_tag = "0";
-  EXPECT_EQ(WriteClean(*drawing), text);
+  const std::string text = Wrap("<path transform='translate(-1000 0)' d='M1000.5 0 L1001 0'/>");
+  struct Case {
+    std::string name;
+    float to;  // the first anchor's new x on the page
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"a unit in the last place on the page", std::nextafter(0.5f, 1.0f), false},
+      {"past the bound on the page, within it once mapped back", 0.50025f, false},
+      {"past the bound once mapped back", 0.5003f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(text);
+    ArtNode& path = *Paths(drawing->root())[0];
+    ASSERT_EQ(path.path.segments[0].anchor.x, 0.5f);
+    Move(path, 0, c.to, 0);
+    path.axis_tag = "0";
+    EXPECT_EQ(WriteClean(*drawing) != text, c.written);
+  }
 }
 
-// After a turn there and back, a point within the turn's rounding of where it
-// was read keeps its text; a move beyond it is written.
-TEST(DrawingBytes, TurnRoundingIsForgivenAndNothingMore) {
+// A point within the rounding of its own numbers (4 units in the last place
+// of the element's largest coordinate), or after a turn there and back
+// within the turn's rounding, of where it was read keeps its text; a move
+// beyond it is written.
+TEST(DrawingBytes, RoundingIsForgivenAndNothingMore) {
   const std::string text = Wrap("<path d='M100 50 L0 0'/>");
   struct Case {
     std::string name;
@@ -521,7 +544,9 @@ TEST(DrawingBytes, TurnRoundingIsForgivenAndNothingMore) {
   };
   const float ulp = std::nextafter(100.0f, 200.0f) - 100.0f;
   const std::vector<Case> cases = {
-      {"one unit in the last place without a turn", 0, ulp, true},
+      {"one unit in the last place without a turn", 0, ulp, false},
+      {"the numbers' own rounding, 4 units of the largest", 0, 4 * ulp, false},
+      {"5 units without a turn", 0, 5 * ulp, true},
       {"one unit in the last place after a turn", 100, ulp, false},
       {"the turn's whole rounding", 100, 12 * ulp, false},
       {"a snap's move of a thousandth", 100, 1e-3f, true},
