@@ -10,6 +10,32 @@ namespace tl::svg {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A reader's place in transform text, and where the text first goes wrong.
+struct Cursor {
+  const char* begin;
+  const char* p;
+  const char* end;
+  ParseError& error;
+
+  Cursor(std::string_view text, ParseError& error_out)
+      : begin(text.data()), p(text.data()), end(text.data() + text.size()), error(error_out) {}
+  bool Fail(const char* where, const char* expected) {
+    error.offset = static_cast<std::size_t>(where - begin);
+    error.expected = expected;
+    return false;
+  }
+  void SkipSpace() {
+    while (p != end && IsSpace(*p)) ++p;
+  }
+  // The run of letters here: a function's name or a unit.
+  std::string_view Letters() {
+    const char* start = p;
+    while (p != end && IsLetter(*p)) ++p;
+    return {start, static_cast<std::size_t>(p - start)};
+  }
+};
 
 struct Function {
   std::string_view name;
@@ -54,72 +80,63 @@ Affine Build(std::string_view name, const double* v, int n) {
 }  // namespace
 
 bool ParseTransform(std::string_view text, Affine& out, ParseError& error) {
-  const char* begin = text.data();
-  const char* p = begin;
-  const char* end = begin + text.size();
-  auto fail = [&](const char* where, const char* expected) {
-    error.offset = static_cast<std::size_t>(where - begin);
-    error.expected = expected;
-    return false;
-  };
-  auto skip_space = [&] {
-    while (p != end && IsSpace(*p)) ++p;
-  };
+  Cursor c(text, error);
+  const char*& p = c.p;
+  const char* const end = c.end;
   Affine total;
-  skip_space();
+  c.SkipSpace();
   bool need_function = false;  // a comma between functions promises another
   while (p != end) {
     const char* name_start = p;
-    while (p != end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
-    std::string_view name(name_start, static_cast<std::size_t>(p - name_start));
+    const std::string_view name = c.Letters();
     const Function* function = nullptr;
     for (const Function& f : kFunctions) {
       if (f.name == name) function = &f;
     }
     if (function == nullptr) {
-      return fail(name_start, "a transform function (matrix, translate, scale, rotate, skewX or skewY)");
+      return c.Fail(name_start, "a transform function (matrix, translate, scale, rotate, skewX or skewY)");
     }
-    skip_space();
-    if (p == end || *p != '(') return fail(p, "'('");
+    c.SkipSpace();
+    if (p == end || *p != '(') return c.Fail(p, "'('");
     ++p;
-    skip_space();
+    c.SkipSpace();
     double values[6];
     int count = 0;
     while (p != end && *p != ')') {
-      if (count == std::max(function->max_args, function->alt_args)) return fail(p, "')'");
+      if (count == std::max(function->max_args, function->alt_args)) return c.Fail(p, "')'");
       float value = 0;
       NumberScan scan = ScanFloat(p, end, value);
-      if (scan.status == NumberStatus::kMissing) return fail(p, "a number");
-      if (scan.status == NumberStatus::kOutOfRange) return fail(p, "a number within the range of a 32-bit float");
+      if (scan.status == NumberStatus::kMissing) return c.Fail(p, "a number");
+      if (scan.status == NumberStatus::kOutOfRange) return c.Fail(p, "a number within the range of a 32-bit float");
       values[count++] = value;
       p = scan.end;
-      skip_space();
+      c.SkipSpace();
       if (p != end && *p == ',') {
         ++p;
-        skip_space();
-        if (p == end || *p == ')') return fail(p, "a number");
+        c.SkipSpace();
+        if (p == end || *p == ')') return c.Fail(p, "a number");
       }
     }
-    if (p == end) return fail(p, count == 0 ? "a number" : "')'");
+    if (p == end) return c.Fail(p, count == 0 ? "a number" : "')'");
     bool count_ok = (count >= function->min_args && count <= function->max_args) ||
                     (function->alt_args != 0 && count == function->alt_args);
     if (!count_ok) {
-      return fail(name_start, name == "matrix"   ? "matrix with 6 numbers"
+      return c.Fail(name_start, name == "matrix"   ? "matrix with 6 numbers"
                               : name == "rotate" ? "rotate with an angle, or an angle and a centre x y"
                               : name == "translate" || name == "scale" ? "1 or 2 numbers in the parentheses"
                                                                        : "1 number in the parentheses");
     }
     ++p;  // ')'
     total = total.Then(Build(name, values, count));
-    skip_space();
+    c.SkipSpace();
     need_function = false;
     if (p != end && *p == ',') {
       ++p;
-      skip_space();
+      c.SkipSpace();
       need_function = true;
     }
   }
-  if (need_function) return fail(p, "a transform function (matrix, translate, scale, rotate, skewX or skewY)");
+  if (need_function) return c.Fail(p, "a transform function (matrix, translate, scale, rotate, skewX or skewY)");
   out = total;
   return true;
 }
@@ -167,22 +184,14 @@ Affine BuildCss(std::string_view name, const double* v, int n) {
 }  // namespace
 
 bool ParseCssTransform(std::string_view text, Affine& out, ParseError& error) {
-  const char* begin = text.data();
-  const char* p = begin;
-  const char* end = begin + text.size();
-  auto fail = [&](const char* where, const char* expected) {
-    error.offset = static_cast<std::size_t>(where - begin);
-    error.expected = expected;
-    return false;
-  };
-  auto skip_space = [&] {
-    while (p != end && IsSpace(*p)) ++p;
-  };
-  skip_space();
+  Cursor c(text, error);
+  const char*& p = c.p;
+  const char* const end = c.end;
+  c.SkipSpace();
   if (std::string_view(p, static_cast<std::size_t>(end - p)).starts_with("none")) {
     p += 4;
-    skip_space();
-    if (p != end) return fail(p, "nothing after none");
+    c.SkipSpace();
+    if (p != end) return c.Fail(p, "nothing after none");
     out = Affine{};
     return true;
   }
@@ -190,51 +199,49 @@ bool ParseCssTransform(std::string_view text, Affine& out, ParseError& error) {
   bool any = false;
   while (p != end) {
     const char* name_start = p;
-    while (p != end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
-    std::string_view name(name_start, static_cast<std::size_t>(p - name_start));
+    const std::string_view name = c.Letters();
     const CssFunction* function = nullptr;
     for (const CssFunction& f : kCssFunctions) {
       if (f.name == name) function = &f;
     }
-    if (function == nullptr || p == end || *p != '(') return fail(name_start, "a CSS transform function");
+    if (function == nullptr || p == end || *p != '(') return c.Fail(name_start, "a CSS transform function");
     ++p;
     double values[6];
     int count = 0;
     for (;;) {
-      skip_space();
-      if (count == function->max_args) return fail(p, "')'");
+      c.SkipSpace();
+      if (count == function->max_args) return c.Fail(p, "')'");
       float value = 0;
       NumberScan scan = ScanFloat(p, end, value);
-      if (scan.status == NumberStatus::kMissing) return fail(p, "a number");
-      if (scan.status == NumberStatus::kOutOfRange) return fail(p, "a number within the range of a 32-bit float");
+      if (scan.status == NumberStatus::kMissing) return c.Fail(p, "a number");
+      if (scan.status == NumberStatus::kOutOfRange) return c.Fail(p, "a number within the range of a 32-bit float");
       const char* unit_start = scan.end;
       p = scan.end;
-      while (p != end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
-      std::string_view unit(unit_start, static_cast<std::size_t>(p - unit_start));
+      const std::string_view unit = c.Letters();
       double v = value;
       if (function->kind == Argument::kAngle) {
-        if (!AngleInDegrees(value, unit, v)) return fail(unit_start, "an angle unit: deg, rad, turn or grad");
+        if (!AngleInDegrees(value, unit, v)) return c.Fail(unit_start, "an angle unit: deg, rad, turn or grad");
       } else if (function->kind == Argument::kLength) {
-        if (!(unit == "px" || (unit.empty() && value == 0))) return fail(unit_start, "a length in px");
+        if (!(unit == "px" || (unit.empty() && value == 0))) return c.Fail(unit_start, "a length in px");
       } else if (!unit.empty()) {
-        return fail(unit_start, "a number without a unit");
+        return c.Fail(unit_start, "a number without a unit");
       }
       values[count++] = v;
-      skip_space();
+      c.SkipSpace();
       if (p != end && *p == ',') {
         ++p;
         continue;
       }
       if (p != end && *p == ')') break;
-      return fail(p, "',' or ')'");
+      return c.Fail(p, "',' or ')'");
     }
-    if (count < function->min_args) return fail(name_start, "more arguments");
+    if (count < function->min_args) return c.Fail(name_start, "more arguments");
     ++p;  // ')'
     total = total.Then(BuildCss(name, values, count));
     any = true;
-    skip_space();
+    c.SkipSpace();
   }
-  if (!any) return fail(p, "a CSS transform function or none");
+  if (!any) return c.Fail(p, "a CSS transform function or none");
   out = total;
   return true;
 }
