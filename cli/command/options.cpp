@@ -29,11 +29,13 @@ preference file) and is accepted as it stands.
 Every selected path loses its curves: each handle collapses onto its anchor, and
 each pair of consecutive anchors that runs within 22.5 degrees of an axis is put
 exactly on that axis, about the pair's midpoint. Without --select every path is
-selected; a selected group or compound path selects all its paths. --select and
---exclude name elements by id, by class (.wall) or by Inkscape layer (the
-inkscape:label of a layer group: layer:walls); a name that matches nothing is
-an error. Everything else in the file comes out byte for byte as it was. Each straightened element
-gets the attribute data-tidyline-axis: the axis angle, in radians.
+selected but hidden ones (display:none) and those in locked layers; a selected
+group or compound path selects all its paths. --select and --exclude name
+elements by id, by class (.wall) or by Inkscape layer (the inkscape:label of a
+layer group: layer:walls); a name that matches nothing is an error. Everything
+else in the file comes out byte for byte as it was, and so does an element the
+run did not really move. Each straightened element gets the attribute
+data-tidyline-axis: the axis angle, in radians.
 
 Coordinates the run moved are printed as the shortest text that reads back as
 the same 32-bit float (the run computes in single precision: the midpoint of 0.1
