@@ -67,9 +67,25 @@ tl::ResultCode GetSegmentCount(tl::ArtHandle art, std::int16_t* count) {
 // loads of the same size take their values straight from those stores,
 // where wider loads straddling two of them would stall.
 #if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-sized
+#define TIDYLINE_POINT_SIZED_LOADS __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define TIDYLINE_POINT_SIZED_LOADS
 #endif
-[[gnu::noinline]] tl::ResultCode WriteSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+
+TIDYLINE_POINT_SIZED_LOADS inline void CopyPointByPoint(tl::SegmentRecord& to, const tl::SegmentRecord& from) {
+  std::uint64_t words[3];
+  std::uint32_t flags;
+  std::memcpy(&words[0], &from.anchor, 8);
+  std::memcpy(&words[1], &from.in, 8);
+  std::memcpy(&words[2], &from.out, 8);
+  std::memcpy(&flags, &from.flags, 4);
+  std::memcpy(&to.anchor, &words[0], 8);
+  std::memcpy(&to.in, &words[1], 8);
+  std::memcpy(&to.out, &words[2], 8);
+  std::memcpy(&to.flags, &flags, 4);
+}
+
+TIDYLINE_POINT_SIZED_LOADS [[gnu::noinline]] tl::ResultCode WriteSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
                                                const tl::SegmentRecord* segments) {
   tl::ArtObject* path = nullptr;
   if (tl::ResultCode result = FindPath(art, &path)) return result;
@@ -79,16 +95,7 @@ __attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-size
     return tl::kNoError;
   }
   tl::SegmentRecord& to = path->segments[static_cast<std::size_t>(first)];
-  std::uint64_t words[3];
-  std::uint32_t flags;
-  std::memcpy(&words[0], &segments->anchor, 8);
-  std::memcpy(&words[1], &segments->in, 8);
-  std::memcpy(&words[2], &segments->out, 8);
-  std::memcpy(&flags, &segments->flags, 4);
-  std::memcpy(&to.anchor, &words[0], 8);
-  std::memcpy(&to.in, &words[1], 8);
-  std::memcpy(&to.out, &words[2], 8);
-  std::memcpy(&to.flags, &flags, 4);
+  CopyPointByPoint(to, *segments);
   return tl::kNoError;
 }
 
@@ -147,24 +154,12 @@ tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t c
 }
 
 // Point by point, as WriteSegments copies one record.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-slp-vectorize")))  // keep the loads point-sized
-#endif
-tl::ResultCode SetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
+TIDYLINE_POINT_SIZED_LOADS tl::ResultCode SetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
                            const tl::SegmentRecord* segments) {
   tl::SegmentRecord* to = OneRecordOfLastPath(art, first, count, segments);
   if (to == nullptr) [[unlikely]]
     return FullSetSegments(art, first, count, segments);
-  std::uint64_t words[3];
-  std::uint32_t flags;
-  std::memcpy(&words[0], &segments->anchor, 8);
-  std::memcpy(&words[1], &segments->in, 8);
-  std::memcpy(&words[2], &segments->out, 8);
-  std::memcpy(&flags, &segments->flags, 4);
-  std::memcpy(&to->anchor, &words[0], 8);
-  std::memcpy(&to->in, &words[1], 8);
-  std::memcpy(&to->out, &words[2], 8);
-  std::memcpy(&to->flags, &flags, 4);
+  CopyPointByPoint(*to, *segments);
   return tl::kNoError;
 }
 
