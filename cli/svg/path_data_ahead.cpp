@@ -8,10 +8,11 @@
 namespace tl::svg {
 namespace {
 
-// How much path data, in bytes of text, may wait parsed for the reader:
-// enough to keep both threads busy, little enough that a big drawing's paths
-// are never all held at once.
-constexpr std::size_t kMostWaiting = 128 * 1024;
+// A chunk holds the parses of this many bytes of text; at most this many
+// chunks wait for the reader: enough to keep both threads busy, little enough
+// that a big drawing's paths are never all held at once.
+constexpr std::size_t kChunkBytes = 32 * 1024;
+constexpr std::size_t kMostChunks = 4;
 
 }  // namespace
 
@@ -39,22 +40,30 @@ PathDataAhead::~PathDataAhead() {
 
 void PathDataAhead::Run() {
   try {
+    Chunk chunk;
+    std::size_t bytes = 0;
+    auto hand_over = [&]() {
+      std::unique_lock lock(mutex_);
+      room_.wait(lock, [this] { return stop_ || queue_.size() < kMostChunks; });
+      if (stop_) return false;
+      queue_.push_back(std::move(chunk));
+      lock.unlock();
+      ready_.notify_one();
+      chunk = Chunk();
+      bytes = 0;
+      return true;
+    };
     for (const Text& text : texts_) {
-      Parsed parsed;
+      Parsed& parsed = chunk.emplace_back();
       parsed.element = text.element;
       // Read where it lies in the file: to path data, tabs and line breaks
       // are spaces already.
       parsed.attempted = text.raw.find('&') == std::string_view::npos;
       if (parsed.attempted) parsed.ok = ParsePathData(text.raw, parsed.subpaths, parsed.error);
-      std::unique_lock lock(mutex_);
-      room_.wait(lock, [this] { return stop_ || queue_.empty() || waiting_ < kMostWaiting; });
-      if (stop_) return;
-      waiting_ += text.raw.size();
-      parsed.bytes = text.raw.size();
-      queue_.push_back(std::move(parsed));
-      lock.unlock();
-      ready_.notify_one();
+      bytes += text.raw.size();
+      if (bytes >= kChunkBytes && !hand_over()) return;
     }
+    if (!chunk.empty() && !hand_over()) return;
   } catch (...) {
     std::lock_guard lock(mutex_);
     failure_ = std::current_exception();
@@ -67,21 +76,25 @@ void PathDataAhead::Run() {
 }
 
 bool PathDataAhead::Take(const void* element, Parsed& out) {
-  std::unique_lock lock(mutex_);
   for (;;) {
+    while (next_ < taking_.size()) {
+      Parsed& front = taking_[next_++];
+      if (front.element == element) {
+        out = std::move(front);
+        return true;
+      }
+    }
+    std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return done_ || !queue_.empty(); });
     if (queue_.empty()) {
       if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
       return false;
     }
-    Parsed front = std::move(queue_.front());
+    taking_ = std::move(queue_.front());
     queue_.pop_front();
-    waiting_ -= front.bytes;
+    next_ = 0;
+    lock.unlock();
     room_.notify_one();
-    if (front.element == element) {
-      out = std::move(front);
-      return true;
-    }
   }
 }
 

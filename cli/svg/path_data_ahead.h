@@ -3,7 +3,8 @@
 // coming to are read. Each path's data is parsed on its own, so the work
 // splits; what the reader gets is the same as parsing it where it stands.
 // Data holding a reference is left to the reader, which knows the
-// document's entities.
+// document's entities. The parses change hands in chunks of many paths, so
+// that a drawing of many small paths does not wake a thread for each.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -31,7 +32,6 @@ class PathDataAhead {
     bool ok = false;
     ParseError error;
     std::vector<Subpath> subpaths;
-    std::size_t bytes = 0;  // of the text
   };
 
   /// Starts parsing `texts` (in the order the reader will ask for them) on
@@ -50,12 +50,17 @@ class PathDataAhead {
  private:
   void Run();
 
+  using Chunk = std::vector<Parsed>;
+
   std::vector<Text> texts_;
+  // The reader's side: the chunk it is taking from, and its next parse.
+  Chunk taking_;
+  std::size_t next_ = 0;
+  // Between the threads.
   std::mutex mutex_;
   std::condition_variable ready_;
   std::condition_variable room_;
-  std::deque<Parsed> queue_;
-  std::size_t waiting_ = 0;  // bytes of text parsed in queue_
+  std::deque<Chunk> queue_;
   bool stop_ = false;
   bool done_ = false;
   std::exception_ptr failure_;

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <optional>
-#include <system_error>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/markup.h"
 #include "svg/precision.h"
 #include "svg/reshape.h"
+#include "svg/second_core.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
 
@@ -330,12 +329,12 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
 
   // Elements are made ready a batch at a time, every other batch by a second
   // thread, while this one splices the ready ones into the output in order.
-  constexpr std::size_t kBatch = 64;
+  constexpr std::size_t kBatch = 128;
   std::vector<Prepared> mine(kBatch);
   std::vector<Prepared> theirs(kBatch);
-  auto prepare = [&s, &pending](std::size_t from, std::vector<Prepared>* into) {
+  auto prepare = [&s, &pending](std::size_t from, std::vector<Prepared>& into) {
     const std::size_t to = std::min(from + kBatch, pending.size());
-    for (std::size_t i = from; i < to; ++i) Prepare(s, pending[i], (*into)[i - from]);
+    for (std::size_t i = from; i < to; ++i) Prepare(s, pending[i], into[i - from]);
   };
   std::optional<Entities> entities;
   auto emit = [&](std::size_t from, std::vector<Prepared>& batch) {
@@ -352,19 +351,13 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     }
     return true;
   };
+  SecondCore helper([&](std::size_t from) { prepare(from, theirs); }, pending.size() > kBatch);
   for (std::size_t from = 0; from < pending.size(); from += 2 * kBatch) {
     const std::size_t next = from + kBatch;
-    std::future<void> other;
-    if (next < pending.size()) {
-      try {
-        other = std::async(std::launch::async, prepare, next, &theirs);
-      } catch (const std::system_error&) {
-        prepare(next, &theirs);  // no thread to be had: all on this one
-      }
-    }
-    prepare(from, &mine);
+    if (next < pending.size()) helper.Start(next);
+    prepare(from, mine);
     const bool written = emit(from, mine);
-    if (other.valid()) other.get();
+    if (next < pending.size()) helper.Finish();
     if (!written || (next < pending.size() && !emit(next, theirs))) return false;
   }
   return sink(original.substr(at));

@@ -444,7 +444,7 @@ TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
   ASSERT_EQ(paths.size(), 1500u);
   std::string expected = Wrap(body);
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (i == 300 || i == 1299) {
+    if (i == 300 || i == 1199) {  // one in a batch of each thread
       paths[i]->path.segments[1].anchor.x = INFINITY;
       continue;
     }
@@ -457,8 +457,8 @@ TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0].element, "<path id=\"p300\">");
   EXPECT_EQ(problems[0].where.line, 301u);
-  EXPECT_EQ(problems[1].element, "<path id=\"p1299\">");
-  EXPECT_EQ(problems[1].where.line, 1300u);
+  EXPECT_EQ(problems[1].element, "<path id=\"p1199\">");
+  EXPECT_EQ(problems[1].where.line, 1200u);
 }
 
 // What cannot be written is named as the reader names what it cannot read:

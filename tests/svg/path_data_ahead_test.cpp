@@ -19,9 +19,10 @@ std::string Printed(const std::vector<Subpath>& subpaths) {
 }
 
 TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
-  // More texts than may wait at once, so that the thread must wait for room.
+  // More text than may wait at once (some 260 KiB), so that the thread must
+  // wait for room.
   std::vector<std::string> data;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     if (i % 500 == 7) data.push_back("M0 0 L1 x");
     else if (i % 700 == 3) data.push_back("M0 0 L&#49;&#50; 2");  // a reference: 12
     else data.push_back("M" + std::to_string(i) + " 0 c1 2 3 4 5 6 Z");
@@ -57,14 +58,14 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
 }
 
 TEST(PathDataAhead, StopsWhenTheReaderStopsEarly) {
-  std::vector<std::string> data(5000, "M0 0 L1 1 L2 2");
+  std::vector<std::string> data(20000, "M0 0 L1 1 L2 2");  // more than may wait
   std::vector<PathDataAhead::Text> texts;
   for (const std::string& text : data) texts.push_back({&text, text});
   PathDataAhead ahead(texts);
   PathDataAhead::Parsed parsed;
   ASSERT_TRUE(ahead.Take(&data[0], parsed));
   EXPECT_EQ(Printed(parsed.subpaths), "M0 0 L1 1 L2 2");
-  // Leaving with 4,999 untaken must not hang.
+  // Leaving with 19,999 untaken must not hang.
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// A second thread that does one job at a time while the caller does its
+// own: the writer hands it every other batch of elements to make ready.
+// Started once and kept, since starting a thread costs more than a small
+// batch. Where no thread can be had, the jobs run on the caller's thread.
+#pragma once
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <semaphore>
+#include <thread>
+
+namespace tl::svg {
+
+class SecondCore {
+ public:
+  /// `job(n)` does job n. With `wanted` false no thread is started.
+  SecondCore(std::function<void(std::size_t)> job, bool wanted);
+  /// Lets the thread finish and joins it; a started job is waited for.
+  ~SecondCore();
+  SecondCore(const SecondCore&) = delete;
+  SecondCore& operator=(const SecondCore&) = delete;
+
+  /// Starts job `n` on the second thread (or does it now, without one).
+  void Start(std::size_t n);
+  /// Waits for the job started last; rethrows what it threw.
+  void Finish();
+
+ private:
+  void Loop();
+
+  std::function<void(std::size_t)> job_;
+  std::size_t n_ = 0;
+  bool quit_ = false;
+  bool started_ = false;
+  std::exception_ptr failure_;
+  std::binary_semaphore go_{0};
+  std::binary_semaphore done_{0};
+  std::thread thread_;
+};
+
+}  // namespace tl::svg
