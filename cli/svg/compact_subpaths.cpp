@@ -6,10 +6,8 @@ namespace tl::svg {
 
 namespace {
 
-// Layout, subpath after subpath: its segment count (4 bytes) and closed flag
-// (1 byte), then per segment a byte saying what follows, the anchor, and
-// each part the byte names.
-enum Stored : std::uint8_t { kIn = 1, kOut = 2, kFlags = 4 };
+using Stored = CompactSubpaths::Stored;
+constexpr Stored kIn = CompactSubpaths::kIn, kOut = CompactSubpaths::kOut, kFlags = CompactSubpaths::kFlags;
 
 std::uint8_t Parts(const SegmentRecord& s) {
   return static_cast<std::uint8_t>((SameBits(s.in, s.anchor) ? 0 : kIn) | (SameBits(s.out, s.anchor) ? 0 : kOut) |

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "svg/path_data.h"
@@ -17,6 +18,11 @@ namespace tl::svg {
 
 class CompactSubpaths {
  public:
+  // The layout, subpath after subpath: its segment count (4 bytes) and closed
+  // flag (1 byte), then per segment a byte saying what follows (these bits),
+  // the anchor, and each part the byte names.
+  enum Stored : std::uint8_t { kIn = 1, kOut = 2, kFlags = 4 };
+
   /// Keeps `subpaths`, replacing what was kept.
   void Assign(const std::vector<Subpath>& subpaths);
 
@@ -26,9 +32,38 @@ class CompactSubpaths {
   /// The subpaths as they were given, bit for bit.
   std::vector<Subpath> Expand() const;
 
+  /// True when `test` holds for every point kept: each anchor and each
+  /// direction point off its anchor (one on its anchor is that point).
+  template <typename Test>
+  bool AllPoints(Test test) const;
+
  private:
   std::vector<std::byte> bytes_;
   std::uint32_t count_ = 0;
 };
+
+template <typename Test>
+bool CompactSubpaths::AllPoints(Test test) const {
+  const std::byte* at = bytes_.data();
+  auto point = [&at]() {
+    RealPoint p;
+    std::memcpy(&p, at, sizeof p);
+    at += sizeof p;
+    return p;
+  };
+  for (std::uint32_t sub = 0; sub < count_; ++sub) {
+    std::uint32_t segments = 0;
+    std::memcpy(&segments, at, sizeof segments);
+    at += sizeof segments + 1;
+    for (std::uint32_t i = 0; i < segments; ++i) {
+      const auto parts = static_cast<std::uint8_t>(*at++);
+      if (!test(point())) return false;
+      if ((parts & kIn) && !test(point())) return false;
+      if ((parts & kOut) && !test(point())) return false;
+      if (parts & kFlags) at += sizeof(std::uint32_t);
+    }
+  }
+  return true;
+}
 
 }  // namespace tl::svg

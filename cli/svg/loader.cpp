@@ -352,7 +352,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   e.where = Where(node);
 
   std::string message;
-  std::vector<Subpath> read;
+  std::vector<Subpath> read;  // when read here; the kept form is e.user
   if (local == "path") {
     pugi::xml_attribute d = node.attribute("d");
     if (!d) return;
@@ -362,10 +362,11 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     if (ahead_.Take(node.internal_object(), parsed) && parsed.attempted) {
       ok = parsed.ok;
       parse_error = std::move(parsed.error);
-      read = std::move(parsed.subpaths);
+      e.user = std::move(parsed.subpaths);
     } else {
       // Data with references is read here, where the document's entities are.
       ok = ParsePathData(Attribute(node, "d").value_or(""), read, parse_error);
+      if (ok) e.user.Assign(read);
     }
     if (!ok) {
       Warn(e.where, description,
@@ -380,8 +381,9 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
       Warn(e.where, description, "cannot read it as a path: " + message + "; left unchanged");
       return;
     }
+    e.user.Assign(read);
   }
-  if (read.empty()) return;  // draws nothing
+  if (e.user.size() == 0) return;  // draws nothing
 
   Affine m;
   if (!ChildTransform(node, local, style, ctm, m, description, e.where)) return;
@@ -422,16 +424,9 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   }
   if (local != "path") MarkWhatReachesTheShape(node, e);
 
-  if (e.transform != nullptr) {
-    for (const Subpath& sub : read) {
-      for (const SegmentRecord& s : sub.segments) {
-        if (!Finite(Map(m, s.anchor)) || !Finite(Map(m, s.in)) || !Finite(Map(m, s.out))) {
-          Warn(e.where, description,
-               "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
-          return;
-        }
-      }
-    }
+  if (e.transform != nullptr && !e.user.AllPoints([&m](RealPoint p) { return Finite(Map(m, p)); })) {
+    Warn(e.where, description, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
+    return;
   }
 
   // The paths' segments in document coordinates are filled in once the
@@ -440,14 +435,15 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
 
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;
-  art.kind = read.size() == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
+  const std::size_t subpaths = e.user.size();
+  art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
   Name(node, art);
   art.element = e.local_name;
   art.where = e.where;
   art.element_index = index;
   art.left_out = left_out;
   if (art.kind == ArtKind::kCompoundPath) {
-    for (std::size_t i = 0; i < read.size(); ++i) {
+    for (std::size_t i = 0; i < subpaths; ++i) {
       ArtNode member;
       member.kind = ArtKind::kPath;
       member.element = e.local_name;
@@ -458,7 +454,6 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
       art.children.push_back(std::move(member));
     }
   }
-  e.user.Assign(read);
   state_.elements.push_back(std::move(e));
   into.children.push_back(std::move(art));
 }

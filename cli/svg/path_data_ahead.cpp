@@ -42,6 +42,7 @@ void PathDataAhead::Run() {
   try {
     Chunk chunk;
     std::size_t bytes = 0;
+    std::vector<Subpath> subpaths;
     auto hand_over = [&]() {
       std::unique_lock lock(mutex_);
       room_.wait(lock, [this] { return stop_ || queue_.size() < kMostChunks; });
@@ -59,7 +60,10 @@ void PathDataAhead::Run() {
       // Read where it lies in the file: to path data, tabs and line breaks
       // are spaces already.
       parsed.attempted = text.raw.find('&') == std::string_view::npos;
-      if (parsed.attempted) parsed.ok = ParsePathData(text.raw, parsed.subpaths, parsed.error);
+      if (parsed.attempted) {
+        parsed.ok = ParsePathData(text.raw, subpaths, parsed.error);
+        if (parsed.ok) parsed.subpaths.Assign(subpaths);
+      }
       bytes += text.raw.size();
       if (bytes >= kChunkBytes && !hand_over()) return;
     }

@@ -4,7 +4,9 @@
 // splits; what the reader gets is the same as parsing it where it stands.
 // Data holding a reference is left to the reader, which knows the
 // document's entities. The parses change hands in chunks of many paths, so
-// that a drawing of many small paths does not wake a thread for each.
+// that a drawing of many small paths does not wake a thread for each, and
+// in the compact form the drawing keeps: memory is freed by the thread that
+// took it, so the two threads never wait on each other's heap.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "svg/compact_subpaths.h"
 #include "svg/path_data.h"
 
 namespace tl::svg {
@@ -31,7 +34,7 @@ class PathDataAhead {
     bool attempted = false;  // false: the data holds a reference
     bool ok = false;
     ParseError error;
-    std::vector<Subpath> subpaths;
+    CompactSubpaths subpaths;  // kept as the drawing keeps them
   };
 
   /// Starts parsing `texts` (in the order the reader will ask for them) on

@@ -46,7 +46,7 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
     const bool ok = ParsePathData(data[i], expected, error);
     ASSERT_EQ(parsed.ok, ok);
     if (ok) {
-      EXPECT_EQ(Printed(parsed.subpaths), Printed(expected));
+      EXPECT_EQ(Printed(parsed.subpaths.Expand()), Printed(expected));
     } else {
       EXPECT_EQ(parsed.error.offset, error.offset);
       EXPECT_EQ(parsed.error.expected, error.expected);
@@ -64,7 +64,7 @@ TEST(PathDataAhead, StopsWhenTheReaderStopsEarly) {
   PathDataAhead ahead(texts);
   PathDataAhead::Parsed parsed;
   ASSERT_TRUE(ahead.Take(&data[0], parsed));
-  EXPECT_EQ(Printed(parsed.subpaths), "M0 0 L1 1 L2 2");
+  EXPECT_EQ(Printed(parsed.subpaths.Expand()), "M0 0 L1 1 L2 2");
   // Leaving with 19,999 untaken must not hang.
 }
 
