@@ -107,7 +107,7 @@ void Loader::RootViewport(pugi::xml_node root, Affine& ctm) {
 bool Loader::Root(pugi::xml_node root, LoadError* error) {
   PushNamespaces(root);
   if (!IsSvg(root) || LocalName(root.name()) != "svg") {
-    Location where = Located(Where(root));
+    Location where = Where(root);
     if (error) *error = {where, "the document's root element is <" + std::string(root.name()) + ">, not an SVG <svg>"};
     return false;
   }
@@ -395,11 +395,10 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   }
 
   // Offsets of the markup that the writer may change.
-  // The buffer itself has NULs where pugixml ended names and texts; check
-  // the delimiters in the original.
-  const std::string& original = state_.original;
+  // The text has NULs where pugixml ended names and texts; check the
+  // delimiters as the file has them.
   std::size_t name_begin = 0;
-  bool located = Offset(node.name(), name_begin) && name_begin > 0 && original[name_begin - 1] == '<';
+  bool located = Offset(node.name(), name_begin) && name_begin > 0 && Original(name_begin - 1) == '<';
   e.open = name_begin - 1;
   e.name_begin = name_begin;
   e.name_end = name_begin + std::strlen(node.name());
@@ -409,11 +408,11 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     std::size_t value_begin = 0;
     located = located && Offset(a.name(), record.begin) && Offset(a.value(), value_begin);
     if (!located) break;
-    record.name = std::string_view(original).substr(record.begin, std::strlen(a.name()));
+    record.name = std::string_view(buffer_ + record.begin, std::strlen(a.name()));
     record.value_begin = value_begin;
     record.value_end = value_begin + std::strlen(a.value());
-    char quote = record.value_end < original.size() ? original[record.value_end] : 0;
-    located = (quote == '"' || quote == '\'') && record.value_begin > 0 && original[record.value_begin - 1] == quote;
+    char quote = record.value_end < size_ ? Original(record.value_end) : 0;
+    located = (quote == '"' || quote == '\'') && record.value_begin > 0 && Original(record.value_begin - 1) == quote;
     if (!located) break;
     e.insert_at = record.value_end + 1;
     e.attributes.push_back(std::move(record));

@@ -14,6 +14,7 @@
 #include "svg/css.h"
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
+#include "svg/in_place.h"
 #include "svg/markup.h"
 #include "svg/path_data_ahead.h"
 #include "svg/matrix.h"
@@ -27,13 +28,14 @@ inline std::string_view LocalName(std::string_view qualified) {
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
-// Reads the element tree that pugixml parsed in place from a copy of the
-// original bytes, so that every name and value it hands out points into
-// that copy at the offset it has in the original.
+// Reads the element tree that pugixml parsed in place from the file's text,
+// so that every name and value it hands out points into the text at its own
+// offset. Warnings hold only offsets: lines are counted once the text is
+// whole again.
 class Loader {
  public:
-  Loader(Drawing::State& state, const char* buffer, std::size_t size, PathDataAhead& ahead)
-      : state_(state), buffer_(buffer), size_(size), lines_(state.original), ahead_(ahead) {}
+  Loader(Drawing::State& state, std::string_view text, const OverwrittenBytes& overwritten, PathDataAhead& ahead)
+      : state_(state), buffer_(text.data()), size_(text.size()), overwritten_(overwritten), ahead_(ahead) {}
 
   bool Root(pugi::xml_node root, LoadError* error);
 
@@ -91,10 +93,8 @@ class Loader {
     if (Offset(node.name(), offset) && offset > 0) where.offset = offset - 1;
     return where;
   }
-  Location Located(Location where) {
-    if (where.line == 0 && where.offset != Location::kNowhere) lines_.Locate(where.offset, where.line, where.column);
-    return where;
-  }
+  // The byte at `offset` as the file has it, also where the parser wrote a NUL.
+  char Original(std::size_t offset) const { return overwritten_.At({buffer_, size_}, offset); }
   std::string Describe(pugi::xml_node node) {
     std::string text = "<" + std::string(node.name());
     std::optional<std::string> id = Attribute(node, "id");
@@ -104,7 +104,7 @@ class Loader {
     return text + ">";
   }
   void Warn(Location where, std::string element, std::string message) {
-    state_.warnings.push_back({Located(where), std::move(element), std::move(message)});
+    state_.warnings.push_back({where, std::move(element), std::move(message)});
   }
   bool IsSvg(pugi::xml_node node) const;
   void PushNamespaces(pugi::xml_node node);
@@ -114,7 +114,7 @@ class Loader {
   Drawing::State& state_;
   const char* buffer_;
   std::size_t size_;
-  LineCounter lines_;
+  const OverwrittenBytes& overwritten_;
   PathDataAhead& ahead_;
   std::vector<std::pair<std::string_view, std::string>> namespaces_;  // prefix, URI
   // Width and height of the viewport around the element being read, in its

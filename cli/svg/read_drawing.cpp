@@ -1,5 +1,6 @@
 // Reading: the file parsed in place, the document surveyed (ids, stylesheets,
-// animations, the DTD's entities), then walked into art by the Loader.
+// animations, the DTD's entities), then walked into art by the Loader, and
+// the file's bytes given back whole.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "svg/css.h"
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
+#include "svg/in_place.h"
 #include "svg/loader.h"
 #include "svg/markup.h"
 #include "svg/path_data_ahead.h"
@@ -120,52 +122,65 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
   State& state = *drawing->state_;
   state.original = std::move(bytes);
 
-  // Parse a copy in place with every conversion off, so that names and values
-  // stay where they are in the original text.
-  std::unique_ptr<char[]> buffer(new char[state.original.size() + 1]);
-  std::memcpy(buffer.get(), state.original.data(), state.original.size());
-  buffer[state.original.size()] = '\0';
+  // Parse the file's own bytes in place, with every conversion off, so that
+  // names and values stay where they are in the text; the bytes the parser
+  // overwrites are kept aside and written back once the walk is done.
+  std::string copy = state.original;
+  std::string& text = state.original;
   const unsigned options = (pugi::parse_full | pugi::parse_ws_pcdata) &
                            ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
   pugi::xml_document document;
-  pugi::xml_parse_result result =
-      document.load_buffer_inplace(buffer.get(), state.original.size(), options, pugi::encoding_utf8);
+  pugi::xml_parse_result result = document.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
   if (result.status == pugi::status_no_document_element) {
-    bytes = std::move(state.original);
+    bytes = std::move(copy);
     return fail(0, "the file holds no XML element");
   }
   if (!result) {
     std::size_t offset = result.offset < 0 ? 0 : static_cast<std::size_t>(result.offset);
-    bytes = std::move(state.original);
+    bytes = std::move(copy);
     return fail(offset, std::string("the file is not well-formed XML: ") + result.description());
   }
+  OverwrittenBytes overwritten;
+  overwritten.Record(text, copy);
+  std::string().swap(copy);
+
   pugi::xml_node root = document.document_element();
   for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
     if (node.type() == pugi::node_doctype) state.entities.Declare(node.value());
   }
   std::vector<PathDataAhead::Text> texts;
-  Survey(root, buffer.get(), state, texts);
+  Survey(root, text.data(), state, texts);
   // A second thread pays off only for a drawing of some size.
   std::size_t data = 0;
-  for (const PathDataAhead::Text& text : texts) data += text.raw.size();
+  for (const PathDataAhead::Text& t : texts) data += t.raw.size();
   if (data < kParseAheadFrom) texts.clear();
   std::optional<PathDataAhead> ahead(std::in_place, std::move(texts));
-  Loader loader(state, buffer.get(), state.original.size(), *ahead);
+  Loader loader(state, text, overwritten, *ahead);
   LoadError root_error;
   const bool read = loader.Root(root, &root_error);
+  ahead.reset();  // its thread reads the parsed text
+  document.reset();
+  overwritten.Restore(text);
   if (state.entities.exceeded()) {
     bytes = std::move(state.original);
     return fail(0, "the document's entities nest deeper than " + std::to_string(Entities::kMaxDepth) +
                        " or expand to more than " + std::to_string(Entities::kMaxExpansion >> 20) +
                        " MiB (an entity bomb?); the file is refused");
   }
+  // Lines are counted now that the text is whole again.
+  LineCounter lines(state.original);
   if (!read) {
-    if (error) *error = root_error;
+    if (error) {
+      *error = root_error;
+      if (error->where.offset != Location::kNowhere)
+        lines.Locate(error->where.offset, error->where.line, error->where.column);
+    }
     return nullptr;
   }
-  ahead.reset();  // its thread reads the parser's copy of the file
-  document.reset();
-  buffer.reset();
+  for (Warning& warning : state.warnings) {
+    if (warning.where.line == 0 && warning.where.offset != Location::kNowhere)
+      lines.Locate(warning.where.offset, warning.where.line, warning.where.column);
+  }
   FillPaths(state.root, state.elements);
   drawing->SelectAll();
   return drawing;

@@ -1,0 +1,37 @@
+// The bytes an XML parser overwrote while parsing a text in place.
+//
+// pugixml ends every name and value it hands out with a NUL written into the
+// text itself (over the '<' after character data, the quote after a value,
+// the space or '=' after a name) and turns the '?' that ends the XML
+// declaration into a '/'. The reader parses the file's own bytes that way, so
+// as not to hold the file twice while it walks, and keeps only the bytes that
+// parsing changed, found by comparing with the text as it was: to read the
+// markup's delimiters while it walks and to give the text back byte for byte
+// afterwards.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tl::svg {
+
+class OverwrittenBytes {
+ public:
+  /// Keeps the bytes of `was` where `parsed`, the same text after parsing in
+  /// place, differs from it.
+  void Record(std::string_view parsed, std::string_view was);
+
+  /// The byte the text held at `offset` before it was parsed.
+  char At(std::string_view parsed, std::size_t offset) const;
+
+  /// Writes the kept bytes back into the parsed text, which is then the text
+  /// as it was.
+  void Restore(std::string& parsed) const;
+
+ private:
+  std::vector<std::size_t> offsets_;  // increasing
+  std::string bytes_;                 // what each offset held
+};
+
+}  // namespace tl::svg

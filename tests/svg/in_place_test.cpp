@@ -1,0 +1,68 @@
+// The reader parses the file's own bytes in place and must give them back
+// exactly: every byte pugixml changes (the NULs that end its names, values
+// and texts, the '/' it writes over the declaration's '?') is kept aside, read
+// back by position while the tree is alive, and written back afterwards.
+#include "svg/in_place.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <string>
+
+namespace tl::svg {
+namespace {
+
+struct Case {
+  const char* name;
+  const char* text;
+};
+
+const Case kCases[] = {
+    {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg/>"},
+    {"names ended by each kind of space", "<svg\tid='a'\nclass\r\n=\"b\" ><path\nd='M0 0'\t/></svg>"},
+    {"text, comments, CDATA, instructions", "<svg><!-- a --><![CDATA[x<y]]><?pi data?>text &amp; more</svg>"},
+    {"doctype with entities", "<!DOCTYPE svg [<!ENTITY e \"1\">]><svg width='&e;'>&e;</svg>"},
+    {"empty and quoted values", "<svg a='' b=\"'\" c='\"'><g/></svg>"},
+};
+
+class InPlace : public testing::TestWithParam<Case> {};
+
+TEST_P(InPlace, GivesTheTextBackByteForByte) {
+  const std::string was = GetParam().text;
+  std::string text = was;
+  const unsigned options = (pugi::parse_full | pugi::parse_ws_pcdata) &
+                           ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8));
+  ASSERT_NE(text, was) << "the parser changed nothing: the case shows nothing";
+
+  OverwrittenBytes overwritten;
+  overwritten.Record(text, was);
+  for (std::size_t i = 0; i < was.size(); ++i) EXPECT_EQ(overwritten.At(text, i), was[i]) << "at offset " << i;
+  overwritten.Restore(text);
+  EXPECT_EQ(text, was);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, InPlace, testing::ValuesIn(kCases), [](const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+});
+
+// A text longer than one block of the comparison, changed near both ends of
+// a block and at the very end.
+TEST(InPlace, FindsChangesAcrossBlocks) {
+  const std::string was(300, 'x');
+  std::string text = was;
+  for (std::size_t at : {0u, 63u, 64u, 130u, 299u}) text[at] = '\0';
+  OverwrittenBytes overwritten;
+  overwritten.Record(text, was);
+  EXPECT_EQ(overwritten.At(text, 63), 'x');
+  EXPECT_EQ(overwritten.At(text, 62), 'x');
+  overwritten.Restore(text);
+  EXPECT_EQ(text, was);
+}
+
+}  // namespace
+}  // namespace tl::svg
