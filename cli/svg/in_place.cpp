@@ -8,6 +8,7 @@ namespace tl::svg {
 void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
   offsets_.clear();
   bytes_.clear();
+  next_ = 0;
   // Most blocks are the same: compare them whole, and byte by byte only
   // where they differ.
   constexpr std::size_t kBlock = 64;
@@ -24,9 +25,19 @@ void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
 }
 
 char OverwrittenBytes::At(std::string_view parsed, std::size_t offset) const {
-  const auto it = std::lower_bound(offsets_.begin(), offsets_.end(), offset);
-  return it != offsets_.end() && *it == offset ? bytes_[static_cast<std::size_t>(it - offsets_.begin())]
-                                               : parsed[offset];
+  // The walk asks in the order of the file: step on from the last answer
+  // over a few offsets, or search from the start when asked for an earlier
+  // one or one far ahead.
+  constexpr std::size_t kSteps = 8;
+  std::size_t i = next_;
+  if (i > offsets_.size() || (i > 0 && offsets_[i - 1] >= offset)) i = 0;
+  const std::size_t stop = std::min(offsets_.size(), i + kSteps);
+  while (i < stop && offsets_[i] < offset) ++i;
+  if (i == stop && i < offsets_.size() && offsets_[i] < offset)
+    i = static_cast<std::size_t>(std::lower_bound(offsets_.begin() + static_cast<std::ptrdiff_t>(i), offsets_.end(),
+                                                  offset) - offsets_.begin());
+  next_ = i;
+  return i < offsets_.size() && offsets_[i] == offset ? bytes_[i] : parsed[offset];
 }
 
 void OverwrittenBytes::Restore(std::string& parsed) const {

@@ -22,7 +22,8 @@ class OverwrittenBytes {
   /// place, differs from it.
   void Record(std::string_view parsed, std::string_view was);
 
-  /// The byte the text held at `offset` before it was parsed.
+  /// The byte the text held at `offset` before it was parsed. Cheapest when
+  /// asked in increasing order of offset, as a walk through the file asks.
   char At(std::string_view parsed, std::size_t offset) const;
 
   /// Writes the kept bytes back into the parsed text, which is then the text
@@ -32,6 +33,7 @@ class OverwrittenBytes {
  private:
   std::vector<std::size_t> offsets_;  // increasing
   std::string bytes_;                 // what each offset held
+  mutable std::size_t next_ = 0;      // where the last At left off in offsets_
 };
 
 }  // namespace tl::svg

@@ -307,6 +307,26 @@ bool Emit(const std::vector<Edit>& mine, std::string_view original, std::size_t&
   return true;
 }
 
+// Where each batch of elements to make ready begins, then the end. A batch
+// closes once it holds some thousands of segments or a thousand elements:
+// enough that the two threads seldom wait for each other, few enough that
+// little new markup is held at once.
+std::vector<std::size_t> Batches(const std::vector<Pending>& pending) {
+  constexpr std::size_t kSegments = 8192;
+  constexpr std::size_t kElements = 1024;
+  std::vector<std::size_t> starts{0};
+  std::size_t segments = 0;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    for (std::size_t k = 0; k < pending[i].size(); ++k) segments += pending[i][k].path.segments.size();
+    if (segments >= kSegments || i + 1 - starts.back() >= kElements) {
+      starts.push_back(i + 1);
+      segments = 0;
+    }
+  }
+  if (starts.back() != pending.size()) starts.push_back(pending.size());
+  return starts;
+}
+
 }  // namespace
 
 std::string Drawing::Write(std::vector<Warning>* problems) const {
@@ -329,36 +349,38 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
 
   // Elements are made ready a batch at a time, every other batch by a second
   // thread, while this one splices the ready ones into the output in order.
-  constexpr std::size_t kBatch = 128;
-  std::vector<Prepared> mine(kBatch);
-  std::vector<Prepared> theirs(kBatch);
-  auto prepare = [&s, &pending](std::size_t from, std::vector<Prepared>& into) {
-    const std::size_t to = std::min(from + kBatch, pending.size());
-    for (std::size_t i = from; i < to; ++i) Prepare(s, pending[i], into[i - from]);
+  const std::vector<std::size_t> batches = Batches(pending);
+  const std::size_t count = batches.size() - 1;
+  std::vector<Prepared> mine;
+  std::vector<Prepared> theirs;
+  auto prepare = [&s, &pending, &batches](std::size_t batch, std::vector<Prepared>& into) {
+    const std::size_t from = batches[batch];
+    into.resize(batches[batch + 1] - from);
+    for (std::size_t i = from; i < batches[batch + 1]; ++i) Prepare(s, pending[i], into[i - from]);
   };
   std::optional<Entities> entities;
-  auto emit = [&](std::size_t from, std::vector<Prepared>& batch) {
-    const std::size_t to = std::min(from + kBatch, pending.size());
-    for (std::size_t i = from; i < to; ++i) {
-      Prepared& ready = batch[i - from];
-      if (problems && !ready.problems.empty()) {
+  auto emit = [&](std::size_t batch, std::vector<Prepared>& ready) {
+    const std::size_t from = batches[batch];
+    for (std::size_t i = from; i < batches[batch + 1]; ++i) {
+      Prepared& one = ready[i - from];
+      if (problems && !one.problems.empty()) {
         const Element& e = s.elements[pending[i].element];
         if (!entities) entities = s.entities;  // naming spends from a budget of its own
-        for (std::string& message : ready.problems)
+        for (std::string& message : one.problems)
           problems->push_back({Locate(e.where), Describe(e, original, &*entities), std::move(message)});
       }
-      if (!Emit(ready.edits, original, at, sink)) return false;
+      if (!Emit(one.edits, original, at, sink)) return false;
     }
     return true;
   };
-  SecondCore helper([&](std::size_t from) { prepare(from, theirs); }, pending.size() > kBatch);
-  for (std::size_t from = 0; from < pending.size(); from += 2 * kBatch) {
-    const std::size_t next = from + kBatch;
-    if (next < pending.size()) helper.Start(next);
-    prepare(from, mine);
-    const bool written = emit(from, mine);
-    if (next < pending.size()) helper.Finish();
-    if (!written || (next < pending.size() && !emit(next, theirs))) return false;
+  SecondCore helper([&](std::size_t batch) { prepare(batch, theirs); }, count > 1);
+  for (std::size_t batch = 0; batch < count; batch += 2) {
+    const bool other = batch + 1 < count;
+    if (other) helper.Start(batch + 1);
+    prepare(batch, mine);
+    const bool written = emit(batch, mine);
+    if (other) helper.Finish();
+    if (!written || (other && !emit(batch + 1, theirs))) return false;
   }
   return sink(original.substr(at));
 }

@@ -51,15 +51,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, InPlace, testing::ValuesIn(kCases), [](const tes
 });
 
 // A text longer than one block of the comparison, changed near both ends of
-// a block and at the very end.
+// a block and at the very end; read back in any order.
 TEST(InPlace, FindsChangesAcrossBlocks) {
   const std::string was(300, 'x');
   std::string text = was;
   for (std::size_t at : {0u, 63u, 64u, 130u, 299u}) text[at] = '\0';
+  std::string changed(300, '.');
+  for (std::size_t at : {0u, 63u, 64u, 130u, 299u}) changed[at] = 'x';
   OverwrittenBytes overwritten;
   overwritten.Record(text, was);
-  EXPECT_EQ(overwritten.At(text, 63), 'x');
-  EXPECT_EQ(overwritten.At(text, 62), 'x');
+  // Asked back and forth, and far ahead, as well as in order.
+  for (std::size_t at : {299u, 0u, 130u, 63u, 62u, 64u, 65u, 1u, 298u}) {
+    EXPECT_EQ(overwritten.At(text, at), 'x') << "at offset " << at;
+    EXPECT_EQ(text[at] == '\0', changed[at] == 'x') << "at offset " << at;
+  }
   overwritten.Restore(text);
   EXPECT_EQ(text, was);
 }
