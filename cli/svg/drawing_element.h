@@ -116,22 +116,6 @@ struct Drawing::Element {
   // points in document coordinates are not kept: mapping them again gives
   // the same bits, and a big drawing is then held once less.
   CompactSubpaths user;
-  // A <path> whose data holds no reference reads the same from its text in
-  // the file: once the art is filled, `user` is let go and the writer reads
-  // the text again (see Subpaths).
-  bool data_in_text = false;
-
-  // The subpaths as read, in the element's own coordinates.
-  std::vector<Subpath> Subpaths(std::string_view original) const {
-    if (!data_in_text) return user.Expand();
-    std::vector<Subpath> read;
-    ParseError error;
-    const Attribute* d = Find("d");
-    if (d == nullptr ||
-        !ParsePathData(original.substr(d->value_begin, d->value_end - d->value_begin), read, error))
-      read.clear();  // cannot happen: the same text read the same way before
-    return read;
-  }
 
   // A point as read, in document coordinates; `read` is user expanded.
   RealPoint AsRead(const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,

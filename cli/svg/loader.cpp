@@ -359,9 +359,6 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     ParseError parse_error;
     PathDataAhead::Parsed parsed;
     bool ok = false;
-    // To path data, tabs and line breaks are spaces already: data without a
-    // reference reads the same from the text as from the attribute's value.
-    e.data_in_text = std::string_view(d.value()).find('&') == std::string_view::npos;
     if (ahead_.Take(node.internal_object(), parsed) && parsed.attempted) {
       ok = parsed.ok;
       parse_error = std::move(parsed.error);

@@ -24,15 +24,14 @@ constexpr std::size_t kParseAheadFrom = 64 * 1024;
 
 // Each path's segments in document coordinates, from its element's as read:
 // a path node, or the members of a compound path node, take their element's
-// subpaths, expanded once per element. A path whose data the text holds
-// as read then lets its compact copy go.
-void FillPaths(ArtNode& node, std::vector<Drawing::Element>& elements) {
+// subpaths, expanded once per element.
+void FillPaths(ArtNode& node, const std::vector<Drawing::Element>& elements) {
   const bool element = node.element_index < elements.size();
   if (!element || (node.kind != ArtKind::kPath && node.kind != ArtKind::kCompoundPath)) {
     for (ArtNode& child : node.children) FillPaths(child, elements);
     return;
   }
-  Drawing::Element& e = elements[node.element_index];
+  const Drawing::Element& e = elements[node.element_index];
   const std::vector<Subpath> read = e.user.Expand();
   auto fill = [&](ArtNode& path) {
     if (path.kind != ArtKind::kPath || path.subpath_index >= read.size()) return;
@@ -47,7 +46,6 @@ void FillPaths(ArtNode& node, std::vector<Drawing::Element>& elements) {
   };
   if (node.kind == ArtKind::kPath) fill(node);
   for (ArtNode& member : node.children) fill(member);
-  if (e.data_in_text) e.user = CompactSubpaths();  // read again from the text when written
 }
 
 // One walk over every element before the art is read: every id, also of

@@ -245,8 +245,8 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
   if (p.element >= s.elements.size()) return;
   const Element& e = s.elements[p.element];
   const std::string_view original(s.original);
-  // Read here, one element at a time, so only a few are ever held whole.
-  const std::vector<Subpath> read = e.Subpaths(original);
+  // Expanded here, one element at a time, so only a few are ever held whole.
+  const std::vector<Subpath> read = e.user.Expand();
   const double magnitude = e.Magnitude(read);
   const float element_rounding = ElementRounding(magnitude);
   const double scale = e.Scale();
