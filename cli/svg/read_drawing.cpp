@@ -3,6 +3,8 @@
 // the file's bytes given back whole.
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -21,6 +23,8 @@ namespace {
 
 // Bytes of path data from which it is parsed ahead on a second thread.
 constexpr std::size_t kParseAheadFrom = 64 * 1024;
+// Bytes of file from which what parsing changed is found on a second thread.
+constexpr std::size_t kRecordAsideFrom = 1024 * 1024;
 
 // Each path's segments in document coordinates, from its element's as read:
 // a path node, or the members of a compound path node, take their element's
@@ -140,9 +144,21 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     bytes = std::move(copy);
     return fail(offset, std::string("the file is not well-formed XML: ") + result.description());
   }
+  // What parsing changed is found on a second thread while this one surveys
+  // the document; both only read the text.
   OverwrittenBytes overwritten;
-  overwritten.Record(text, copy);
-  std::string().swap(copy);
+  auto record = [&overwritten, &text, &copy] {
+    overwritten.Record(text, copy);
+    std::string().swap(copy);
+  };
+  std::future<void> recorded;
+  if (text.size() >= kRecordAsideFrom) {
+    try {
+      recorded = std::async(std::launch::async, record);
+    } catch (const std::system_error&) {
+      // No thread to be had: recorded below.
+    }
+  }
 
   pugi::xml_node root = document.document_element();
   for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
@@ -150,6 +166,8 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
   }
   std::vector<PathDataAhead::Text> texts;
   Survey(root, text.data(), state, texts);
+  if (recorded.valid()) recorded.get();
+  else record();
   // A second thread pays off only for a drawing of some size.
   std::size_t data = 0;
   for (const PathDataAhead::Text& t : texts) data += t.raw.size();
