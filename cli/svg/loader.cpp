@@ -296,7 +296,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
         } else if (ChildTransform(child, local, style, ctm, inner, where)) {
           ArtNode group;
           group.kind = ArtKind::kGroup;
-          group.element = std::string(local);
+          group.element = local;
           Name(child, group);
           group.where = where;
           group.element_index = kNoElement;
@@ -435,7 +435,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   const std::size_t subpaths = e.user.size();
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
   Name(node, art);
-  art.element = e.local_name;
+  art.element = local;
   art.where = e.where;
   art.element_index = index;
   art.left_out = left_out;
@@ -443,7 +443,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     for (std::size_t i = 0; i < subpaths; ++i) {
       ArtNode member;
       member.kind = ArtKind::kPath;
-      member.element = e.local_name;
+      member.element = local;
       member.where = e.where;
       member.element_index = index;
       member.subpath_index = static_cast<std::uint32_t>(i);
