@@ -99,9 +99,8 @@ struct Drawing::Element {
     std::size_t value_end;  // offset of the closing quote
   };
 
-  std::string local_name;
-  Location where;
-  std::size_t open = 0;  // offset of '<'
+  std::string_view local_name;  // in the drawing's text
+  std::size_t open = 0;         // offset of '<'
   std::size_t name_begin = 0;
   std::size_t name_end = 0;
   std::size_t insert_at = 0;  // just past the last attribute: where new ones go
@@ -163,6 +162,9 @@ struct Drawing::Element {
     }
     return std::max(own * scale, doc);
   }
+
+  // Where the element starts, for messages; lines are counted when one is made.
+  Location where() const { return {0, 0, open}; }
 
   const Attribute* Find(std::string_view name) const {
     for (const Attribute& a : attributes) {

@@ -346,8 +346,8 @@ void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
 void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
                       ArtNode& into, bool left_out) {
   Element e;
-  e.local_name = std::string(local);
-  e.where = Where(node);
+  e.local_name = local;
+  const Location where = Where(node);
 
   std::string message;
   std::vector<Subpath> read;  // when read here; the kept form is e.user
@@ -367,7 +367,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
       if (ok) e.user.Assign(read);
     }
     if (!ok) {
-      Warn(e.where, node,
+      Warn(where, node,
            "cannot read its path data: expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + " of the d attribute; left unchanged");
       return;
@@ -376,7 +376,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     AttributeLookup lookup = [&](std::string_view name) { return ShapeLength(node, name); };
     ShapeStatus status = ShapeToSubpaths(local, lookup, read, message);
     if (status == ShapeStatus::kError) {
-      Warn(e.where, node, "cannot read it as a path: " + message + "; left unchanged");
+      Warn(where, node, "cannot read it as a path: " + message + "; left unchanged");
       return;
     }
     e.user.Assign(read);
@@ -384,7 +384,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   if (e.user.size() == 0) return;  // draws nothing
 
   Affine m;
-  if (!ChildTransform(node, local, style, ctm, m, e.where)) return;
+  if (!ChildTransform(node, local, style, ctm, m, where)) return;
   if (!m.IsIdentity()) {
     auto same = [&m](const Affine& other) { return std::memcmp(&m, &other, sizeof(Affine)) == 0; };
     if (state_.transforms.empty() || !same(state_.transforms.back().forward))
@@ -416,13 +416,13 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     e.attributes.push_back(std::move(record));
   }
   if (!located) {
-    Warn(e.where, node, "cannot find its markup in the file; left unchanged");
+    Warn(where, node, "cannot find its markup in the file; left unchanged");
     return;
   }
   if (local != "path") MarkWhatReachesTheShape(node, e);
 
   if (e.transform != nullptr && !e.user.AllPoints([&m](RealPoint p) { return Finite(Map(m, p)); })) {
-    Warn(e.where, node, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
+    Warn(where, node, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
     return;
   }
 
@@ -436,7 +436,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
   Name(node, art);
   art.element = local;
-  art.where = e.where;
+  art.where = where;
   art.element_index = index;
   art.left_out = left_out;
   if (art.kind == ArtKind::kCompoundPath) {
@@ -444,7 +444,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
       ArtNode member;
       member.kind = ArtKind::kPath;
       member.element = local;
-      member.where = e.where;
+      member.where = where;
       member.element_index = index;
       member.subpath_index = static_cast<std::uint32_t>(i);
       member.left_out = left_out;

@@ -286,9 +286,10 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
       if (!message.empty()) out.problems.push_back(std::move(message));
       return;
     }
-    const std::string became = "became a <path> (its new shape is no <" + e.local_name + ">); ";
+    const std::string name(e.local_name);
+    const std::string became = "became a <path> (its new shape is no <" + name + ">); ";
     if (e.typed_by_stylesheet)
-      out.problems.push_back(became + "the stylesheet rules for " + e.local_name + " no longer reach it");
+      out.problems.push_back(became + "the stylesheet rules for " + name + " no longer reach it");
     if (e.geometry_animated) out.problems.push_back(became + "the animation of its geometry no longer applies");
   }
   if (!tag.empty()) TagEdit(e, tag, mine);
@@ -367,7 +368,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
         const Element& e = s.elements[pending[i].element];
         if (!entities) entities = s.entities;  // naming spends from a budget of its own
         for (std::string& message : one.problems)
-          problems->push_back({Locate(e.where), Describe(e, original, &*entities), std::move(message)});
+          problems->push_back({Locate(e.where()), Describe(e, original, &*entities), std::move(message)});
       }
       if (!Emit(one.edits, original, at, sink)) return false;
     }
