@@ -92,21 +92,35 @@ bool PathDataAhead::NextChunk() {
   std::unique_lock lock(mutex_);
   const std::size_t k = reading_;
   if (k >= chunks()) return false;
-  if (claimed_ <= k) {
-    // The second thread has not come to it: parse it here rather than wait.
-    claimed_ = k + 1;
-    reading_ = k + 1;
-    lock.unlock();
-    room_.notify_one();
-    taking_ = Parse(k, scratch_);
-  } else {
+  for (;;) {
+    if (done_[k]) {
+      taking_ = std::move(parsed_[k]);
+      break;
+    }
+    if (failure_) std::rethrow_exception(failure_);
+    if (claimed_ <= k) {
+      // The second thread has not come to it: parse it here rather than wait.
+      claimed_ = k + 1;
+      lock.unlock();
+      taking_ = Parse(k, scratch_);
+      lock.lock();
+      break;
+    }
+    if (claimed_ < chunks() && claimed_ < k + kMostAhead) {
+      // The second thread is parsing it: parse one further on meanwhile.
+      const std::size_t j = claimed_++;
+      lock.unlock();
+      Chunk chunk = Parse(j, scratch_);
+      lock.lock();
+      parsed_[j] = std::move(chunk);
+      done_[j] = true;
+      continue;
+    }
     ready_.wait(lock, [this, k] { return done_[k] || failure_; });
-    if (!done_[k]) std::rethrow_exception(failure_);
-    taking_ = std::move(parsed_[k]);
-    reading_ = k + 1;
-    lock.unlock();
-    room_.notify_one();
   }
+  reading_ = k + 1;
+  lock.unlock();
+  room_.notify_one();
   next_ = 0;
   return true;
 }

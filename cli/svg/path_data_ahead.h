@@ -7,8 +7,9 @@
 //
 // The texts are cut into chunks of some kilobytes, and either thread parses
 // a chunk, whichever comes to it first: the second thread runs ahead a few
-// chunks at most, and where it has fallen behind the reader parses the chunk
-// it needs itself instead of waiting. Parses are kept in the compact form
+// chunks at most; where it has fallen behind, the reader parses the chunk it
+// needs itself, and while it waits for one the second thread is parsing, it
+// parses one further on. Parses are kept in the compact form
 // the drawing keeps, and memory is freed by the thread that took it, so the
 // two threads never wait on each other's heap.
 #pragma once
