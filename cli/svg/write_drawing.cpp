@@ -374,14 +374,24 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     }
     return true;
   };
+  // The second thread makes the odd batches ready into `theirs`; the one it
+  // finished waits in `ready` while this thread splices it and the second
+  // thread is already on its next.
+  std::vector<Prepared> ready;
   SecondCore helper([&](std::size_t batch) { prepare(batch, theirs); }, count > 1);
+  if (count > 1) helper.Start(1);
   for (std::size_t batch = 0; batch < count; batch += 2) {
-    const bool other = batch + 1 < count;
-    if (other) helper.Start(batch + 1);
     prepare(batch, mine);
     const bool written = emit(batch, mine);
-    if (other) helper.Finish();
-    if (!written || (other && !emit(batch + 1, theirs))) return false;
+    if (batch + 1 >= count) {
+      if (!written) return false;
+      break;
+    }
+    helper.Finish();
+    std::swap(theirs, ready);
+    if (!written) return false;
+    if (batch + 3 < count) helper.Start(batch + 3);
+    if (!emit(batch + 1, ready)) return false;
   }
   return sink(original.substr(at));
 }
