@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -104,7 +105,7 @@ struct Drawing::Element {
   std::size_t name_begin = 0;
   std::size_t name_end = 0;
   std::size_t insert_at = 0;  // just past the last attribute: where new ones go
-  std::vector<Attribute> attributes;
+  std::span<const Attribute> attributes;  // in the drawing's list of them (State::attributes)
   // A shape that a stylesheet rule reaches by its element name, or whose
   // geometry an animation changes: turned into a <path>, it loses these.
   bool typed_by_stylesheet = false;
@@ -195,6 +196,9 @@ struct Drawing::Animation {
 struct Drawing::State {
   std::string original;
   std::vector<Element> elements;
+  // The attributes of every element, in one list: room is made for them all
+  // before the walk, so that the elements' views of it stay in place.
+  std::vector<Element::Attribute> attributes;
   std::deque<ElementTransform> transforms;  // a deque keeps each in place for the elements
   ArtNode root;
   std::vector<Warning> warnings;

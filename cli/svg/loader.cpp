@@ -401,6 +401,8 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   e.name_begin = name_begin;
   e.name_end = name_begin + std::strlen(node.name());
   e.insert_at = e.name_end;
+  std::vector<Element::Attribute>& attributes = state_.attributes;
+  const std::size_t first = attributes.size();
   for (pugi::xml_attribute a : node.attributes()) {
     Element::Attribute record;
     std::size_t value_begin = 0;
@@ -411,24 +413,28 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     record.value_end = value_begin + std::strlen(a.value());
     char quote = record.value_end < size_ ? Original(record.value_end) : 0;
     located = (quote == '"' || quote == '\'') && record.value_begin > 0 && Original(record.value_begin - 1) == quote;
+    // The survey made room for every attribute; the list must never move.
+    located = located && attributes.size() < attributes.capacity();
     if (!located) break;
     e.insert_at = record.value_end + 1;
-    e.attributes.push_back(std::move(record));
+    attributes.push_back(record);
   }
+  e.attributes = {attributes.data() + first, attributes.size() - first};
   if (!located) {
+    attributes.resize(first);
     Warn(where, node, "cannot find its markup in the file; left unchanged");
     return;
   }
   if (local != "path") MarkWhatReachesTheShape(node, e);
 
   if (e.transform != nullptr && !e.user.AllPoints([&m](RealPoint p) { return Finite(Map(m, p)); })) {
+    attributes.resize(first);
     Warn(where, node, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
     return;
   }
 
-  // The paths' segments in document coordinates are filled in once the
-  // parser's copy of the file is gone (see FillPaths): a big drawing then
-  // never has the file twice and its segments twice in memory at once.
+  // The paths' segments in document coordinates are filled in after the
+  // walk, all elements at once (see FillPaths).
 
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;

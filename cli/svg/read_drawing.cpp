@@ -96,11 +96,15 @@ void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements) {
 // <path>, in the order of the file, to be parsed ahead.
 void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std::vector<PathDataAhead::Text>& texts) {
   std::size_t paths = 0;
+  std::size_t attributes = 0;
   pugi::xml_node node = root;
   while (node) {
     if (node.type() == pugi::node_element) {
       const std::string_view name = LocalName(node.name());
-      paths += name == "path" || IsShape(name) ? 1 : 0;
+      if (name == "path" || IsShape(name)) {
+        ++paths;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
+      }
       if (name == "path") {
         if (pugi::xml_attribute d = node.attribute("d")) texts.push_back({node.internal_object(), d.value()});
       }
@@ -138,6 +142,7 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std:
   }
   std::sort(state.ids.begin(), state.ids.end());
   state.elements.reserve(paths);
+  state.attributes.reserve(attributes);
 }
 
 }  // namespace
