@@ -20,9 +20,10 @@
 // other attributes; a tag becomes the attribute data-tidyline-axis. An
 // element none of whose points moved keeps its bytes.
 //
-// No XML library rewrites the file: pugixml parses a copy in place, only to
-// find where each element's name and attribute values lie, and the writer
-// copies the original bytes with just those ranges replaced. Quotes, spacing,
+// No XML library rewrites the file: pugixml parses its text in place, only
+// to find where each element's name and attribute values lie (the bytes it
+// overwrites are given back once the walk is done, see svg/in_place.h), and
+// the writer copies the original bytes with just those ranges replaced. Quotes, spacing,
 // entity references, CDATA, the DOCTYPE and line endings are never
 // normalised. Refused are UTF-16/32 text and entities that expand past a
 // bound (see Entities).
