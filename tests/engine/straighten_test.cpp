@@ -113,17 +113,36 @@ TEST_F(StraightenTest, SectorBoundariesBelongToTheHigherSector) {
   }
 }
 
-TEST(OctantTest, SectorsOfFortyFiveDegreesCentredOnTheAxes) {
+TEST(SnapAxisTest, SectorsOfFortyFiveDegreesCentredOnTheAxes) {
+  using tidyline::SnapAxis;
+  using tidyline::SnapAxisOf;
+  constexpr SnapAxis h = SnapAxis::kHorizontal, v = SnapAxis::kVertical, none = SnapAxis::kNone;
   const struct {
     float degrees;
-    int octant;
-  } cases[] = {{0.0f, 0},   {22.499998f, 0}, {22.5f, 1},  {67.49999f, 1},  {67.5f, 2}, {180.0f, 4},
-               {270.0f, 6}, {337.49997f, 7}, {337.5f, 8}, {359.99997f, 8}, {360.0f, 8},
-               // What a misbehaving host might answer: no sector, and no
-               // out-of-range conversion to int on the way.
-               {-67.4f, 0}, {-67.5f, -1}, {382.4f, 8}, {382.5f, -1}, {1e20f, -1}, {-1e20f, -1},
-               {std::numeric_limits<float>::infinity(), -1}, {std::numeric_limits<float>::quiet_NaN(), -1}};
-  for (const auto& c : cases) EXPECT_EQ(tidyline::Octant(c.degrees), c.octant) << c.degrees;
+    SnapAxis axis;
+  } cases[] = {{0.0f, h},   {22.499998f, h}, {22.5f, none},  {67.49999f, none}, {67.5f, v}, {180.0f, h},
+               {270.0f, v}, {337.49997f, none}, {337.5f, h}, {359.99997f, h},   {360.0f, h},
+               // What a misbehaving host might answer: no axis, and no
+               // out-of-range conversion on the way.
+               {-67.4f, h}, {-67.49999f, h}, {-67.5f, none}, {382.4f, h}, {382.5f, none}, {1e20f, none}, {-1e20f, none},
+               {std::numeric_limits<float>::infinity(), none}, {-std::numeric_limits<float>::infinity(), none},
+               {std::numeric_limits<float>::quiet_NaN(), none}};
+  for (const auto& c : cases) EXPECT_EQ(SnapAxisOf(c.degrees), c.axis) << c.degrees;
+
+  // Each boundary belongs to the sector above it, the float just below to the one beneath.
+  const struct {
+    float boundary;
+    SnapAxis below, above;
+  } boundaries[] = {{22.5f, h, none},    {67.5f, none, v},  {112.5f, v, none}, {157.5f, none, h},
+                    {202.5f, h, none},   {247.5f, none, v}, {292.5f, v, none}, {337.5f, none, h},
+                    {382.5f, h, none}};
+  for (const auto& b : boundaries) {
+    const float justBelow = std::nextafter(b.boundary, -std::numeric_limits<float>::infinity());
+    const float justAbove = std::nextafter(b.boundary, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(SnapAxisOf(justBelow), b.below) << justBelow;
+    EXPECT_EQ(SnapAxisOf(b.boundary), b.above) << b.boundary;
+    EXPECT_EQ(SnapAxisOf(justAbove), b.above) << justAbove;
+  }
 }
 
 // Indices passed to the reads and writes of the pass, from the call log.
