@@ -58,8 +58,12 @@ SnapAxis SnapAxisOf(float degrees) {
   return SnapAxis::kNone;  // beyond, or NaN, which fails every compare
 }
 
-tl::ResultCode StraightenPath(tl::ArtHandle path, std::int16_t count, std::int32_t closed, bool snap) {
-  if (count < 1) return tl::kNoError;
+namespace {
+
+// The pass over one path; with kSnap false it only collapses, and keeps
+// nothing for the pairs' directions.
+template <bool kSnap>
+tl::ResultCode StraightenPathAs(tl::ArtHandle path, std::int16_t count, std::int32_t closed) {
   const tl::PathSuite* paths = Path();
   const tl::RealMathSuite* math = RealMath();
   // The two records take turns as the previous and the current one.
@@ -68,36 +72,48 @@ tl::ResultCode StraightenPath(tl::ArtHandle path, std::int16_t count, std::int32
   tl::SegmentRecord* current = &records[1];
   // A closed path starts with its closing pair (last, first); an open one
   // has no such pair and starts at its first anchor.
-  tl::ResultCode result = paths->GetSegments(path, closed ? count - 1 : 0, 1, previous);
+  int predecessor = closed ? count - 1 : 0;
+  tl::ResultCode result = paths->GetSegments(path, static_cast<std::int16_t>(predecessor), 1, previous);
   if (result != tl::kNoError) return result;
   tl::RealPoint previousPoint = previous->anchor;
+  Collapse(*previous, previousPoint);
   // A damaged document may hold infinite or NaN coordinates; a pair with such
   // an anchor has no direction and no midpoint worth moving to, so it is left
   // alone. Each anchor is tested once, when it is read: snapping moves a
   // finite anchor only to the midpoint of two finite ones, which is finite.
-  bool previousFinite = snap && IsFinite(previousPoint);
+  bool previousFinite = kSnap && IsFinite(previousPoint);
 
   for (int t = closed ? 0 : 1; t < count; ++t) {
     result = paths->GetSegments(path, static_cast<std::int16_t>(t), 1, current);
     if (result != tl::kNoError) return result;
     tl::RealPoint currentPoint = current->anchor;
-    const bool currentFinite = snap && IsFinite(currentPoint);
-    if (snap && !math->EqualPoints(&previousPoint, &currentPoint) && previousFinite && currentFinite)
-      SnapPair(math, previousPoint, currentPoint);
+    const bool currentFinite = kSnap && IsFinite(currentPoint);
+    if constexpr (kSnap) {
+      if (!math->EqualPoints(&previousPoint, &currentPoint) && previousFinite && currentFinite)
+        SnapPair(math, previousPoint, currentPoint);
+    }
 
     Collapse(*current, currentPoint);
     result = paths->SetSegments(path, static_cast<std::int16_t>(t), 1, current);
     if (result != tl::kNoError) return result;
-    Collapse(*previous, previousPoint);
-    const int predecessor = t == 0 ? count - 1 : t - 1;
+    // Collapsed when it was read; snapping may have moved its anchor since.
+    if constexpr (kSnap) Collapse(*previous, previousPoint);
     result = paths->SetSegments(path, static_cast<std::int16_t>(predecessor), 1, previous);
     if (result != tl::kNoError) return result;
 
+    predecessor = t;
     previousPoint = currentPoint;
     previousFinite = currentFinite;
     std::swap(previous, current);
   }
   return tl::kNoError;
+}
+
+}  // namespace
+
+tl::ResultCode StraightenPath(tl::ArtHandle path, std::int16_t count, std::int32_t closed, bool snap) {
+  if (count < 1) return tl::kNoError;
+  return snap ? StraightenPathAs<true>(path, count, closed) : StraightenPathAs<false>(path, count, closed);
 }
 
 }  // namespace tidyline

@@ -169,24 +169,29 @@ PathTraffic TrafficOf() {
 
 TEST_F(StraightenTest, ClosedPassReadsEachSegmentOnceMoreThanOpenAndWritesEachTwice) {
   const std::vector<tl::RealPoint> pentagon{{0, 0}, {10, 1}, {12, 9}, {5, 14}, {-2, 8}};
-  tl::ArtHandle path = MakePath(pentagon, true);
-  host::SwitchInstrumentsOn();
-  ASSERT_EQ(Straighten(path), tl::kNoError);
-  PathTraffic traffic = TrafficOf();
-  EXPECT_TRUE(traffic.oneRecordPerCall);
-  EXPECT_EQ(traffic.reads, (std::vector<int>{4, 0, 1, 2, 3, 4}));               // n + 1 reads
-  EXPECT_EQ(traffic.writes, (std::vector<int>{0, 4, 1, 0, 2, 1, 3, 2, 4, 3}));  // 2n, current first
-  EXPECT_LE(host::CallCount(host::Suite::kRealMath, 19), 5);                    // one angle per pair at most
+  for (const bool snap : {true, false}) {
+    SCOPED_TRACE(snap ? "snapping" : "collapsing only");
+    host::ResetInstruments();
+    host::ResetDocument();
+    tl::ArtHandle path = MakePath(pentagon, true);
+    host::SwitchInstrumentsOn();
+    ASSERT_EQ(Straighten(path, snap), tl::kNoError);
+    PathTraffic traffic = TrafficOf();
+    EXPECT_TRUE(traffic.oneRecordPerCall);
+    EXPECT_EQ(traffic.reads, (std::vector<int>{4, 0, 1, 2, 3, 4}));               // n + 1 reads
+    EXPECT_EQ(traffic.writes, (std::vector<int>{0, 4, 1, 0, 2, 1, 3, 2, 4, 3}));  // 2n, current first
+    EXPECT_LE(host::CallCount(host::Suite::kRealMath, 19), snap ? 5 : 0);         // one angle per pair at most
 
-  host::ResetInstruments();
-  host::ResetDocument();
-  path = MakePath(pentagon, false);
-  host::SwitchInstrumentsOn();
-  ASSERT_EQ(Straighten(path), tl::kNoError);
-  traffic = TrafficOf();
-  EXPECT_TRUE(traffic.oneRecordPerCall);
-  EXPECT_EQ(traffic.reads, (std::vector<int>{0, 1, 2, 3, 4}));            // n reads
-  EXPECT_EQ(traffic.writes, (std::vector<int>{1, 0, 2, 1, 3, 2, 4, 3}));  // 2(n - 1)
+    host::ResetInstruments();
+    host::ResetDocument();
+    path = MakePath(pentagon, false);
+    host::SwitchInstrumentsOn();
+    ASSERT_EQ(Straighten(path, snap), tl::kNoError);
+    traffic = TrafficOf();
+    EXPECT_TRUE(traffic.oneRecordPerCall);
+    EXPECT_EQ(traffic.reads, (std::vector<int>{0, 1, 2, 3, 4}));            // n reads
+    EXPECT_EQ(traffic.writes, (std::vector<int>{1, 0, 2, 1, 3, 2, 4, 3}));  // 2(n - 1)
+  }
 }
 
 TEST_F(StraightenTest, HostErrorEndsThePassWithItsCodeAndKeepsWhatWasWritten) {
