@@ -112,6 +112,15 @@ void AddPathOneByOne(Extent& extent, const tl::ArtObject& path) {
   }
 }
 
+// The curve from `from` to `to`, one of whose direction points lies outside
+// the box of its path's anchors: kept apart from the loop over the curves,
+// which seldom comes here.
+[[gnu::noinline]] void AddCurveBeyondAnchors(Extent& extent, const tl::SegmentRecord& from,
+                                             const tl::SegmentRecord& to) {
+  if (Holds(extent, from.out) & Holds(extent, to.in)) return;
+  AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
+}
+
 // The same extent, faster when every anchor is finite (nearly always): the
 // box of the anchors is taken in floats, whose minima and maxima are exact,
 // and a curve whose two direction points lie inside that box, and so inside
@@ -146,11 +155,12 @@ void AddPath(Extent& extent, const tl::ArtObject& path) {
     if (std::min(from.out.x, to.in.x) >= x1 && std::max(from.out.x, to.in.x) <= x2 &&
         std::min(from.out.y, to.in.y) >= y1 && std::max(from.out.y, to.in.y) <= y2) [[likely]]
       return;
-    if (Holds(extent, from.out) & Holds(extent, to.in)) return;
-    AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
+    AddCurveBeyondAnchors(extent, from, to);
   };
-  for (std::size_t k = 0; k + 1 < n; ++k) step(segments[k], segments[k + 1]);
-  if (path.closed) step(segments[n - 1], segments[0]);
+  const tl::SegmentRecord* const first = segments.data();
+  const tl::SegmentRecord* const last = first + (n - 1);
+  for (const tl::SegmentRecord* from = first; from != last; ++from) step(from[0], from[1]);
+  if (path.closed) step(*last, *first);
 }
 
 }  // namespace

@@ -118,8 +118,9 @@ TIDYLINE_POINT_SIZED_LOADS [[gnu::noinline]] tl::ResultCode WriteSegments(tl::Ar
 // records, a bad argument, the instruments on) takes the full way above,
 // which answers the codes.
 inline bool IsOneRecordOfLastPath(tl::ArtHandle art, std::int16_t first, std::int16_t count, const void* records) {
-  if (gInstrumented || count != 1 || records == nullptr) return false;
-  const tl::ArtObject* path = detail::gLastFoundPath;  // never null
+  if (count != 1 || records == nullptr) return false;
+  // Never null, and while the instruments are on no path at all.
+  const tl::ArtObject* path = detail::gLastFoundPath;
   if (art != path) return false;
   // In bytes, which spares a division by the record's size. A negative
   // index, widened with its sign, lands far beyond any path's bytes.
