@@ -170,7 +170,7 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
 
     PathReport line;
     line.id = path.owner->id;
-    line.element = path.owner->element;
+    line.element = std::string(path.owner->element);
     line.line = path.owner->where.line;
     line.column = path.owner->where.column;
     if (path.owner != path.node) line.subpath = path.node->subpath_index + 1;

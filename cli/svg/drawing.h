@@ -80,19 +80,15 @@ struct LoadError {
   std::string message;
 };
 
-enum class ArtKind { kGroup, kPath, kCompoundPath };
+enum class ArtKind : std::uint8_t { kGroup, kPath, kCompoundPath };
 
 /// One art object. The binder reads `kind`, `selected`, `path` and
 /// `children`; after the run it stores each path's segments back into `path`
-/// and the run's tag text into `axis_tag`.
+/// and the run's tag text into `axis_tag`. A drawing holds one per element
+/// it reads as art, so the record is kept small.
 struct ArtNode {
-  ArtKind kind = ArtKind::kGroup;
-  bool selected = false;
-  // Hidden (display:none here or above) or in a locked layer: Select All
-  // leaves it out, a selection by id still reaches it.
-  bool left_out = false;
-  std::string id;       // the element's id; empty for a compound path's members
-  std::string element;  // element name: "svg", "g", "path", "rect", ...
+  std::string id;            // the element's id; empty for a compound path's members
+  std::string_view element;  // element name: "svg", "g", "path", "rect", ...; in the drawing's text
   Location where;
   std::vector<std::string> classes;  // the words of its class attribute
   std::string layer;                 // a layer group's label (inkscape:label); empty for other nodes
@@ -108,6 +104,12 @@ struct ArtNode {
   // Link to the element this node came from; the binder leaves these alone.
   std::uint32_t element_index = 0;
   std::uint32_t subpath_index = 0;
+
+  ArtKind kind = ArtKind::kGroup;
+  bool selected = false;
+  // Hidden (display:none here or above) or in a locked layer: Select All
+  // leaves it out, a selection by id still reaches it.
+  bool left_out = false;
 };
 
 /// Outcome of a selection by id.

@@ -99,9 +99,8 @@ struct Drawing::Element {
     std::size_t value_end;  // offset of the closing quote
   };
 
-  std::string local_name;
-  Location where;
-  std::size_t open = 0;  // offset of '<'
+  std::string_view local_name;  // in the drawing's text
+  std::size_t open = 0;         // offset of '<'
   std::size_t name_begin = 0;
   std::size_t name_end = 0;
   std::size_t insert_at = 0;  // just past the last attribute: where new ones go
@@ -125,15 +124,21 @@ struct Drawing::Element {
   }
 
   // True when `doc` holds the points of subpath `sub` as read, each unmoved
-  // but for `rounding`.
+  // but for `rounding`. A direction point on its anchor as read is that
+  // anchor, mapped once.
   bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc, Rounding rounding) const {
     const Subpath& was = read[sub];
     if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
     for (std::size_t i = 0; i < doc.segments.size(); ++i) {
       const SegmentRecord& s = doc.segments[i];
-      if (!Unmoved(s.anchor, AsRead(read, sub, i, &SegmentRecord::anchor), rounding) ||
-          !Unmoved(s.in, AsRead(read, sub, i, &SegmentRecord::in), rounding) ||
-          !Unmoved(s.out, AsRead(read, sub, i, &SegmentRecord::out), rounding))
+      const SegmentRecord& r = was.segments[i];
+      const RealPoint anchor = transform == nullptr ? r.anchor : Map(transform->forward, r.anchor);
+      auto as_read = [&](RealPoint p) {
+        if (transform == nullptr) return p;
+        return SameBits(p, r.anchor) ? anchor : Map(transform->forward, p);
+      };
+      if (!Unmoved(s.anchor, anchor, rounding) || !Unmoved(s.in, as_read(r.in), rounding) ||
+          !Unmoved(s.out, as_read(r.out), rounding))
         return false;
     }
     return true;
@@ -147,22 +152,29 @@ struct Drawing::Element {
   }
 
   // The largest magnitude among the points as read, in the document and in
-  // the element's own space scaled to the document (ElementRounding).
+  // the element's own space scaled to the document (ElementRounding). A
+  // direction point on its anchor adds nothing to it.
   double Magnitude(const std::vector<Subpath>& read) const {
     const double scale = Scale();
     double own = 0, doc = 0;
+    auto add = [&](RealPoint p) {
+      own = std::max({own, static_cast<double>(std::fabs(p.x)), static_cast<double>(std::fabs(p.y))});
+      if (transform == nullptr) return;
+      const Point2 q = transform->forward.Apply({p.x, p.y});
+      doc = std::max({doc, std::fabs(q.x), std::fabs(q.y)});
+    };
     for (const Subpath& sub : read) {
       for (const SegmentRecord& s : sub.segments) {
-        for (const RealPoint& p : {s.anchor, s.in, s.out}) {
-          own = std::max({own, static_cast<double>(std::fabs(p.x)), static_cast<double>(std::fabs(p.y))});
-          if (transform == nullptr) continue;
-          const Point2 q = transform->forward.Apply({p.x, p.y});
-          doc = std::max({doc, std::fabs(q.x), std::fabs(q.y)});
-        }
+        add(s.anchor);
+        if (!SameBits(s.in, s.anchor)) add(s.in);
+        if (!SameBits(s.out, s.anchor)) add(s.out);
       }
     }
     return std::max(own * scale, doc);
   }
+
+  // Where the element starts, for messages; lines are counted when one is made.
+  Location where() const { return {0, 0, open}; }
 
   const Attribute* Find(std::string_view name) const {
     for (const Attribute& a : attributes) {

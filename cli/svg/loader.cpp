@@ -122,10 +122,10 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   Affine ctm;
   std::string style_text;
   const StyleProperties style = Style(root, style_text);
-  if (!OwnTransform(root, "svg", style, ctm, Describe(root), node.where, "the drawing is left unchanged")) return true;
+  if (!OwnTransform(root, "svg", style, ctm, node.where, "the drawing is left unchanged")) return true;
   RootViewport(root, ctm);
   if (!ctm.Inverse()) {
-    Warn(node.where, Describe(root), "its transform is singular; the drawing is left unchanged");
+    Warn(node.where, root, "its transform is singular; the drawing is left unchanged");
     return true;
   }
   Walk(root, ctm, node, 0, false);
@@ -189,12 +189,12 @@ bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
 // warning, where it cannot be read or where CSS places the element
 // otherwise than its attributes say.
 bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
-                          const std::string& description, Location where, std::string_view consequence) {
+                          Location where, std::string_view consequence) {
   ParseError parse_error;
   std::optional<std::string> transform;
   if (style.transform) {
     if (!ParseCssTransform(*style.transform, own, parse_error)) {
-      Warn(where, description,
+      Warn(where, node,
            "cannot read the transform of its style (expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + "); " + std::string(consequence));
       return false;
@@ -202,7 +202,7 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
   } else {
     transform = Attribute(node, "transform");
     if (transform && !ParseTransform(*transform, own, parse_error)) {
-      Warn(where, description,
+      Warn(where, node,
            "cannot read its transform (expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + "); " + std::string(consequence));
       return false;
@@ -214,12 +214,12 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
     if (!origin && (origin_attribute = Attribute(node, "transform-origin"))) origin = *origin_attribute;
     if (!box && (box_attribute = Attribute(node, "transform-box"))) box = *box_attribute;
     if (origin && !TransformOriginAtZero(*origin)) {
-      Warn(where, description,
+      Warn(where, node,
            "its transform-origin moves the centre of its transform, which is not read; " + std::string(consequence));
       return false;
     }
     if (box && *box != "view-box") {
-      Warn(where, description,
+      Warn(where, node,
            "its transform-box moves the centre of its transform, which is not read; " + std::string(consequence));
       return false;
     }
@@ -234,12 +234,12 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
                          [&](const CompoundSelector& subject) { return MayMatch(subject, local, id, classes); });
     };
     if (reached(sheet.transforming)) {
-      Warn(where, description,
+      Warn(where, node,
            "a stylesheet rule may set its transform, which is not read; " + std::string(consequence));
       return false;
     }
     if (centred && reached(sheet.centring)) {
-      Warn(where, description,
+      Warn(where, node,
            "a stylesheet rule may move the centre of its transform, which is not read; " + std::string(consequence));
       return false;
     }
@@ -248,21 +248,21 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
 }
 
 bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style,
-                            const Affine& ctm, Affine& out, const std::string& description, Location where) {
+                            const Affine& ctm, Affine& out, Location where) {
   Affine own;
-  if (!OwnTransform(node, local, style, own, description, where, "left unchanged")) return false;
+  if (!OwnTransform(node, local, style, own, where, "left unchanged")) return false;
   out = ctm.Then(own);
   if (local == "svg") {
     Affine viewport;
     std::string message;
     if (!Viewport(node, viewport, message)) {
-      Warn(where, description, message + "; left unchanged");
+      Warn(where, node, message + "; left unchanged");
       return false;
     }
     out = out.Then(viewport);
   }
   if (!out.Inverse()) {
-    Warn(where, description,
+    Warn(where, node,
          "its transform is singular (it flattens the drawing onto a line), so changes could not be mapped "
          "back; left unchanged");
     return false;
@@ -288,16 +288,15 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
       // What a host's Select All leaves out: hidden content and locked layers.
       const bool skipped = left_out || Hidden(child, style) || Locked(child);
       if (IsContainer(local)) {
-        std::string description = Describe(child);
         Location where = Where(child);
         Affine inner;
         const std::optional<std::array<double, 2>> outer_viewport = viewport_;
         if (depth >= kMaxDepth) {
-          Warn(where, description, "groups are nested too deeply; left unchanged");
-        } else if (ChildTransform(child, local, style, ctm, inner, description, where)) {
+          Warn(where, child, "groups are nested too deeply; left unchanged");
+        } else if (ChildTransform(child, local, style, ctm, inner, where)) {
           ArtNode group;
           group.kind = ArtKind::kGroup;
-          group.element = std::string(local);
+          group.element = local;
           Name(child, group);
           group.where = where;
           group.element_index = kNoElement;
@@ -347,9 +346,8 @@ void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
 void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
                       ArtNode& into, bool left_out) {
   Element e;
-  e.local_name = std::string(local);
-  const std::string description = Describe(node);
-  e.where = Where(node);
+  e.local_name = local;
+  const Location where = Where(node);
 
   std::string message;
   std::vector<Subpath> read;  // when read here; the kept form is e.user
@@ -369,7 +367,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
       if (ok) e.user.Assign(read);
     }
     if (!ok) {
-      Warn(e.where, description,
+      Warn(where, node,
            "cannot read its path data: expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + " of the d attribute; left unchanged");
       return;
@@ -378,7 +376,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     AttributeLookup lookup = [&](std::string_view name) { return ShapeLength(node, name); };
     ShapeStatus status = ShapeToSubpaths(local, lookup, read, message);
     if (status == ShapeStatus::kError) {
-      Warn(e.where, description, "cannot read it as a path: " + message + "; left unchanged");
+      Warn(where, node, "cannot read it as a path: " + message + "; left unchanged");
       return;
     }
     e.user.Assign(read);
@@ -386,7 +384,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   if (e.user.size() == 0) return;  // draws nothing
 
   Affine m;
-  if (!ChildTransform(node, local, style, ctm, m, description, e.where)) return;
+  if (!ChildTransform(node, local, style, ctm, m, where)) return;
   if (!m.IsIdentity()) {
     auto same = [&m](const Affine& other) { return std::memcmp(&m, &other, sizeof(Affine)) == 0; };
     if (state_.transforms.empty() || !same(state_.transforms.back().forward))
@@ -418,13 +416,13 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     e.attributes.push_back(std::move(record));
   }
   if (!located) {
-    Warn(e.where, description, "cannot find its markup in the file; left unchanged");
+    Warn(where, node, "cannot find its markup in the file; left unchanged");
     return;
   }
   if (local != "path") MarkWhatReachesTheShape(node, e);
 
   if (e.transform != nullptr && !e.user.AllPoints([&m](RealPoint p) { return Finite(Map(m, p)); })) {
-    Warn(e.where, description, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
+    Warn(where, node, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
     return;
   }
 
@@ -437,16 +435,16 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   const std::size_t subpaths = e.user.size();
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
   Name(node, art);
-  art.element = e.local_name;
-  art.where = e.where;
+  art.element = local;
+  art.where = where;
   art.element_index = index;
   art.left_out = left_out;
   if (art.kind == ArtKind::kCompoundPath) {
     for (std::size_t i = 0; i < subpaths; ++i) {
       ArtNode member;
       member.kind = ArtKind::kPath;
-      member.element = e.local_name;
-      member.where = e.where;
+      member.element = local;
+      member.where = where;
       member.element_index = index;
       member.subpath_index = static_cast<std::uint32_t>(i);
       member.left_out = left_out;

@@ -46,9 +46,9 @@ class Loader {
   void ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
                 ArtNode& into, bool left_out);
   bool OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
-                    const std::string& description, Location where, std::string_view consequence);
+                    Location where, std::string_view consequence);
   bool ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
-                      Affine& out, const std::string& description, Location where);
+                      Affine& out, Location where);
 
   // The style attribute's declarations, read once per element; `storage`
   // holds its text where it had to be decoded.
@@ -103,8 +103,9 @@ class Loader {
     }
     return text + ">";
   }
-  void Warn(Location where, std::string element, std::string message) {
-    state_.warnings.push_back({where, std::move(element), std::move(message)});
+  // The element is named only here: most elements are never warned about.
+  void Warn(Location where, pugi::xml_node element, std::string message) {
+    state_.warnings.push_back({where, Describe(element), std::move(message)});
   }
   bool IsSvg(pugi::xml_node node) const;
   void PushNamespaces(pugi::xml_node node);

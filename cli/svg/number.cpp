@@ -54,20 +54,27 @@ long Magnitude(const char* first, const char* last) {
 }  // namespace
 
 NumberScan ScanFloat(const char* first, const char* last, float& value) {
+  // The digits are gathered into a whole number as they are scanned, for the
+  // short decimals below; a longer number wraps it around, unused.
   const char* p = first;
   bool negative = false;
   if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
   const char* digits = p;
-  p = SkipDigits(p, last);
+  std::uint32_t whole = 0;
+  for (; p != last && IsDigit(*p); ++p) whole = whole * 10 + static_cast<std::uint32_t>(*p - '0');
   const char* integer_end = p;
   const char* fraction = p;
   bool any = p != digits;
   if (p != last && *p == '.') {
     fraction = p + 1;
-    const char* after = SkipDigits(fraction, last);
+    const char* after = fraction;
+    std::uint32_t with_fraction = whole;
+    for (; after != last && IsDigit(*after); ++after)
+      with_fraction = with_fraction * 10 + static_cast<std::uint32_t>(*after - '0');
     if (after != fraction || any) {
       any = true;
       p = after;
+      whole = with_fraction;
     }
   }
   if (!any) return {first, NumberStatus::kMissing};
@@ -88,9 +95,6 @@ NumberScan ScanFloat(const char* first, const char* last, float& value) {
   const std::size_t fraction_digits = p > fraction ? static_cast<std::size_t>(p - fraction) : 0;
   if (!exponent && static_cast<std::size_t>(integer_end - digits) + fraction_digits <= 7) {
     static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
-    std::uint32_t whole = 0;
-    for (const char* d = digits; d != integer_end; ++d) whole = whole * 10 + static_cast<std::uint32_t>(*d - '0');
-    for (const char* d = fraction; d < p; ++d) whole = whole * 10 + static_cast<std::uint32_t>(*d - '0');
     const float magnitude = static_cast<float>(whole) / kPowersOfTen[fraction_digits];
     value = negative ? -magnitude : magnitude;
     return {p, NumberStatus::kOk};

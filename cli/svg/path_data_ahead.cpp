@@ -1,31 +1,36 @@
 #include "svg/path_data_ahead.h"
 
-#include <string>
 #include <system_error>
 #include <utility>
-
 
 namespace tl::svg {
 namespace {
 
-// A chunk holds the parses of this many bytes of text; at most this many
-// chunks wait for the reader: enough to keep both threads busy, little enough
-// that a big drawing's paths are never all held at once.
+// A chunk holds the parses of this many bytes of text; the second thread runs
+// at most this many chunks ahead of the reader: enough to keep both threads
+// busy, little enough that a big drawing's paths are never all held at once.
 constexpr std::size_t kChunkBytes = 32 * 1024;
-constexpr std::size_t kMostChunks = 4;
+constexpr std::size_t kMostAhead = 4;
 
 }  // namespace
 
 PathDataAhead::PathDataAhead(std::vector<Text> texts) : texts_(std::move(texts)) {
-  if (texts_.empty()) {
-    done_ = true;
-    return;
+  starts_.push_back(0);
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < texts_.size(); ++i) {
+    bytes += texts_[i].raw.size();
+    if (bytes >= kChunkBytes || i + 1 == texts_.size()) {
+      starts_.push_back(i + 1);
+      bytes = 0;
+    }
   }
+  parsed_.resize(chunks());
+  done_.resize(chunks());
+  if (chunks() < 2) return;  // the reader parses what there is
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
-    done_ = true;
-    texts_.clear();
+    // No thread to be had: the reader parses every chunk.
   }
 }
 
@@ -38,45 +43,86 @@ PathDataAhead::~PathDataAhead() {
   if (thread_.joinable()) thread_.join();
 }
 
-void PathDataAhead::Run() {
-  try {
-    Chunk chunk;
-    std::size_t bytes = 0;
-    std::vector<Subpath> subpaths;
-    auto hand_over = [&]() {
-      std::unique_lock lock(mutex_);
-      room_.wait(lock, [this] { return stop_ || queue_.size() < kMostChunks; });
-      if (stop_) return false;
-      queue_.push_back(std::move(chunk));
-      lock.unlock();
-      ready_.notify_one();
-      chunk = Chunk();
-      bytes = 0;
-      return true;
-    };
-    for (const Text& text : texts_) {
-      Parsed& parsed = chunk.emplace_back();
-      parsed.element = text.element;
-      // Read where it lies in the file: to path data, tabs and line breaks
-      // are spaces already.
-      parsed.attempted = text.raw.find('&') == std::string_view::npos;
-      if (parsed.attempted) {
-        parsed.ok = ParsePathData(text.raw, subpaths, parsed.error);
-        if (parsed.ok) parsed.subpaths.Assign(subpaths);
-      }
-      bytes += text.raw.size();
-      if (bytes >= kChunkBytes && !hand_over()) return;
+PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& scratch) const {
+  Chunk chunk(starts_[k + 1] - starts_[k]);
+  for (std::size_t i = starts_[k]; i < starts_[k + 1]; ++i) {
+    const Text& text = texts_[i];
+    Parsed& parsed = chunk[i - starts_[k]];
+    parsed.element = text.element;
+    // Read where it lies in the file: to path data, tabs and line breaks
+    // are spaces already.
+    parsed.attempted = text.raw.find('&') == std::string_view::npos;
+    if (parsed.attempted) {
+      parsed.ok = ParsePathData(text.raw, scratch, parsed.error);
+      if (parsed.ok) parsed.subpaths.Assign(scratch);
     }
-    if (!chunk.empty() && !hand_over()) return;
-  } catch (...) {
-    std::lock_guard lock(mutex_);
-    failure_ = std::current_exception();
   }
-  {
-    std::lock_guard lock(mutex_);
-    done_ = true;
+  return chunk;
+}
+
+void PathDataAhead::Run() {
+  std::vector<Subpath> scratch;
+  for (;;) {
+    std::size_t k = 0;
+    {
+      std::unique_lock lock(mutex_);
+      room_.wait(lock, [this] { return stop_ || claimed_ >= chunks() || claimed_ < reading_ + kMostAhead; });
+      if (stop_ || claimed_ >= chunks()) return;
+      k = claimed_++;
+    }
+    Chunk chunk;
+    try {
+      chunk = Parse(k, scratch);
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+      ready_.notify_one();
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      parsed_[k] = std::move(chunk);
+      done_[k] = true;
+    }
+    ready_.notify_one();
   }
-  ready_.notify_one();
+}
+
+bool PathDataAhead::NextChunk() {
+  std::unique_lock lock(mutex_);
+  const std::size_t k = reading_;
+  if (k >= chunks()) return false;
+  for (;;) {
+    if (done_[k]) {
+      taking_ = std::move(parsed_[k]);
+      break;
+    }
+    if (failure_) std::rethrow_exception(failure_);
+    if (claimed_ <= k) {
+      // The second thread has not come to it: parse it here rather than wait.
+      claimed_ = k + 1;
+      lock.unlock();
+      taking_ = Parse(k, scratch_);
+      lock.lock();
+      break;
+    }
+    if (claimed_ < chunks() && claimed_ < k + kMostAhead) {
+      // The second thread is parsing it: parse one further on meanwhile.
+      const std::size_t j = claimed_++;
+      lock.unlock();
+      Chunk chunk = Parse(j, scratch_);
+      lock.lock();
+      parsed_[j] = std::move(chunk);
+      done_[j] = true;
+      continue;
+    }
+    ready_.wait(lock, [this, k] { return done_[k] || failure_; });
+  }
+  reading_ = k + 1;
+  lock.unlock();
+  room_.notify_one();
+  next_ = 0;
+  return true;
 }
 
 bool PathDataAhead::Take(const void* element, Parsed& out) {
@@ -88,17 +134,7 @@ bool PathDataAhead::Take(const void* element, Parsed& out) {
         return true;
       }
     }
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [this] { return done_ || !queue_.empty(); });
-    if (queue_.empty()) {
-      if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-      return false;
-    }
-    taking_ = std::move(queue_.front());
-    queue_.pop_front();
-    next_ = 0;
-    lock.unlock();
-    room_.notify_one();
+    if (!NextChunk()) return false;
   }
 }
 

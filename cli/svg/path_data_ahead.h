@@ -3,14 +3,18 @@
 // coming to are read. Each path's data is parsed on its own, so the work
 // splits; what the reader gets is the same as parsing it where it stands.
 // Data holding a reference is left to the reader, which knows the
-// document's entities. The parses change hands in chunks of many paths, so
-// that a drawing of many small paths does not wake a thread for each, and
-// in the compact form the drawing keeps: memory is freed by the thread that
-// took it, so the two threads never wait on each other's heap.
+// document's entities.
+//
+// The texts are cut into chunks of some kilobytes, and either thread parses
+// a chunk, whichever comes to it first: the second thread runs ahead a few
+// chunks at most; where it has fallen behind, the reader parses the chunk it
+// needs itself, and while it waits for one the second thread is parsing, it
+// parses one further on. Parses are kept in the compact form
+// the drawing keeps, and memory is freed by the thread that took it, so the
+// two threads never wait on each other's heap.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string_view>
@@ -38,8 +42,7 @@ class PathDataAhead {
   };
 
   /// Starts parsing `texts` (in the order the reader will ask for them) on
-  /// a second thread. With no thread to be had, Take answers false and the
-  /// reader parses for itself.
+  /// a second thread. With no thread to be had, the reader parses them all.
   explicit PathDataAhead(std::vector<Text> texts);
   /// Stops the thread, whatever it was doing.
   ~PathDataAhead();
@@ -51,21 +54,32 @@ class PathDataAhead {
   bool Take(const void* element, Parsed& out);
 
  private:
-  void Run();
-
   using Chunk = std::vector<Parsed>;
 
+  void Run();
+  // Parses chunk `k`.
+  Chunk Parse(std::size_t k, std::vector<Subpath>& scratch) const;
+  // Moves the reader on to the next chunk; false after the last.
+  bool NextChunk();
+
   std::vector<Text> texts_;
+  std::vector<std::size_t> starts_;  // the first text of each chunk, then texts_.size()
+  std::size_t chunks() const { return starts_.size() - 1; }
+
   // The reader's side: the chunk it is taking from, and its next parse.
   Chunk taking_;
   std::size_t next_ = 0;
+  std::vector<Subpath> scratch_;
+
   // Between the threads.
   std::mutex mutex_;
-  std::condition_variable ready_;
-  std::condition_variable room_;
-  std::deque<Chunk> queue_;
+  std::condition_variable ready_;  // a chunk was parsed
+  std::condition_variable room_;   // the reader took a chunk
+  std::vector<Chunk> parsed_;      // by chunk, until the reader takes it
+  std::vector<bool> done_;         // by chunk: parsed_ holds it
+  std::size_t claimed_ = 0;        // chunks before this one are taken by a thread
+  std::size_t reading_ = 0;        // the chunk the reader takes next
   bool stop_ = false;
-  bool done_ = false;
   std::exception_ptr failure_;
   std::thread thread_;
 };

@@ -3,6 +3,8 @@
 // the file's bytes given back whole.
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -13,6 +15,7 @@
 #include "svg/loader.h"
 #include "svg/markup.h"
 #include "svg/path_data_ahead.h"
+#include "svg/second_core.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
 
@@ -21,31 +24,69 @@ namespace {
 
 // Bytes of path data from which it is parsed ahead on a second thread.
 constexpr std::size_t kParseAheadFrom = 64 * 1024;
+// Bytes of file from which what parsing changed is found on a second thread.
+constexpr std::size_t kRecordAsideFrom = 1024 * 1024;
+// Elements holding paths from which their segments are filled in on two threads.
+constexpr std::size_t kFillApartFrom = 1024;
+
+// The art nodes that stand for an element holding paths: a path, or a
+// compound path whose members are the paths.
+void GatherElementNodes(ArtNode& node, std::size_t elements, std::vector<ArtNode*>& out) {
+  if (node.element_index < elements && (node.kind == ArtKind::kPath || node.kind == ArtKind::kCompoundPath)) {
+    out.push_back(&node);
+    return;
+  }
+  for (ArtNode& child : node.children) GatherElementNodes(child, elements, out);
+}
+
+// A path's segments in document coordinates, from its subpath as read in
+// its element's coordinates, which it may take over. A direction point on
+// its anchor is the anchor mapped once.
+void FillPath(const Drawing::Element& e, Subpath& was, ArtNode& path) {
+  path.path.closed = was.closed;
+  if (e.transform == nullptr) {
+    path.path.segments = std::move(was.segments);
+    return;
+  }
+  const Affine& forward = e.transform->forward;
+  path.path.segments.resize(was.segments.size());
+  for (std::size_t i = 0; i < was.segments.size(); ++i) {
+    const SegmentRecord& s = was.segments[i];
+    const RealPoint anchor = Map(forward, s.anchor);
+    auto mapped = [&](RealPoint p) { return SameBits(p, s.anchor) ? anchor : Map(forward, p); };
+    path.path.segments[i] = {anchor, mapped(s.in), mapped(s.out), s.flags};
+  }
+}
 
 // Each path's segments in document coordinates, from its element's as read:
 // a path node, or the members of a compound path node, take their element's
-// subpaths, expanded once per element.
-void FillPaths(ArtNode& node, const std::vector<Drawing::Element>& elements) {
-  const bool element = node.element_index < elements.size();
-  if (!element || (node.kind != ArtKind::kPath && node.kind != ArtKind::kCompoundPath)) {
-    for (ArtNode& child : node.children) FillPaths(child, elements);
-    return;
-  }
-  const Drawing::Element& e = elements[node.element_index];
-  const std::vector<Subpath> read = e.user.Expand();
-  auto fill = [&](ArtNode& path) {
-    if (path.kind != ArtKind::kPath || path.subpath_index >= read.size()) return;
-    const Subpath& was = read[path.subpath_index];
-    path.path.closed = was.closed;
-    path.path.segments.resize(was.segments.size());
-    for (std::size_t i = 0; i < was.segments.size(); ++i) {
-      path.path.segments[i] = {e.AsRead(read, path.subpath_index, i, &SegmentRecord::anchor),
-                               e.AsRead(read, path.subpath_index, i, &SegmentRecord::in),
-                               e.AsRead(read, path.subpath_index, i, &SegmentRecord::out), was.segments[i].flags};
+// subpaths, expanded once per element. Elements are independent of each
+// other: a big drawing's are shared between two threads.
+void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements) {
+  std::vector<ArtNode*> nodes;
+  GatherElementNodes(root, elements.size(), nodes);
+  auto fill = [&nodes, &elements](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      ArtNode& node = *nodes[k];
+      const Drawing::Element& e = elements[node.element_index];
+      std::vector<Subpath> read = e.user.Expand();
+      auto one = [&](ArtNode& path) {
+        if (path.kind == ArtKind::kPath && path.subpath_index < read.size())
+          FillPath(e, read[path.subpath_index], path);
+      };
+      if (node.kind == ArtKind::kPath) one(node);
+      for (ArtNode& member : node.children) one(member);
     }
   };
-  if (node.kind == ArtKind::kPath) fill(node);
-  for (ArtNode& member : node.children) fill(member);
+  const std::size_t half = nodes.size() / 2;
+  SecondCore helper([&](std::size_t) { fill(half, nodes.size()); }, nodes.size() >= kFillApartFrom);
+  if (nodes.size() < kFillApartFrom) {
+    fill(0, nodes.size());
+    return;
+  }
+  helper.Start(0);
+  fill(0, half);
+  helper.Finish();
 }
 
 // One walk over every element before the art is read: every id, also of
@@ -140,9 +181,21 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     bytes = std::move(copy);
     return fail(offset, std::string("the file is not well-formed XML: ") + result.description());
   }
+  // What parsing changed is found on a second thread while this one surveys
+  // the document; both only read the text.
   OverwrittenBytes overwritten;
-  overwritten.Record(text, copy);
-  std::string().swap(copy);
+  auto record = [&overwritten, &text, &copy] {
+    overwritten.Record(text, copy);
+    std::string().swap(copy);
+  };
+  std::future<void> recorded;
+  if (text.size() >= kRecordAsideFrom) {
+    try {
+      recorded = std::async(std::launch::async, record);
+    } catch (const std::system_error&) {
+      // No thread to be had: recorded below.
+    }
+  }
 
   pugi::xml_node root = document.document_element();
   for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
@@ -150,6 +203,8 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
   }
   std::vector<PathDataAhead::Text> texts;
   Survey(root, text.data(), state, texts);
+  if (recorded.valid()) recorded.get();
+  else record();
   // A second thread pays off only for a drawing of some size.
   std::size_t data = 0;
   for (const PathDataAhead::Text& t : texts) data += t.raw.size();

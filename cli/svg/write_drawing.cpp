@@ -286,9 +286,10 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
       if (!message.empty()) out.problems.push_back(std::move(message));
       return;
     }
-    const std::string became = "became a <path> (its new shape is no <" + e.local_name + ">); ";
+    const std::string name(e.local_name);
+    const std::string became = "became a <path> (its new shape is no <" + name + ">); ";
     if (e.typed_by_stylesheet)
-      out.problems.push_back(became + "the stylesheet rules for " + e.local_name + " no longer reach it");
+      out.problems.push_back(became + "the stylesheet rules for " + name + " no longer reach it");
     if (e.geometry_animated) out.problems.push_back(became + "the animation of its geometry no longer applies");
   }
   if (!tag.empty()) TagEdit(e, tag, mine);
@@ -367,20 +368,30 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
         const Element& e = s.elements[pending[i].element];
         if (!entities) entities = s.entities;  // naming spends from a budget of its own
         for (std::string& message : one.problems)
-          problems->push_back({Locate(e.where), Describe(e, original, &*entities), std::move(message)});
+          problems->push_back({Locate(e.where()), Describe(e, original, &*entities), std::move(message)});
       }
       if (!Emit(one.edits, original, at, sink)) return false;
     }
     return true;
   };
+  // The second thread makes the odd batches ready into `theirs`; the one it
+  // finished waits in `ready` while this thread splices it and the second
+  // thread is already on its next.
+  std::vector<Prepared> ready;
   SecondCore helper([&](std::size_t batch) { prepare(batch, theirs); }, count > 1);
+  if (count > 1) helper.Start(1);
   for (std::size_t batch = 0; batch < count; batch += 2) {
-    const bool other = batch + 1 < count;
-    if (other) helper.Start(batch + 1);
     prepare(batch, mine);
     const bool written = emit(batch, mine);
-    if (other) helper.Finish();
-    if (!written || (other && !emit(batch + 1, theirs))) return false;
+    if (batch + 1 >= count) {
+      if (!written) return false;
+      break;
+    }
+    helper.Finish();
+    std::swap(theirs, ready);
+    if (!written) return false;
+    if (batch + 3 < count) helper.Start(batch + 3);
+    if (!emit(batch + 1, ready)) return false;
   }
   return sink(original.substr(at));
 }

@@ -3,16 +3,19 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tidyline/segment.h"
 
 namespace host {
 
-/// A named value attached to art; the host keeps name, type and value as text.
+/// A named value attached to art; the host keeps name, type and value as
+/// text. Names and types, few and set on many objects alike, are kept once
+/// per document; these views of them last as long as the document.
 struct ArtTag {
-  std::string name;
-  std::string type;
+  std::string_view name;
+  std::string_view type;
   std::string value;
 };
 

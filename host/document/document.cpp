@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,7 @@ struct DocumentState {
   std::vector<Block> blocks;                      // in the order made; the last one is filling
   std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in blocks
   tl::ArtObject* root = nullptr;
+  std::set<std::string, std::less<>> tag_words;  // the tags' names and types
 };
 
 DocumentState& State() {
@@ -166,14 +170,19 @@ void SetArtId(tl::ArtHandle art, std::string id) { Require(art).id = std::move(i
 
 void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value) {
   tl::ArtObject& object = Require(art);
+  auto word = [](std::string_view text) -> std::string_view {
+    std::set<std::string, std::less<>>& words = State().tag_words;
+    auto it = words.find(text);
+    return it != words.end() ? *it : *words.emplace(text).first;
+  };
   for (ArtTag& tag : object.tags) {
     if (tag.name == name) {
-      tag.type = type;
+      tag.type = word(type);
       tag.value = value;
       return;
     }
   }
-  object.tags.push_back(ArtTag{std::string(name), std::string(type), std::string(value)});
+  object.tags.push_back(ArtTag{word(name), word(type), std::string(value)});
 }
 
 bool IsArt(tl::ArtHandle art) { return FindArt(art) != nullptr; }

@@ -150,7 +150,7 @@ void Session::PrintDocument() {
                   FloatText(r.out.y) + " flags " + flags);
     }
     for (const host::ArtTag& tag : host::ArtTags(art))
-      report.Line("  tag " + Quote(tag.name) + " " + Quote(tag.type) + " " + Quote(tag.value));
+      report.Line("  tag " + Quote(std::string(tag.name)) + " " + Quote(std::string(tag.type)) + " " + Quote(tag.value));
   }
 }
 
