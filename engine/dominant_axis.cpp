@@ -25,7 +25,14 @@ struct AxisVote {
 
 // Rounded chord length as a 16-bit weight; lengths beyond its range saturate.
 std::int16_t ChordWeight(float length) {
-  const double rounded = length > 0.0f ? std::floor(length + 0.5) : std::ceil(length - 0.5);
+  if (length > 0.0f) {
+    // Halves round up. Below the limit the conversion to an integer drops the
+    // fraction of a positive value, as floor would, and costs less.
+    const double shifted = length + 0.5;
+    if (!(shifted < std::numeric_limits<std::int16_t>::max())) return std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(shifted));
+  }
+  const double rounded = std::ceil(length - 0.5);
   if (!(rounded < std::numeric_limits<std::int16_t>::max())) return std::numeric_limits<std::int16_t>::max();
   if (rounded < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
   return static_cast<std::int16_t>(rounded);
