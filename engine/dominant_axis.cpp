@@ -25,7 +25,14 @@ struct AxisVote {
 
 // Rounded chord length as a 16-bit weight; lengths beyond its range saturate.
 std::int16_t ChordWeight(float length) {
-  const double rounded = length > 0.0f ? std::floor(length + 0.5) : std::ceil(length - 0.5);
+  if (length > 0.0f) {
+    // Halves round up. Below the limit the conversion to an integer drops the
+    // fraction of a positive value, as floor would, and costs less.
+    const double shifted = length + 0.5;
+    if (!(shifted < std::numeric_limits<std::int16_t>::max())) return std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(shifted));
+  }
+  const double rounded = std::ceil(length - 0.5);
   if (!(rounded < std::numeric_limits<std::int16_t>::max())) return std::numeric_limits<std::int16_t>::max();
   if (rounded < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
   return static_cast<std::int16_t>(rounded);
@@ -38,9 +45,29 @@ std::int32_t AddWeight(std::int32_t total, std::int16_t weight) {
   return static_cast<std::int32_t>(sum);
 }
 
+bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// What is left of a direction above 90 degrees once whole quarter turns come
+// off: fmod(a, 90), in (0, 90], 90 where nothing is left. Within one turn
+// that is a single subtraction of 90, 180 or 270, chosen by compares: the
+// difference is exact, as fmod's is, since it needs no more bits than `a`
+// itself. A direction beyond a whole turn, which only a host far from ours
+// gives, takes fmod.
+float QuarterTurnRest(float a) {
+  double rest;
+  if (a < 180.0f)
+    rest = a - 90.0;
+  else if (a < 270.0f)
+    rest = a - 180.0;
+  else if (a < 360.0f)
+    rest = a - 270.0;
+  else
+    rest = std::fmod(a, 90.0);
+  return rest > 0.0 ? static_cast<float>(rest) : 90.0f;
+}
+
+// Votes for the chord between two anchors with finite coordinates.
 void VoteChord(AxisVote& vote, const tl::RealPoint& from, const tl::RealPoint& to) {
-  // Chords with infinite or NaN ends have no usable direction or length.
-  if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y)) return;
   const tl::RealMathSuite* math = RealMath();
   if (math->EqualPoints(&from, &to)) return;
   const std::int16_t weight = ChordWeight(math->PointDistance(&from, &to));
@@ -55,10 +82,7 @@ void VoteChord(AxisVote& vote, const tl::RealPoint& from, const tl::RealPoint& t
   if (a < 0.0f) a = static_cast<float>(a + 360.0);
   // Still negative: it lay more than a turn below; the remaining turns come off too.
   if (a < 0.0f) a = static_cast<float>(std::fmod(a, 360.0) + 360.0);
-  if (a > 90.0f) {
-    const double rest = std::fmod(a, 90.0);
-    a = rest > 0.0 ? static_cast<float>(rest) : 90.0f;
-  }
+  if (a > 90.0f) a = QuarterTurnRest(a);
 
   for (int i = 0; i < kBinCount; ++i) {
     AxisBin& bin = vote.bins[i];
@@ -93,11 +117,16 @@ tl::ResultCode VotePath(AxisVote& vote, tl::ArtHandle path) {
   result = paths->GetSegments(path, closed ? count - 1 : 0, 1, &segment);
   if (result != tl::kNoError) return result;
   tl::RealPoint previous = segment.anchor;
+  // Chords with infinite or NaN ends have no usable direction or length.
+  // Each anchor is tested once, when it is read.
+  bool previousFinite = IsFinite(previous);
   for (int k = closed ? 0 : 1; k < count; ++k) {
     result = paths->GetSegments(path, static_cast<std::int16_t>(k), 1, &segment);
     if (result != tl::kNoError) return result;
-    VoteChord(vote, previous, segment.anchor);
+    const bool currentFinite = IsFinite(segment.anchor);
+    if (previousFinite && currentFinite) VoteChord(vote, previous, segment.anchor);
     previous = segment.anchor;
+    previousFinite = currentFinite;
   }
   return tl::kNoError;
 }

@@ -24,16 +24,26 @@ tl::ResultCode RotateChildren(tl::ArtHandle container, float degrees, const tl::
 
 bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// Whether every coordinate of the segment is finite, in one test: a sum with
+// an infinite or NaN term is itself infinite or NaN, and x - x is 0 only for
+// a finite x. A sum of finite terms that overflows fails too, which only
+// sends the segment the careful way below.
+bool AllFinite(const tl::SegmentRecord& s) {
+  const float sum = s.anchor.x + s.anchor.y + s.in.x + s.in.y + s.out.x + s.out.y;
+  return sum - sum == 0.0f;
+}
+
 // A point with an infinite or NaN coordinate has no turned position: the
 // matrix would mix the bad coordinate into the good one (and an infinity times
 // a zero entry is NaN), so it stays as it is. So does a point the turn would
 // carry out of the float range, or any point when the matrix itself is not
-// finite (a pivot without a finite centre).
-void TurnPoint(const tl::RealMathSuite* math, const tl::RealMatrix& matrix, tl::RealPoint& point) {
-  if (!IsFinite(point)) return;
-  tl::RealPoint turned;
-  math->TransformPoint(&matrix, &point, &turned);
-  if (IsFinite(turned)) point = turned;
+// finite (a pivot without a finite centre). The turned position alone tells
+// them all apart: a coordinate that is not finite makes every sum it enters
+// infinite or NaN, whatever the matrix holds.
+void KeepFiniteTurns(tl::SegmentRecord& segment, const tl::SegmentRecord& turned) {
+  if (IsFinite(turned.anchor)) segment.anchor = turned.anchor;
+  if (IsFinite(turned.in)) segment.in = turned.in;
+  if (IsFinite(turned.out)) segment.out = turned.out;
 }
 
 tl::ResultCode RotatePath(tl::ArtHandle path, float degrees, const tl::RealPoint& pivot) {
@@ -44,18 +54,27 @@ tl::ResultCode RotatePath(tl::ArtHandle path, float degrees, const tl::RealPoint
   math->ConcatRotate(&matrix, math->DegreesToRadians(degrees));
   math->ConcatTranslate(&matrix, pivot.x, pivot.y);
 
+  const tl::PathSuite* paths = Path();
   std::int16_t count = 0;
-  tl::ResultCode result = Path()->GetSegmentCount(path, &count);
+  tl::ResultCode result = paths->GetSegmentCount(path, &count);
   if (result != tl::kNoError) return result;
   tl::SegmentRecord segment;
+  tl::SegmentRecord turned;
   for (int k = 0; k < count; ++k) {
     const auto index = static_cast<std::int16_t>(k);
-    result = Path()->GetSegments(path, index, 1, &segment);
+    result = paths->GetSegments(path, index, 1, &segment);
     if (result != tl::kNoError) return result;
-    TurnPoint(math, matrix, segment.anchor);
-    TurnPoint(math, matrix, segment.in);
-    TurnPoint(math, matrix, segment.out);
-    result = Path()->SetSegments(path, index, 1, &segment);
+    math->TransformPoint(&matrix, &segment.anchor, &turned.anchor);
+    math->TransformPoint(&matrix, &segment.in, &turned.in);
+    math->TransformPoint(&matrix, &segment.out, &turned.out);
+    // Nearly always every point turns; otherwise each keeps what it may.
+    if (AllFinite(turned)) [[likely]] {
+      turned.flags = segment.flags;
+      result = paths->SetSegments(path, index, 1, &turned);
+    } else {
+      KeepFiniteTurns(segment, turned);
+      result = paths->SetSegments(path, index, 1, &segment);
+    }
     if (result != tl::kNoError) return result;
   }
   return tl::kNoError;

@@ -8,11 +8,15 @@
 
 namespace tidyline {
 
-/// Sector of a direction in degrees (0 <= d < 360): 0..8, 45 degrees each,
-/// centred on the axes. Sectors 0, 4 and 8 are horizontal, 2 and 6 vertical.
-/// A direction at or below -67.5 or at or above 382.5 degrees, or NaN, lies
-/// in no sector: -1.
-int Octant(float degrees);
+enum class SnapAxis { kNone, kHorizontal, kVertical };
+
+/// The axis a pair of anchors snaps to, from its direction in degrees
+/// (0 <= d < 360): sectors of 45 degrees centred on the axes, each boundary
+/// belonging to the sector above it; within 22.5 degrees of 0, 180 or 360
+/// horizontal, of 90 or 270 vertical. From what a misbehaving host might
+/// answer: above -67.5 horizontal too, and at or below -67.5, at or above
+/// 382.5, or NaN, none.
+SnapAxis SnapAxisOf(float degrees);
 
 /// Rewrites the path in place: every segment straight, and each pair of
 /// consecutive anchors within 22.5 degrees of an axis aligned when `snap`.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/core/codes.h"
+#include "host/document/document.h"
 #include "tidyline/suites/names.h"
 
 namespace host {
@@ -151,7 +152,11 @@ tl::ResultCode TraceAcquire(const char* name, std::int32_t version, const void* 
   return Record(Suite::kBasic, 0, true, detail::FormatArgs(name, version, suite), name != nullptr ? name : "");
 }
 
-void SwitchInstrumentsOn() { gInstrumented = true; }
+void SwitchInstrumentsOn() {
+  gInstrumented = true;
+  // The segment calls' quick way passes the instruments by: no path takes it now.
+  detail::ForgetLastFoundPath();
+}
 
 void ResetInstruments() {
   gInstrumented = false;

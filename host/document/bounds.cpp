@@ -112,6 +112,15 @@ void AddPathOneByOne(Extent& extent, const tl::ArtObject& path) {
   }
 }
 
+// The curve from `from` to `to`, one of whose direction points lies outside
+// the box of its path's anchors: kept apart from the loop over the curves,
+// which seldom comes here.
+[[gnu::noinline]] void AddCurveBeyondAnchors(Extent& extent, const tl::SegmentRecord& from,
+                                             const tl::SegmentRecord& to) {
+  if (Holds(extent, from.out) & Holds(extent, to.in)) return;
+  AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
+}
+
 // The same extent, faster when every anchor is finite (nearly always): the
 // box of the anchors is taken in floats, whose minima and maxima are exact,
 // and a curve whose two direction points lie inside that box, and so inside
@@ -122,31 +131,36 @@ void AddPath(Extent& extent, const tl::ArtObject& path) {
   const std::vector<tl::SegmentRecord>& segments = path.segments;
   const std::size_t n = segments.size();
   if (n == 0) return;
-  float x1 = segments[0].anchor.x, y1 = segments[0].anchor.y, x2 = x1, y2 = y1;
+  float x1 = segments[n - 1].anchor.x, y1 = segments[n - 1].anchor.y, x2 = x1, y2 = y1;
   // Sums of the coordinates: finite when every anchor is (a sum that
   // overflows only sends the path the slow way, to the same extent).
   float sumX = 0.0f, sumY = 0.0f;
-  for (const tl::SegmentRecord& s : segments) {
-    sumX += s.anchor.x;
-    sumY += s.anchor.y;
-    x1 = std::min(x1, s.anchor.x);
-    y1 = std::min(y1, s.anchor.y);
-    x2 = std::max(x2, s.anchor.x);
-    y2 = std::max(y2, s.anchor.y);
+  // From the last anchor back to the first, each one taking the place of an
+  // equal minimum or maximum: of equal coordinates (0 and -0) the first one's
+  // sign is kept, as the slow way keeps it, and the running minimum and
+  // maximum need no copies.
+  for (std::size_t k = n; k-- > 0;) {
+    const tl::RealPoint& a = segments[k].anchor;
+    sumX += a.x;
+    sumY += a.y;
+    x1 = std::min(a.x, x1);
+    y1 = std::min(a.y, y1);
+    x2 = std::max(a.x, x2);
+    y2 = std::max(a.y, y2);
   }
   if (!std::isfinite(sumX) || !std::isfinite(sumY)) return AddPathOneByOne(extent, path);
   extent.Add(x1, y1);
   extent.Add(x2, y2);
   auto step = [&](const tl::SegmentRecord& from, const tl::SegmentRecord& to) {
-    const bool inside = (std::min(from.out.x, to.in.x) >= x1) & (std::max(from.out.x, to.in.x) <= x2) &
-                        (std::min(from.out.y, to.in.y) >= y1) & (std::max(from.out.y, to.in.y) <= y2);
-    if (inside) [[likely]]
+    if (std::min(from.out.x, to.in.x) >= x1 && std::max(from.out.x, to.in.x) <= x2 &&
+        std::min(from.out.y, to.in.y) >= y1 && std::max(from.out.y, to.in.y) <= y2) [[likely]]
       return;
-    if (Holds(extent, from.out) & Holds(extent, to.in)) return;
-    AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
+    AddCurveBeyondAnchors(extent, from, to);
   };
-  for (std::size_t k = 0; k + 1 < n; ++k) step(segments[k], segments[k + 1]);
-  if (path.closed) step(segments[n - 1], segments[0]);
+  const tl::SegmentRecord* const first = segments.data();
+  const tl::SegmentRecord* const last = first + (n - 1);
+  for (const tl::SegmentRecord* from = first; from != last; ++from) step(from[0], from[1]);
+  if (path.closed) step(*last, *first);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/reset.h"
+#include "host/core/trace.h"
 
 namespace host {
 
@@ -226,10 +227,16 @@ std::vector<tl::ArtHandle> ArtInDocumentOrder() {
 
 namespace detail {
 
+void ForgetLastFoundPath() {
+  gLastFoundPath = &gNoPath;
+  // Found again, as FindArt finds the last art without looking it up.
+  gLastFoundArt = nullptr;
+}
+
 tl::ArtObject* LookUpArt(tl::ArtHandle art) {
   if (art == nullptr || !Known(art)) return nullptr;
   gLastFoundArt = art;
-  if (HoldsSegments(art->type)) gLastFoundPath = art;
+  if (HoldsSegments(art->type) && !gInstrumented) gLastFoundPath = art;
   return art;
 }
 

@@ -133,11 +133,14 @@ namespace detail {
 /// The art FindArt found last: suites ask for the same path many times in a
 /// row, and the answer for it needs no lookup. Null after a reset.
 extern tl::ArtObject* gLastFoundArt;
-/// Of the art found so far, the last that holds segments (its type never
-/// changes, and art lives until a reset), for the segment calls. Never null:
+/// Of the art found so far while the instruments were off, the last that
+/// holds segments (its type never changes, and art lives until a reset), for
+/// the segment calls' quick way, which passes the instruments by. Never null:
 /// before any is found it is a record of no segments that is no art of any
 /// document, so a test of one segment's index against it always fails.
 extern tl::ArtObject* gLastFoundPath;
+/// Sets gLastFoundPath back to that record, as the instruments come on.
+void ForgetLastFoundPath();
 tl::ArtObject* LookUpArt(tl::ArtHandle art);
 }  // namespace detail
 

@@ -117,17 +117,16 @@ TIDYLINE_POINT_SIZED_LOADS [[gnu::noinline]] tl::ResultCode WriteSegments(tl::Ar
 // entry points set up no frame; anything else (another path, a run of
 // records, a bad argument, the instruments on) takes the full way above,
 // which answers the codes.
-inline tl::SegmentRecord* OneRecordOfLastPath(tl::ArtHandle art, std::int16_t first, std::int16_t count,
-                                              const void* records) {
-  if (gInstrumented || count != 1 || records == nullptr) return nullptr;
-  tl::ArtObject* path = detail::gLastFoundPath;  // never null
-  if (art != path) return nullptr;
+inline bool IsOneRecordOfLastPath(tl::ArtHandle art, std::int16_t first, std::int16_t count, const void* records) {
+  if (count != 1 || records == nullptr) return false;
+  // Never null, and while the instruments are on no path at all.
+  const tl::ArtObject* path = detail::gLastFoundPath;
+  if (art != path) return false;
   // In bytes, which spares a division by the record's size. A negative
   // index, widened with its sign, lands far beyond any path's bytes.
   const std::size_t offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first)) * sizeof(tl::SegmentRecord);
   const std::size_t bytes = path->segments.size() * sizeof(tl::SegmentRecord);
-  if (offset >= bytes) return nullptr;
-  return path->segments.data() + first;
+  return offset < bytes;
 }
 
 [[gnu::noinline]] tl::ResultCode FullGetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
@@ -146,20 +145,18 @@ inline tl::SegmentRecord* OneRecordOfLastPath(tl::ArtHandle art, std::int16_t fi
 
 tl::ResultCode GetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
                            tl::SegmentRecord* segments) {
-  const tl::SegmentRecord* from = OneRecordOfLastPath(art, first, count, segments);
-  if (from == nullptr) [[unlikely]]
+  if (!IsOneRecordOfLastPath(art, first, count, segments)) [[unlikely]]
     return FullGetSegments(art, first, count, segments);
-  *segments = *from;
+  *segments = art->segments.data()[first];
   return tl::kNoError;
 }
 
 // Point by point, as WriteSegments copies one record.
 TIDYLINE_POINT_SIZED_LOADS tl::ResultCode SetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,
                            const tl::SegmentRecord* segments) {
-  tl::SegmentRecord* to = OneRecordOfLastPath(art, first, count, segments);
-  if (to == nullptr) [[unlikely]]
+  if (!IsOneRecordOfLastPath(art, first, count, segments)) [[unlikely]]
     return FullSetSegments(art, first, count, segments);
-  CopyPointByPoint(*to, *segments);
+  CopyPointByPoint(art->segments.data()[first], *segments);
   return tl::kNoError;
 }
 

@@ -83,6 +83,31 @@ TEST_F(BoundsTest, NamedShapes) {
   }
 }
 
+TEST_F(BoundsTest, OfEqualCoordinatesZeroAndMinusZeroTheFirstAnchorsSignIsKept) {
+  // With every anchor finite the box is taken in floats; with one that is
+  // not, anchor by anchor: both keep the same sign.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::vector<tl::SegmentRecord> segments;
+    bool negative;
+  } cases[] = {
+      {"-0 first", {Corner(-0.0f, -0.0f), Corner(0.0f, 0.0f)}, true},
+      {"0 first", {Corner(0.0f, 0.0f), Corner(-0.0f, -0.0f)}, false},
+      {"-0 first, a NaN anchor between", {Corner(-0.0f, -0.0f), Corner(nan, nan), Corner(0.0f, 0.0f)}, true},
+      {"0 first, a NaN anchor between", {Corner(0.0f, 0.0f), Corner(nan, nan), Corner(-0.0f, -0.0f)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ResetDocument();
+    const tl::RealRect r = Bounds(host::AddPath(host::DocumentRoot(), c.segments, false));
+    for (const float side : {r.x1, r.y1, r.x2, r.y2}) {
+      EXPECT_EQ(side, 0.0f);
+      EXPECT_EQ(std::signbit(side), c.negative);
+    }
+  }
+}
+
 TEST_F(BoundsTest, ArtWithNothingDrawnHasTheEmptyRectangle) {
   tl::ArtHandle root = host::DocumentRoot();
   EXPECT_TRUE(host::IsEmptyRect(Bounds(host::AddPath(root))));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/core/codes.h"
+#include "host/core/trace.h"
 #include "host/document/document.h"
 #include "host/suites/tables.h"
 
@@ -15,7 +16,10 @@ namespace {
 class PathSuiteTest : public ::testing::Test {
  protected:
   void SetUp() override { host::ResetDocument(); }
-  void TearDown() override { host::ResetDocument(); }
+  void TearDown() override {
+    host::ResetDocument();
+    host::ResetInstruments();
+  }
   const tl::PathSuite& paths_ = host::kPathTable;
 };
 
@@ -51,6 +55,31 @@ TEST_F(PathSuiteTest, ReadsAndWritesRunsOfRecordsInPlace) {
   expected[3] = written[0];
   expected[4] = written[1];
   EXPECT_TRUE(SameRecords(host::PathSegments(path), expected));
+}
+
+// One record of the path asked about last takes a quick way; once the
+// instruments come on, every call is logged and may be failed all the same.
+TEST_F(PathSuiteTest, OneRecordCallsOfTheLastPathAreTracedOnceTheInstrumentsComeOn) {
+  tl::ArtHandle path = host::AddPath(host::DocumentRoot(), Records(3));
+  tl::SegmentRecord record{};
+  ASSERT_EQ(paths_.GetSegments(path, 1, 1, &record), tl::kNoError);
+  ASSERT_EQ(paths_.SetSegments(path, 1, 1, &record), tl::kNoError);
+
+  host::SwitchInstrumentsOn();
+  const tl::ResultCode code = tl::FourChar("Nope");
+  host::FailCall(host::Suite::kPath, 3, 2, code);  // the second write
+  EXPECT_EQ(paths_.GetSegments(path, 2, 1, &record), tl::kNoError);
+  EXPECT_EQ(paths_.SetSegments(path, 2, 1, &record), tl::kNoError);
+  EXPECT_EQ(paths_.SetSegments(path, 0, 1, &record), code);
+  EXPECT_EQ(host::CallCount(host::Suite::kPath, 2), 1);
+  EXPECT_EQ(host::CallCount(host::Suite::kPath, 3), 2);
+  EXPECT_EQ(host::PathSegments(path)[0].flags, Record(0, 0xA0000000u).flags) << "the failed write went through";
+
+  // Off again, the calls go through untraced.
+  host::ResetInstruments();
+  EXPECT_EQ(paths_.SetSegments(path, 0, 1, &record), tl::kNoError);
+  EXPECT_EQ(host::PathSegments(path)[0].flags, record.flags);
+  EXPECT_EQ(host::CallCount(host::Suite::kPath, 3), 0);
 }
 
 TEST_F(PathSuiteTest, AnythingOutsideThePathAnswersACodeAndChangesNothing) {

@@ -2,6 +2,7 @@
 // small selections whose winning bin follows from the binning rules.
 #include "engine/dominant_axis.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -139,6 +140,51 @@ TEST_F(DominantAxisTest, DirectionsWholeTurnsAwayFoldAsTheUsualOnes) {
     ASSERT_EQ(Estimate({{{{0, 0}, {100, 3}, {98, 53}, {60, 40}, {61, 80}}, false}}, &degrees), tl::kNoError);
     // As the worked example, within the rounding of the larger numbers.
     EXPECT_NEAR(degrees, 0.8590f, 5e-4f);
+  }
+}
+
+// A host that answers one direction, whatever the chord.
+float gAnsweredDegrees = 0;
+float AnsweredDegrees(float) { return gAnsweredDegrees; }
+
+TEST_F(DominantAxisTest, ADirectionFoldsIntoAQuarterTurnExactly) {
+  tl::RealMathSuite answering = host::kRealMathTable;
+  answering.RadiansToDegrees = AnsweredDegrees;
+  tidyline::gSuiteSlots[tidyline::kRowRealMath] = &answering;
+  const struct {
+    float answered;
+    float folded;
+  } cases[] = {
+      {0.0f, 0.0f},
+      {90.0f, 90.0f},  // nothing comes off at 90
+      {std::nextafter(90.0f, 100.0f), std::nextafter(90.0f, 100.0f) - 90.0f},
+      {179.99998f, 179.99998f - 90.0f},
+      {180.0f, 90.0f},  // whole quarter turns leave 90, not 0
+      {std::nextafter(180.0f, 200.0f), std::nextafter(180.0f, 200.0f) - 180.0f},
+      {269.99997f, 269.99997f - 180.0f},
+      {270.0f, 90.0f},
+      {std::nextafter(270.0f, 300.0f), std::nextafter(270.0f, 300.0f) - 270.0f},
+      {std::nextafter(360.0f, 0.0f), std::nextafter(360.0f, 0.0f) - 270.0f},
+      {360.0f, 90.0f},
+      // Beyond one turn, as only another host answers.
+      {360.03125f, 0.03125f},
+      {500.5f, 50.5f},
+      {1e6f, 10.0f},     // 11111 quarter turns and 10 degrees
+      {3e38f, 62.0f},    // the float nearest 3e38 is 62 past a whole number of quarter turns
+      // Below zero a whole turn comes on first, in double precision, rounded once.
+      {-90.0f, 90.0f},
+      {-135.5f, 44.5f},
+      {-1e-5f, 90.0f},   // 359.99999 rounds to 360
+      {-400.0f, 50.0f},  // more than a turn below
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answered);
+    gAnsweredDegrees = c.answered;
+    host::ResetDocument();
+    host::ResetMemoryHandles();
+    float degrees = 0;
+    ASSERT_EQ(Estimate({Chord(10.0f, 100)}, &degrees), tl::kNoError);
+    EXPECT_EQ(degrees, c.folded);
   }
 }
 

@@ -168,6 +168,8 @@ TEST_F(RotateTest, PointsWithoutAFiniteTurnedPositionStayWhereTheyAre) {
       {"anchor turned past the float range", {{max, max}, {1, 0}, {0, 1}, kFlagWord}, {0, 0}, false},
       {"pivot that is not finite", {{10, 0}, {11, 1}, {9, -1}, kFlagWord}, {nan, 0}, false},
       {"finite anchor, damaged direction points", {{10, 0}, {-inf, 0}, {nan, nan}, kFlagWord}, {0, 0}, true},
+      // Turned, every coordinate is finite though together they sum past the float range.
+      {"far out, every point turns", {{2e38f, 2e38f}, {3e38f, 1e38f}, {1e38f, 3e38f}, kFlagWord}, {0, 0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -113,17 +113,36 @@ TEST_F(StraightenTest, SectorBoundariesBelongToTheHigherSector) {
   }
 }
 
-TEST(OctantTest, SectorsOfFortyFiveDegreesCentredOnTheAxes) {
+TEST(SnapAxisTest, SectorsOfFortyFiveDegreesCentredOnTheAxes) {
+  using tidyline::SnapAxis;
+  using tidyline::SnapAxisOf;
+  constexpr SnapAxis h = SnapAxis::kHorizontal, v = SnapAxis::kVertical, none = SnapAxis::kNone;
   const struct {
     float degrees;
-    int octant;
-  } cases[] = {{0.0f, 0},   {22.499998f, 0}, {22.5f, 1},  {67.49999f, 1},  {67.5f, 2}, {180.0f, 4},
-               {270.0f, 6}, {337.49997f, 7}, {337.5f, 8}, {359.99997f, 8}, {360.0f, 8},
-               // What a misbehaving host might answer: no sector, and no
-               // out-of-range conversion to int on the way.
-               {-67.4f, 0}, {-67.5f, -1}, {382.4f, 8}, {382.5f, -1}, {1e20f, -1}, {-1e20f, -1},
-               {std::numeric_limits<float>::infinity(), -1}, {std::numeric_limits<float>::quiet_NaN(), -1}};
-  for (const auto& c : cases) EXPECT_EQ(tidyline::Octant(c.degrees), c.octant) << c.degrees;
+    SnapAxis axis;
+  } cases[] = {{0.0f, h},   {22.499998f, h}, {22.5f, none},  {67.49999f, none}, {67.5f, v}, {180.0f, h},
+               {270.0f, v}, {337.49997f, none}, {337.5f, h}, {359.99997f, h},   {360.0f, h},
+               // What a misbehaving host might answer: no axis, and no
+               // out-of-range conversion on the way.
+               {-67.4f, h}, {-67.49999f, h}, {-67.5f, none}, {382.4f, h}, {382.5f, none}, {1e20f, none}, {-1e20f, none},
+               {std::numeric_limits<float>::infinity(), none}, {-std::numeric_limits<float>::infinity(), none},
+               {std::numeric_limits<float>::quiet_NaN(), none}};
+  for (const auto& c : cases) EXPECT_EQ(SnapAxisOf(c.degrees), c.axis) << c.degrees;
+
+  // Each boundary belongs to the sector above it, the float just below to the one beneath.
+  const struct {
+    float boundary;
+    SnapAxis below, above;
+  } boundaries[] = {{22.5f, h, none},    {67.5f, none, v},  {112.5f, v, none}, {157.5f, none, h},
+                    {202.5f, h, none},   {247.5f, none, v}, {292.5f, v, none}, {337.5f, none, h},
+                    {382.5f, h, none}};
+  for (const auto& b : boundaries) {
+    const float justBelow = std::nextafter(b.boundary, -std::numeric_limits<float>::infinity());
+    const float justAbove = std::nextafter(b.boundary, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(SnapAxisOf(justBelow), b.below) << justBelow;
+    EXPECT_EQ(SnapAxisOf(b.boundary), b.above) << b.boundary;
+    EXPECT_EQ(SnapAxisOf(justAbove), b.above) << justAbove;
+  }
 }
 
 // Indices passed to the reads and writes of the pass, from the call log.
@@ -150,24 +169,29 @@ PathTraffic TrafficOf() {
 
 TEST_F(StraightenTest, ClosedPassReadsEachSegmentOnceMoreThanOpenAndWritesEachTwice) {
   const std::vector<tl::RealPoint> pentagon{{0, 0}, {10, 1}, {12, 9}, {5, 14}, {-2, 8}};
-  tl::ArtHandle path = MakePath(pentagon, true);
-  host::SwitchInstrumentsOn();
-  ASSERT_EQ(Straighten(path), tl::kNoError);
-  PathTraffic traffic = TrafficOf();
-  EXPECT_TRUE(traffic.oneRecordPerCall);
-  EXPECT_EQ(traffic.reads, (std::vector<int>{4, 0, 1, 2, 3, 4}));               // n + 1 reads
-  EXPECT_EQ(traffic.writes, (std::vector<int>{0, 4, 1, 0, 2, 1, 3, 2, 4, 3}));  // 2n, current first
-  EXPECT_LE(host::CallCount(host::Suite::kRealMath, 19), 5);                    // one angle per pair at most
+  for (const bool snap : {true, false}) {
+    SCOPED_TRACE(snap ? "snapping" : "collapsing only");
+    host::ResetInstruments();
+    host::ResetDocument();
+    tl::ArtHandle path = MakePath(pentagon, true);
+    host::SwitchInstrumentsOn();
+    ASSERT_EQ(Straighten(path, snap), tl::kNoError);
+    PathTraffic traffic = TrafficOf();
+    EXPECT_TRUE(traffic.oneRecordPerCall);
+    EXPECT_EQ(traffic.reads, (std::vector<int>{4, 0, 1, 2, 3, 4}));               // n + 1 reads
+    EXPECT_EQ(traffic.writes, (std::vector<int>{0, 4, 1, 0, 2, 1, 3, 2, 4, 3}));  // 2n, current first
+    EXPECT_LE(host::CallCount(host::Suite::kRealMath, 19), snap ? 5 : 0);         // one angle per pair at most
 
-  host::ResetInstruments();
-  host::ResetDocument();
-  path = MakePath(pentagon, false);
-  host::SwitchInstrumentsOn();
-  ASSERT_EQ(Straighten(path), tl::kNoError);
-  traffic = TrafficOf();
-  EXPECT_TRUE(traffic.oneRecordPerCall);
-  EXPECT_EQ(traffic.reads, (std::vector<int>{0, 1, 2, 3, 4}));            // n reads
-  EXPECT_EQ(traffic.writes, (std::vector<int>{1, 0, 2, 1, 3, 2, 4, 3}));  // 2(n - 1)
+    host::ResetInstruments();
+    host::ResetDocument();
+    path = MakePath(pentagon, false);
+    host::SwitchInstrumentsOn();
+    ASSERT_EQ(Straighten(path, snap), tl::kNoError);
+    traffic = TrafficOf();
+    EXPECT_TRUE(traffic.oneRecordPerCall);
+    EXPECT_EQ(traffic.reads, (std::vector<int>{0, 1, 2, 3, 4}));            // n reads
+    EXPECT_EQ(traffic.writes, (std::vector<int>{1, 0, 2, 1, 3, 2, 4, 3}));  // 2(n - 1)
+  }
 }
 
 TEST_F(StraightenTest, HostErrorEndsThePassWithItsCodeAndKeepsWhatWasWritten) {
