@@ -3,9 +3,9 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "host/core/codes.h"
-#include "host/document/document.h"
 #include "tidyline/suites/names.h"
 
 namespace host {
@@ -152,10 +152,23 @@ tl::ResultCode TraceAcquire(const char* name, std::int32_t version, const void* 
   return Record(Suite::kBasic, 0, true, detail::FormatArgs(name, version, suite), name != nullptr ? name : "");
 }
 
+namespace {
+
+std::vector<void (*)()>& Forgetters() {
+  static std::vector<void (*)()> forgetters;
+  return forgetters;
+}
+
+}  // namespace
+
+bool WhenInstrumentsComeOn(void (*forget)()) {
+  Forgetters().push_back(forget);
+  return true;
+}
+
 void SwitchInstrumentsOn() {
   gInstrumented = true;
-  // The segment calls' quick way passes the instruments by: no path takes it now.
-  detail::ForgetLastFoundPath();
+  for (void (*forget)() : Forgetters()) forget();
 }
 
 void ResetInstruments() {

@@ -35,6 +35,11 @@ tl::ResultCode RecordCall(Suite suite, int slot, bool failable, std::string args
 /// Starts logging, counting, fault injection and hooks.
 void SwitchInstrumentsOn();
 
+/// Has `forget` called each time the instruments come on: a part of the host
+/// with a quick way past them drops what that way remembers. Returns true, for
+/// registering from a static initialiser.
+bool WhenInstrumentsComeOn(void (*forget)());
+
 /// Forgets the log, the counts, every armed fault and hook, and switches the
 /// instruments off: the state the host starts in.
 void ResetInstruments();

@@ -52,6 +52,9 @@ DocumentState& State() {
 
 // A reset of the whole host empties the document too.
 const bool kResetRegistered = RegisterReset(&ResetDocument);
+// The segment calls' quick way passes the instruments by: no path takes it
+// once they are on.
+const bool kInstrumentsWatched = WhenInstrumentsComeOn(&detail::ForgetLastFoundPath);
 
 tl::ArtObject* NewObject(std::int16_t type) {
   DocumentState& s = State();
