@@ -135,6 +135,11 @@ void StoreResults(std::span<const BoundPath> paths) {
   }
 }
 
+void ReleaseDocument(std::vector<BoundPath>& paths) {
+  std::vector<BoundPath>().swap(paths);
+  host::ResetDocument();
+}
+
 std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {
   std::vector<const BoundPath*> found;
   for (const BoundPath& path : paths)

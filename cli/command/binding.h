@@ -67,6 +67,11 @@ float Extent(std::span<const BoundPath> paths);
 /// run's tag into its axis_tag. The host's paths are left empty.
 void StoreResults(std::span<const BoundPath> paths);
 
+/// Empties the host's document once the results are stored, so that it is
+/// not held while the drawing is written; `paths`, whose handles it
+/// invalidates, is emptied too.
+void ReleaseDocument(std::vector<BoundPath>& paths);
+
 /// The paths among `paths` with more segments than the host can count.
 std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths);
 

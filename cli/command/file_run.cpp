@@ -184,6 +184,8 @@ Step Store(RunContext& context, FileState& file) {
   }
   if (!options.compare.empty()) file.comparison = CompareDrawing(file.drawing->root(), file.paths);
   StoreResults(file.paths);
+  file.objects.clear();  // they view the paths, whose handles go with the document
+  ReleaseDocument(file.paths);
   if (file.extent > 0) {
     int passes = file.passes.count;
     for (const Passes& object : file.object_passes) passes = std::max(passes, object.count);
