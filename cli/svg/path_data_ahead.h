@@ -9,9 +9,10 @@
 // a chunk, whichever comes to it first: the second thread runs ahead a few
 // chunks at most; where it has fallen behind, the reader parses the chunk it
 // needs itself, and while it waits for one the second thread is parsing, it
-// parses one further on. Parses are kept in the compact form
-// the drawing keeps, and memory is freed by the thread that took it, so the
-// two threads never wait on each other's heap.
+// parses one further on. A parse is handed over in the compact form the
+// drawing keeps, and each thread frees its own scratch, so that while both
+// run neither frees what the other allocated: they never wait on each
+// other's heap.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
