@@ -28,6 +28,14 @@ inline RealPoint Map(const Affine& m, RealPoint p) {
   return {static_cast<float>(q.x), static_cast<float>(q.y)};
 }
 
+// A segment's points mapped by `m`. A direction point on its anchor is that
+// anchor, mapped once.
+inline SegmentRecord Map(const Affine& m, const SegmentRecord& s) {
+  const RealPoint anchor = Map(m, s.anchor);
+  auto mapped = [&](RealPoint p) { return SameBits(p, s.anchor) ? anchor : Map(m, p); };
+  return {anchor, mapped(s.in), mapped(s.out), s.flags};
+}
+
 // How far a point may lie from where it was read and still count as
 // unmoved, in document units: `turn`, the rounding of the run's turns into
 // the axis frame and back (Drawing::AllowTurnRounding), in each coordinate;
@@ -125,21 +133,14 @@ struct Drawing::Element {
   }
 
   // True when `doc` holds the points of subpath `sub` as read, each unmoved
-  // but for `rounding`. A direction point on its anchor as read is that
-  // anchor, mapped once.
+  // but for `rounding`.
   bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc, Rounding rounding) const {
     const Subpath& was = read[sub];
     if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
     for (std::size_t i = 0; i < doc.segments.size(); ++i) {
       const SegmentRecord& s = doc.segments[i];
-      const SegmentRecord& r = was.segments[i];
-      const RealPoint anchor = transform == nullptr ? r.anchor : Map(transform->forward, r.anchor);
-      auto as_read = [&](RealPoint p) {
-        if (transform == nullptr) return p;
-        return SameBits(p, r.anchor) ? anchor : Map(transform->forward, p);
-      };
-      if (!Unmoved(s.anchor, anchor, rounding) || !Unmoved(s.in, as_read(r.in), rounding) ||
-          !Unmoved(s.out, as_read(r.out), rounding))
+      const SegmentRecord r = transform == nullptr ? was.segments[i] : Map(transform->forward, was.segments[i]);
+      if (!Unmoved(s.anchor, r.anchor, rounding) || !Unmoved(s.in, r.in, rounding) || !Unmoved(s.out, r.out, rounding))
         return false;
     }
     return true;

@@ -40,22 +40,16 @@ void GatherElementNodes(ArtNode& node, std::size_t elements, std::vector<ArtNode
 }
 
 // A path's segments in document coordinates, from its subpath as read in
-// its element's coordinates, which it may take over. A direction point on
-// its anchor is the anchor mapped once.
+// its element's coordinates, which it may take over.
 void FillPath(const Drawing::Element& e, Subpath& was, ArtNode& path) {
   path.path.closed = was.closed;
   if (e.transform == nullptr) {
     path.path.segments = std::move(was.segments);
     return;
   }
-  const Affine& forward = e.transform->forward;
   path.path.segments.resize(was.segments.size());
-  for (std::size_t i = 0; i < was.segments.size(); ++i) {
-    const SegmentRecord& s = was.segments[i];
-    const RealPoint anchor = Map(forward, s.anchor);
-    auto mapped = [&](RealPoint p) { return SameBits(p, s.anchor) ? anchor : Map(forward, p); };
-    path.path.segments[i] = {anchor, mapped(s.in), mapped(s.out), s.flags};
-  }
+  for (std::size_t i = 0; i < was.segments.size(); ++i)
+    path.path.segments[i] = Map(e.transform->forward, was.segments[i]);
 }
 
 // Each path's segments in document coordinates, from its element's as read:
