@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/suites.h"
+#include "engine/finite.h"
 
 namespace tidyline {
 
@@ -44,8 +45,6 @@ std::int32_t AddWeight(std::int32_t total, std::int16_t weight) {
   if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(sum);
 }
-
-bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // What is left of a direction above 90 degrees once whole quarter turns come
 // off: fmod(a, 90), in (0, 90], 90 where nothing is left. Within one turn

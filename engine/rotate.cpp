@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/suites.h"
+#include "engine/finite.h"
 #include "tidyline/art.h"
 
 namespace tidyline {
@@ -21,8 +22,6 @@ tl::ResultCode RotateChildren(tl::ArtHandle container, float degrees, const tl::
   }
   return tl::kNoError;
 }
-
-bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Whether every coordinate of the segment is finite, in one test: a sum with
 // an infinite or NaN term is itself infinite or NaN, and x - x is 0 only for

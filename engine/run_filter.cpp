@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "core/suites.h"
 #include "engine/dominant_axis.h"
+#include "engine/finite.h"
 #include "engine/rotate.h"
 #include "engine/straighten.h"
 #include "tidyline/art.h"
@@ -93,7 +94,7 @@ tl::ResultCode StraightenSelection(SnapMode mode, tl::ArtHandle** paths, std::in
   // Out of reach of the float range the page's axes serve, about a finite pivot.
   if (!HasAxisFrame(all)) {
     angle = 0.0f;
-    if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y)) pivot = {0.0f, 0.0f};
+    if (!IsFinite(pivot)) pivot = {0.0f, 0.0f};
   }
 
   const bool turned = mode == kModeConstrainAngle || mode == kModeDominantAxis;

@@ -4,12 +4,11 @@
 #include <utility>
 
 #include "core/suites.h"
+#include "engine/finite.h"
 
 namespace tidyline {
 
 namespace {
-
-bool IsFinite(const tl::RealPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Midpoint of two coordinates: summed in double precision, rounded once.
 float Midpoint(float a, float b) { return static_cast<float>((static_cast<double>(a) + b) / 2.0); }
