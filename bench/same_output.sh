@@ -42,6 +42,7 @@ if [[ ! -x $tidyline ]]; then
   exit 2
 fi
 mkdir -p "$reference/inputs"
+reference=$(cd "$reference" && pwd)
 inputs=$reference/inputs
 
 # The benchmark drawings, made once.
@@ -54,10 +55,14 @@ done
 [[ -s $inputs/tiny-200000.svg ]] ||
   python3 "$here/generate_svg.py" --kind tiny --segments 200000 -o "$inputs/tiny-200000.svg" 2>/dev/null
 
+# The repository's own files are named from its root, so that a check run
+# from another checkout (a worktree) names them, and keys them, as the
+# reference does.
+cd "$here/.."
 files=()
 while IFS= read -r f; do files+=("$f"); done < <(
-  { ls "$here"/../examples/*.svg
-    find "$here/../tests" -name '*.svg' | sort
+  { ls examples/*.svg
+    find tests -name '*.svg' | sort
     find /usr/share/fritzing /usr/share/inkscape -name '*.svg' 2>/dev/null | sort | awk 'NR % 40 == 1'
     ls "$inputs"/*.svg; } 2>/dev/null)
 
