@@ -25,6 +25,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -75,10 +76,38 @@ class BadInput : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
+  // Dropped to "nobody", the command runs from a copy in the folder, with
+  // its plug-in and the library both load: the build tree may lie where
+  // only root can go (under /root), and "nobody" could not start it there.
+  bool RunsFromCopy(const Conditions& conditions) const { return conditions.unprivileged && geteuid() == 0; }
+  fs::path CopyFolder() const { return folder_ / "run" / "bin"; }
+
+  std::string Command(const Conditions& conditions) {
+    if (!RunsFromCopy(conditions)) return TIDYLINE_COMMAND;
+    const fs::path plugin = TIDYLINE_PLUGIN;
+    fs::create_directories(CopyFolder());
+    for (const fs::path& file : {fs::path(TIDYLINE_COMMAND), plugin, fs::path(plugin).replace_extension(".res"),
+                                 fs::path(TIDYLINE_USER32)})
+      fs::copy_file(file, CopyFolder() / file.filename(), fs::copy_options::overwrite_existing);
+    return (CopyFolder() / fs::path(TIDYLINE_COMMAND).filename()).string();
+  }
+
+  // The environment to start the command in: the copy finds its library
+  // beside it.
+  std::vector<std::string> Environment(const Conditions& conditions) const {
+    std::vector<std::string> variables;
+    for (char** v = environ; *v != nullptr; ++v) {
+      if (!RunsFromCopy(conditions) || !std::string_view(*v).starts_with("LD_LIBRARY_PATH="))
+        variables.push_back(*v);
+    }
+    if (RunsFromCopy(conditions)) variables.push_back("LD_LIBRARY_PATH=" + CopyFolder().string());
+    return variables;
+  }
+
   // Starts `tidyline args...` in the folder; its standard error goes into a
   // pipe (a file there would be held to a file size limit too).
   pid_t Start(const std::vector<std::string>& args, const Conditions& conditions = {}) {
-    std::vector<std::string> words{TIDYLINE_COMMAND};
+    std::vector<std::string> words{Command(conditions)};
     words.insert(words.end(), args.begin(), args.end());
     words.push_back("--prefs");
     words.push_back((folder_ / "run" / "config" / "preferences").string());
@@ -86,6 +115,10 @@ class BadInput : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = Environment(conditions);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) {
       ADD_FAILURE() << "no pipe";
@@ -113,7 +146,7 @@ class BadInput : public ::testing::Test {
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
     if (conditions.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
-    execve(argv[0], argv.data(), environ);
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
 
