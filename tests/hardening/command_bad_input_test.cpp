@@ -76,9 +76,10 @@ class BadInput : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  // Dropped to "nobody", the command runs from a copy in the folder, with
-  // its plug-in and the library both load: the build tree may lie where
-  // only root can go (under /root), and "nobody" could not start it there.
+  // Dropped to "nobody", the command runs from a copy in the folder, beside
+  // copies of its plug-in and of the user32 library both of them load: the
+  // build tree may lie where only root can go (under /root), and "nobody"
+  // could not even start the command there.
   bool RunsFromCopy(const Conditions& conditions) const { return conditions.unprivileged && geteuid() == 0; }
   fs::path CopyFolder() const { return folder_ / "run" / "bin"; }
 
