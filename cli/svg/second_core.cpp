@@ -22,26 +22,26 @@ SecondCore::~SecondCore() {
   thread_.join();
 }
 
+void SecondCore::Do(std::size_t n) {
+  try {
+    job_(n);
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+}
+
 void SecondCore::Loop() {
   for (;;) {
     go_.acquire();
     if (quit_) return;
-    try {
-      job_(n_);
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
+    Do(n_);
     done_.release();
   }
 }
 
 void SecondCore::Start(std::size_t n) {
   if (!thread_.joinable()) {
-    try {
-      job_(n);
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
+    Do(n);
     return;
   }
   n_ = n;

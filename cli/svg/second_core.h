@@ -26,6 +26,8 @@ class SecondCore {
   void Finish();
 
  private:
+  // Does job `n`, keeping what it throws for Finish.
+  void Do(std::size_t n);
   void Loop();
 
   std::function<void(std::size_t)> job_;
