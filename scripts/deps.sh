@@ -10,7 +10,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev hyperfine time pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpugixml-dev libcli11-dev libfmt-dev nlohmann-json3-dev librsvg2-bin python3
+          libpugixml-dev libcli11-dev libfmt-dev nlohmann-json3-dev zlib1g-dev librsvg2-bin python3
           binutils-mingw-w64-i686 gcc-mingw-w64-i686-win32 mingw-w64-i686-dev
           inkscape xvfb xauth)
 

@@ -27,8 +27,8 @@ struct FileReport {
   std::string report;    // its --report
 };
 
-// The *.svg files in `folder` and below, sorted, leaving out `skip` (the
-// output folder, when it lies inside).
+// The *.svg and *.svgz files in `folder` and below, sorted, leaving out
+// `skip` (the output folder, when it lies inside).
 std::vector<fs::path> SvgFilesIn(const fs::path& folder, const fs::path& skip) {
   std::vector<fs::path> found;
   std::error_code error;
@@ -42,7 +42,7 @@ std::vector<fs::path> SvgFilesIn(const fs::path& folder, const fs::path& skip) {
     std::string extension = it->path().extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".svg" && it->is_regular_file(ignored)) found.push_back(it->path());
+    if ((extension == ".svg" || extension == ".svgz") && it->is_regular_file(ignored)) found.push_back(it->path());
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -143,7 +143,7 @@ std::optional<std::string> PlanBatch(const Options& options, std::vector<FileTas
   for (const fs::path& input : options.inputs) {
     if (fs::is_directory(input, ignored)) {
       const std::vector<fs::path> found = SvgFilesIn(input, skip);
-      if (found.empty()) return "the folder " + input.string() + " holds no *.svg file";
+      if (found.empty()) return "the folder " + input.string() + " holds no *.svg or *.svgz file";
       for (const fs::path& file : found)
         tasks.push_back({file, options.in_place ? file : options.output / file.lexically_relative(input)});
     } else {

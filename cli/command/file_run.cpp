@@ -16,6 +16,7 @@
 #include "command/selection.h"
 #include "command/start.h"
 #include "files/atomic_write.h"
+#include "files/gzip.h"
 #include "host/document/document.h"
 #include "svg/drawing.h"
 
@@ -57,6 +58,7 @@ struct FileState {
   std::string report;
   std::string comparison;
   bool unchanged = false;
+  bool compressed = false;  // the input was gzip-compressed
 };
 
 using Step = std::optional<int>;
@@ -70,6 +72,17 @@ Step ReadDrawing(RunContext& context, FileState& file) {
   if (!files::ReadWholeFile(file.task->input, bytes, error)) {
     context.Say("tidyline: {}\n", error);
     return kExitFileProblem;
+  }
+  // A compressed drawing (.svgz, or any file that starts as gzip does) is
+  // read as the text it unpacks to.
+  file.compressed = files::IsGzip(bytes);
+  if (file.compressed) {
+    std::string text;
+    if (!files::Gunzip(bytes, text, error)) {
+      context.Say("tidyline: {}: {}\n", file.task->input.string(), error);
+      return kExitFileProblem;
+    }
+    bytes = std::move(text);
   }
   svg::LoadError load_error;
   file.drawing = svg::Drawing::Read(std::move(bytes), &load_error);
@@ -229,17 +242,22 @@ Step Write(RunContext& context, FileState& file) {
         problems);
     if (!written) error = "cannot write the drawing to standard output";
   } else {
-    written = files::WriteFileAtomically(
-        file.task->output,
-        [&](const files::ByteSink& sink) {
-          return drawing.WriteTo(
-              [&](std::string_view piece) {
-                compare(piece);
-                return sink(piece);
-              },
-              &problems);
-        },
-        error);
+    const auto print = [&](const files::ByteSink& sink) {
+      return drawing.WriteTo(
+          [&](std::string_view piece) {
+            compare(piece);
+            return sink(piece);
+          },
+          &problems);
+    };
+    // Compressed when the name says .svgz, and when a compressed file is
+    // replaced in place whatever its name.
+    const bool compress =
+        files::NamesCompressedSvg(file.task->output) || (file.compressed && options.in_place);
+    written = compress ? files::WriteFileAtomically(
+                             file.task->output,
+                             [&](const files::ByteSink& sink) { return files::Gzip(print, sink); }, error)
+                       : files::WriteFileAtomically(file.task->output, print, error);
     context.progress.Advance(0.85);
   }
   PrintWarnings(context, file.task->input, problems);
@@ -248,7 +266,14 @@ Step Write(RunContext& context, FileState& file) {
     return kExitFileProblem;
   }
   file.unchanged = same && at == original.size();
-  if (!options.compare.empty() && !files::WriteFileAtomically(options.compare, file.comparison, error)) {
+  const auto comparison = [&](const files::ByteSink& sink) { return sink(file.comparison); };
+  const bool compare_written =
+      options.compare.empty() ||
+      (files::NamesCompressedSvg(options.compare)
+           ? files::WriteFileAtomically(
+                 options.compare, [&](const files::ByteSink& sink) { return files::Gzip(comparison, sink); }, error)
+           : files::WriteFileAtomically(options.compare, file.comparison, error));
+  if (!compare_written) {
     context.Say("tidyline: the straightened drawing was written, but not the comparison: {}\n", error);
     return kExitFileProblem;
   }

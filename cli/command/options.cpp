@@ -47,10 +47,13 @@ snapped pair off its axis by at most the precision.
 
 The output is written to a temporary file and renamed, so a failure never leaves
 a half-written file. The input is never changed unless --in-place is given.
+Gzip-compressed drawings (.svgz, or any file that starts as gzip does) are read
+as the SVG inside; an output (or --compare) named *.svgz is written compressed,
+as is a compressed file replaced --in-place.
 
 Many files: with several INPUTs, a folder, or an output folder (-o DIR/), each
-file is straightened into DIR under its own name; a folder's *.svg files, found
-in it and its subfolders, keep their places under DIR. --in-place replaces each
+file is straightened into DIR under its own name; a folder's *.svg and *.svgz
+files, found in it and its subfolders, keep their places under DIR. --in-place replaces each
 INPUT instead. The plug-in is started and the mode chosen once, then each file
 is its own document, --jobs N of them at once (in N processes; default one per
 core). A file that fails is named with its reason and the others go on; a last
@@ -138,7 +141,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
   std::string report;
 
   app.add_option("INPUT", options.inputs,
-                 "the SVG files to straighten; a folder stands for every *.svg file in it and its subfolders")
+                 "the SVG files to straighten; a folder stands for every *.svg and *.svgz file in it and its subfolders")
       ->type_name("FILE|DIR");
   app.add_option("-o,--output", options.output,
                  "where to write the result; - for standard output; with many files, the folder to write them into")

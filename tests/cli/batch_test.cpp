@@ -134,7 +134,7 @@ TEST_F(BatchTest, BatchesThatMakeNoSense) {
       {{"in/a.svg", "other/a.svg", "-o", "out/"}, "both in/a.svg and other/a.svg would be written to out/a.svg"},
       {{"in/a.svg", "x.svg", "-o", "-"}, "-o - takes a single INPUT file"},
       {{"in", "-o", "out", "--compare", "c.svg"}, "--compare takes a single INPUT file"},
-      {{"empty", "-o", "out"}, "the folder empty holds no *.svg file"},
+      {{"empty", "-o", "out"}, "the folder empty holds no *.svg or *.svgz file"},
       {{"in/a.svg", "x.svg", "-o", "file.svg"}, "file.svg is a file, not a folder"},
       {{"in", "-o", "in"}, "is the input in/a.svg; use --in-place"},
   };
