@@ -9,7 +9,10 @@ selected object, and the path of a temporary copy of the document, and reads
 the straightened document from standard output. On failure the command's
 sentence (for example "The selection is not valid for this filter. (code
 !sel)") goes to standard error and the script ends with a non-zero status,
-which Inkscape shows in a message box.
+which Inkscape shows in a message box. When the drawing's hidden shapes or
+locked layers were all there was, the command says so; the script tells the
+Inkscape user to unlock or show them, where the command names its --select
+options.
 
 tidyline is looked for in the installed tree beside this extension
 (PREFIX/share/inkscape/extensions/ -> PREFIX/bin/tidyline), then on PATH.
@@ -69,6 +72,22 @@ def command(tidyline, args, document, preferences):
     return cmd
 
 
+def for_inkscape(message):
+    """The command's sentence on the shapes it left out of its selection
+    (hidden, or in locked layers) ends with the --select options that reach
+    them; in Inkscape they are reached by unlocking or showing them."""
+    lines = []
+    for line in message.splitlines():
+        at = line.find(" left out of the selection")
+        cut = line.find("; ", at) if at >= 0 else -1
+        if cut >= 0:
+            them = "it" if " shape was left out" in line else "them"
+            line = line[:cut] + ("; to straighten %s, unlock or show %s (Object > Layers and Objects) "
+                                 "and run Tidyline again" % (them, them))
+        lines.append(line)
+    return "\n".join(lines)
+
+
 def main(argv):
     args = parse(argv)
     tidyline = find_tidyline()
@@ -89,7 +108,8 @@ def main(argv):
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     message = result.stderr.decode("utf-8", "replace").strip()
     if result.returncode != 0:
-        sys.stderr.write((message or "Tidyline: tidyline ended with status %d." % result.returncode) + "\n")
+        sys.stderr.write((for_inkscape(message) or "Tidyline: tidyline ended with status %d." % result.returncode)
+                         + "\n")
         return result.returncode if result.returncode > 0 else 1
     # Inkscape shows anything on standard error in a message box, even when
     # the run went well. Only warnings earn one; notes such as "square after

@@ -11,6 +11,7 @@
 #include "command/binding.h"
 #include "command/compare.h"
 #include "command/exit_status.h"
+#include "command/left_out.h"
 #include "command/passes.h"
 #include "command/report.h"
 #include "command/selection.h"
@@ -170,6 +171,12 @@ Step Straighten(RunContext& context, FileState& file) {
   file.passes = ApplyPasses(context, file.paths);
   if (!file.passes.run.ok()) {
     SayFailure(context, file, file.passes.run, file.paths, "");
+    // Nothing to straighten, where the command's own selection left shapes
+    // out: say so, and how to reach them.
+    if (file.passes.run.code == tl::kNoSelection && context.options.select.empty()) {
+      if (const std::string left_out = LeftOutSentence(file.drawing->root()); !left_out.empty())
+        context.Say("tidyline: {}\n", left_out);
+    }
     return kExitFilterFailed;
   }
   SayPasses(context, file.passes, "");

@@ -30,14 +30,14 @@ void Drawing::AllowTurnRounding(float extent, int turns) {
 }
 
 void Drawing::SelectAll() {
-  ForEachNode(state_->root, [](ArtNode& n) { n.selected = !n.left_out; });
+  ForEachNode(state_->root, [](ArtNode& n) { n.selected = n.left_out == LeftOut::kNo; });
 }
 
 namespace {
 
 // Elements holding paths under `node` (a compound path counts once).
 std::size_t CountLeftOut(const ArtNode& node) {
-  if (node.kind != ArtKind::kGroup) return node.left_out ? 1 : 0;
+  if (node.kind != ArtKind::kGroup) return node.left_out != LeftOut::kNo ? 1 : 0;
   std::size_t count = 0;
   for (const ArtNode& child : node.children) count += CountLeftOut(child);
   return count;

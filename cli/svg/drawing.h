@@ -83,6 +83,15 @@ struct LoadError {
 
 enum class ArtKind : std::uint8_t { kGroup, kPath, kCompoundPath };
 
+/// Why Select All leaves a node out: the reason of the outermost element
+/// that does, the node itself or a group around it. An element both locked
+/// and hidden counts as locked.
+enum class LeftOut : std::uint8_t {
+  kNo,
+  kHidden,  // display:none
+  kLocked,  // sodipodi:insensitive, as Inkscape locks a layer
+};
+
 /// One art object. The binder reads `kind`, `selected`, `path` and
 /// `children`; after the run it stores each path's segments back into `path`
 /// and the run's tag text into `axis_tag`. A drawing holds one per element
@@ -110,7 +119,7 @@ struct ArtNode {
   bool selected = false;
   // Hidden (display:none here or above) or in a locked layer: Select All
   // leaves it out, a selection by id still reaches it.
-  bool left_out = false;
+  LeftOut left_out = LeftOut::kNo;
 };
 
 /// Outcome of a selection by id.

@@ -128,7 +128,7 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
     Warn(node.where, root, "its transform is singular; the drawing is left unchanged");
     return true;
   }
-  Walk(root, ctm, node, 0, false);
+  Walk(root, ctm, node, 0, LeftOut::kNo);
   return true;
 }
 
@@ -270,7 +270,7 @@ bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const S
   return true;
 }
 
-void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, bool left_out) {
+void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, LeftOut left_out) {
   // Room for every child at once: a group of many paths then never holds
   // its members twice while its list grows.
   std::size_t elements = 0;
@@ -286,7 +286,10 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
       std::string style_text;
       const StyleProperties style = Style(child, style_text);
       // What a host's Select All leaves out: hidden content and locked layers.
-      const bool skipped = left_out || Hidden(child, style) || Locked(child);
+      const LeftOut skipped = left_out != LeftOut::kNo ? left_out
+                              : Locked(child)         ? LeftOut::kLocked
+                              : Hidden(child, style)  ? LeftOut::kHidden
+                                                      : LeftOut::kNo;
       if (IsContainer(local)) {
         Location where = Where(child);
         Affine inner;
@@ -344,7 +347,7 @@ void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
 }
 
 void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
-                      ArtNode& into, bool left_out) {
+                      ArtNode& into, LeftOut left_out) {
   Element e;
   e.local_name = local;
   const Location where = Where(node);

@@ -42,9 +42,9 @@ class Loader {
  private:
   using Element = Drawing::Element;
 
-  void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, bool left_out);
+  void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, LeftOut left_out);
   void ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
-                ArtNode& into, bool left_out);
+                ArtNode& into, LeftOut left_out);
   bool OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
                     Location where, std::string_view consequence);
   bool ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,

@@ -92,5 +92,69 @@ TEST_F(SelectionTest, SelectorsThatMatchNothing) {
   }
 }
 
+// When the run finds nothing to straighten, the shapes the command's own
+// selection left out are counted with their reason, and the --select options
+// it names do reach them.
+TEST_F(SelectionTest, ARefusalSaysWhatWasLeftOutAndHowToReachIt) {
+  const std::string open = R"(<svg xmlns="http://www.w3.org/2000/svg"
+     xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+     xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd">)";
+  const std::string locked = R"(<g inkscape:groupmode="layer" inkscape:label="CAD drawing" sodipodi:insensitive="true">
+    <path id="a" d="M0 0 L10 1"/><rect id="b" x="0" y="0" width="5" height="4"/>
+    <g style="display:none"><path id="c" d="M0 0 L10 1 M5 5 L6 9"/></g></g>)";
+  const std::string refusal = "tidyline: The selection is not valid for this filter. (code !sel)\n";
+  struct Case {
+    std::string name;
+    std::string body;
+    std::vector<std::string> args;
+    std::string sentence;              // the line after the refusal; empty: none
+    std::vector<std::string> reach;    // the options it names, which must then straighten
+  };
+  const std::vector<Case> cases = {
+      {"a locked layer", locked, {},
+       "3 shapes were left out of the selection because they are in the locked layer \"CAD drawing\"; to "
+       "straighten them, select them by name: --select 'layer:CAD drawing'",
+       {"--select", "layer:CAD drawing"}},
+      {"one hidden shape", R"(<path id="lone" display="none" d="M0 0 L10 1"/><text>no path</text>)", {},
+       "1 shape was left out of the selection because it is hidden (display:none); to straighten it, select it "
+       "by name: --select lone",
+       {"--select", "lone"}},
+      {"locked, hidden in a layer, and hidden with no name",
+       locked + R"(<g inkscape:groupmode="layer" inkscape:label="notes"><path style="display:none" d="M0 0 L9 1"/></g>
+         <g style="display:none"><path d="M0 0 L9 1"/></g>)",
+       {"--each"},
+       "5 shapes were left out of the selection: 3 in the locked layer \"CAD drawing\" and 2 hidden "
+       "(display:none); to straighten them, select them by name: --select 'layer:CAD drawing' --select "
+       "layer:notes (1 has no id or layer to select it by)",
+       {"--select", "layer:CAD drawing", "--select", "layer:notes"}},
+      {"hidden layers, nothing to name them by", R"(<g style="display:none"><path d="M0 0 L9 1"/></g>)", {},
+       "1 shape was left out of the selection because it is hidden (display:none); it has no id or layer to "
+       "select it by",
+       {}},
+      {"nothing left out", "<text>no path</text>", {}, "", {}},
+      // Named by the user: nothing of the command's own selection to explain.
+      {"a selection given", locked + R"(<text id="t">no path</text>)", {"--select", "t"}, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("in.svg", open + c.body + "</svg>\n");
+    std::vector<std::string> args = {"in.svg", "-o", "out.svg", "--mode", "hv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result refused = Run(args);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(refusal + (c.sentence.empty() ? "" : "tidyline: " + c.sentence + "\n")),
+              std::string::npos)
+        << refused.err;
+    if (c.sentence.empty()) {
+      EXPECT_EQ(refused.err.find("left out"), std::string::npos) << refused.err;
+    }
+    if (c.reach.empty()) continue;
+    args = {"in.svg", "-o", "out.svg", "--mode", "hv"};
+    args.insert(args.end(), c.reach.begin(), c.reach.end());
+    const Result reached = Run(args);
+    EXPECT_EQ(reached.status, 0) << reached.err;
+  }
+}
+
 }  // namespace
 }  // namespace tidyline_cli_test

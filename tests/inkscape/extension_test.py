@@ -184,6 +184,25 @@ class ScriptRuns(unittest.TestCase):
         self.assertIn("The selection is not valid for this filter. (code !sel)", result.stderr.decode())
         self.assertEqual(result.stdout, b"")
 
+    def test_shapes_left_out_are_named_in_inkscape_words(self):
+        # The whole drawing in a locked layer, Inkscape's selection empty.
+        with open(self.document, "wb") as f:
+            f.write(b"""<svg xmlns="http://www.w3.org/2000/svg"
+  xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+  xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd">
+  <g inkscape:groupmode="layer" inkscape:label="CAD" sodipodi:insensitive="true">
+    <path id="wall" d="M10 10 L100 14"/><path id="fence" d="M20 120 L110 126"/>
+  </g>
+</svg>
+""")
+        result = self.run_script(SCRIPT, ["--mode=hv"], self.on_path())
+        self.assertNotEqual(result.returncode, 0)
+        message = result.stderr.decode()
+        self.assertIn("The selection is not valid for this filter. (code !sel)", message)
+        self.assertIn('2 shapes were left out of the selection because they are in the locked layer "CAD"; '
+                      "to straighten them, unlock or show them", message)
+        self.assertNotIn("--select", message)
+
     def test_missing_command_is_reported_on_standard_error(self):
         result = self.run_script(SCRIPT, ["--mode=hv"], "/nonexistent")
         self.assertNotEqual(result.returncode, 0)

@@ -1,0 +1,117 @@
+#include "command/left_out.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace tl::cli {
+
+namespace {
+
+// Layers and --select options named at most; the rest are counted.
+constexpr std::size_t kMostNames = 6;
+
+// The shapes left out for one reason: how many, and the labels of the
+// layers that leave them out (when every one of them is a layer).
+struct Reason {
+  std::size_t shapes = 0;
+  std::vector<std::string> layers;
+  bool all_layers = true;
+};
+
+struct Tally {
+  Reason hidden;
+  Reason locked;
+  std::vector<std::string> reach;  // what --select names to reach them, each once
+  std::size_t unreachable = 0;     // shapes with no id or layer to be named by
+};
+
+void AddOnce(std::vector<std::string>& list, const std::string& item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+// `layer`: the label of the innermost layer around the node, if any;
+// `cause`: the outermost node around it (or it) that is left out.
+void Gather(const svg::ArtNode& node, const std::string* layer, const svg::ArtNode* cause, Tally& tally) {
+  if (cause == nullptr && node.left_out != svg::LeftOut::kNo) cause = &node;
+  if (node.kind != svg::ArtKind::kGroup) {  // a path, or a compound path counted once
+    if (cause == nullptr) return;
+    Reason& reason = node.left_out == svg::LeftOut::kLocked ? tally.locked : tally.hidden;
+    ++reason.shapes;
+    if (cause->layer.empty()) reason.all_layers = false;
+    else AddOnce(reason.layers, cause->layer);
+    // The layer that leaves it out, else the layer it lies in, else the
+    // element that leaves it out, by its id: each brings all inside it.
+    const std::string reach = !cause->layer.empty() ? "layer:" + cause->layer
+                              : layer != nullptr    ? "layer:" + *layer
+                              : !cause->id.empty()  ? cause->id
+                                                    : std::string();
+    if (reach.empty()) ++tally.unreachable;
+    else AddOnce(tally.reach, reach);
+    return;
+  }
+  const std::string* inner = node.layer.empty() ? layer : &node.layer;
+  for (const svg::ArtNode& child : node.children) Gather(child, inner, cause, tally);
+}
+
+// "A", "B" and 3 more
+std::string List(const std::vector<std::string>& names) {
+  std::string text;
+  const std::size_t shown = std::min(names.size(), kMostNames);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const bool last = i + 1 == shown && names.size() <= kMostNames;
+    text += (i == 0 ? "" : last ? " and " : ", ") + fmt::format("\"{}\"", names[i]);
+  }
+  if (names.size() > kMostNames) text += fmt::format(" and {} more", names.size() - kMostNames);
+  return text;
+}
+
+std::string Why(const Reason& reason, bool locked) {
+  if (reason.all_layers)
+    return fmt::format("in the {} layer{} {}", locked ? "locked" : "hidden", reason.layers.size() == 1 ? "" : "s",
+                       List(reason.layers));
+  return locked ? "locked" : "hidden (display:none)";
+}
+
+// The word as a shell reads it back: quoted when it holds anything else
+// than letters, digits and a few harmless marks.
+std::string ShellWord(const std::string& word) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.:/=+,@%";
+  if (!word.empty() && word.find_first_not_of(kPlain) == std::string::npos) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string LeftOutSentence(const svg::ArtNode& root) {
+  Tally tally;
+  Gather(root, nullptr, nullptr, tally);
+  const std::size_t total = tally.hidden.shapes + tally.locked.shapes;
+  if (total == 0) return "";
+  const bool one = total == 1;
+  std::string text = fmt::format("{} shape{} {} left out of the selection", total, one ? "" : "s", one ? "was" : "were");
+  if (tally.hidden.shapes == 0 || tally.locked.shapes == 0) {
+    const bool locked = tally.locked.shapes > 0;
+    text += fmt::format(" because {} {}", one ? "it is" : "they are", Why(locked ? tally.locked : tally.hidden, locked));
+  } else {
+    text += fmt::format(": {} {} and {} {}", tally.locked.shapes, Why(tally.locked, true), tally.hidden.shapes,
+                        Why(tally.hidden, false));
+  }
+  const char* them = one ? "it" : "them";
+  if (tally.reach.empty())
+    return text + fmt::format("; {} no id or layer to select {} by", one ? "it has" : "they have", them);
+  text += fmt::format("; to straighten {0}, select {0} by name:", them);
+  for (std::size_t i = 0; i < tally.reach.size() && i < kMostNames; ++i) text += " --select " + ShellWord(tally.reach[i]);
+  if (tally.reach.size() > kMostNames) text += fmt::format(" (and {} more)", tally.reach.size() - kMostNames);
+  if (tally.unreachable > 0)
+    text += fmt::format(" ({} {} no id or layer to select {} by)", tally.unreachable,
+                        tally.unreachable == 1 ? "has" : "have", tally.unreachable == 1 ? "it" : "them");
+  return text;
+}
+
+}  // namespace tl::cli
