@@ -1,5 +1,8 @@
 #include "command/start.h"
 
+#include <unistd.h>
+
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "command/plugin_location.h"
 #include "host/dialogs/dialog_manager.h"
 #include "host/dialogs/recording.h"
+#include "host/dialogs/terminal_keys.h"
 #include "host/dialogs/terminal_user.h"
 #include "host/suites/preference.h"
 
@@ -27,6 +31,14 @@ host::ModifierKeys KeysFrom(const std::vector<std::string>& names) {
     if (name == "win") keys.windows = true;
   }
   return keys;
+}
+
+// Single keys when the answers come from the terminal itself; lines from a
+// pipe or a file, as scripts give them.
+std::shared_ptr<host::DialogUser> PersonAtTheTerminal(Streams io) {
+  if (&io.in == &std::cin && host::IsTerminal(STDIN_FILENO))
+    return std::make_shared<host::TerminalUser>(std::make_unique<host::KeyAnswers>(STDIN_FILENO, io.err), io.err);
+  return std::make_shared<host::TerminalUser>(io.in, io.err);
 }
 
 }  // namespace
@@ -52,7 +64,7 @@ std::optional<int> StartPlugin(const Options& options, const char* argv0, Stream
   if (!options.preferences.empty()) host::SetPreferenceFile(options.preferences);
   if (options.constrain_angle) host::SetHostPreference(host::kConstrainAngleKey, *options.constrain_angle);
   if (options.interactive)
-    host::SetDialogUser(std::make_shared<host::TerminalUser>(io.in, io.err));
+    host::SetDialogUser(PersonAtTheTerminal(io));
   else
     host::SetDialogUser(std::make_shared<BatchUser>(options.mode));
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <istream>
 #include <ostream>
 #include <vector>
 
@@ -77,21 +76,13 @@ std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
   return lines;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 }  // namespace
 
 TerminalUser::TerminalUser(std::istream& in, std::ostream& out, int width)
-    : in_(in), out_(out), width_(std::max(width, 24)) {}
+    : TerminalUser(std::make_unique<LineAnswers>(in), out, width) {}
+
+TerminalUser::TerminalUser(std::unique_ptr<AnswerSource> answers, std::ostream& out, int width)
+    : answers_(std::move(answers)), out_(out), width_(std::max(width, 24)) {}
 
 TerminalUser::Keys TerminalUser::AssignKeys(const DialogState& dialog) const {
   Keys keys;
@@ -107,7 +98,7 @@ TerminalUser::Keys TerminalUser::AssignKeys(const DialogState& dialog) const {
   std::vector<std::string> buttons;
   for (const ItemState* item : ReadingOrder(dialog, true)) {
     std::string letter;
-    for (char c : Lower(item->text) + "abcdefghijklmnopqrstuvwxyz") {
+    for (char c : LowerAnswer(item->text) + "abcdefghijklmnopqrstuvwxyz") {
       const std::string candidate(1, c);
       if (std::isalpha(static_cast<unsigned char>(c)) && !keys.answers.contains(candidate)) {
         letter = candidate;
@@ -202,17 +193,30 @@ UserAction TerminalUser::NextAction(const DialogState& dialog) {
   Draw(dialog, keys);
   for (;;) {
     out_ << keys.prompt << std::flush;
-    std::string line;
-    if (!std::getline(in_, line)) {
-      out_ << "\n(end of input: the dialog is closed)\n";
-      return UserAction::Close();
+    const Answer answer = answers_->Next(keys.answers);
+    switch (answer.kind) {
+      case Answer::Kind::kEnd:
+        out_ << "\n(end of input: the dialog is closed)\n";
+        return UserAction::Close();
+      case Answer::Kind::kEscape:
+        return UserAction::Close();
+      case Answer::Kind::kEnter:
+        if (keys.defaultButton != 0) return UserAction::Click(keys.defaultButton);
+        out_ << "Nothing chosen.\n";
+        break;
+      case Answer::Kind::kOther:
+        out_ << "No item answers that key.\n";
+        break;
+      case Answer::Kind::kResumed:
+        Draw(dialog, keys);
+        break;
+      case Answer::Kind::kText: {
+        const auto found = keys.answers.find(LowerAnswer(answer.text));
+        if (found != keys.answers.end()) return UserAction::Click(found->second);
+        out_ << "No item answers \"" << answer.text << "\".\n";
+        break;
+      }
     }
-    const std::string answer = Lower(Trim(line));
-    if (answer.empty() && keys.defaultButton != 0) return UserAction::Click(keys.defaultButton);
-    if (answer == "esc" || (!answer.empty() && answer[0] == '\x1b')) return UserAction::Close();
-    const auto found = keys.answers.find(answer);
-    if (found != keys.answers.end()) return UserAction::Click(found->second);
-    out_ << (answer.empty() ? "Nothing chosen." : "No item answers \"" + Trim(line) + "\".") << '\n';
   }
 }
 
