@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <streambuf>
 #include <thread>
 
@@ -222,6 +224,48 @@ TEST_F(TerminalKeysTest, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   EXPECT_EQ(WEXITSTATUS(status), 1) << screen_;
   EXPECT_EQ(LastMarks(), "( )( )(*)( )");
   EXPECT_EQ(Prompts(), 3u) << "drawn again after the continue:\n" << screen_;
+}
+
+// Keys that make one answer together: the digits of a longer number, a
+// key taken back, a character of several bytes.
+TEST_F(TerminalKeysTest, KeysTypedTogetherMakeOneAnswer) {
+  using Kind = host::Answer::Kind;
+  const std::map<std::string, std::int32_t> answers = {{"1", 3}, {"12", 14}, {"3", 5}};
+  const struct {
+    std::string keys;
+    Kind kind;
+    std::string text;
+    std::string echo;
+  } cases[] = {
+      {"12", Kind::kText, "12", "12\n"},
+      {"1\r", Kind::kText, "1", "1\n"},                // Enter ends a number that begins a longer one
+      {"1\x7f" "3", Kind::kText, "3", "1\b \b3\n"},  // Backspace takes the 1 back
+      {"\x01" "3", Kind::kText, "3", "3\n"},           // Ctrl-A is no answer
+      {"\xc3\xa9", Kind::kText, "\xc3\xa9", "\xc3\xa9\n"},
+      {"\r", Kind::kEnter, "", "\n"},
+      {"\x1b", Kind::kEscape, "", "\n"},
+      {"\x04", Kind::kEnd, "", "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " " + std::to_string(static_cast<int>(c.kind)));
+    std::ostringstream echo;
+    host::KeyAnswers keys(terminal_, echo);
+    // Typed once the terminal is raw, as a person would.
+    std::thread typist([&] {
+      const bool raw = WaitFor([&] { return Raw(); });
+      EXPECT_TRUE(raw) << "the terminal never went raw";
+      const std::string typed = raw ? c.keys : "\x04";  // else end the wait
+      EXPECT_EQ(::write(master_, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    });
+    const host::Answer answer = keys.Next(answers);
+    typist.join();
+    EXPECT_EQ(answer.kind, c.kind);
+    EXPECT_EQ(answer.text, c.text);
+    EXPECT_EQ(echo.str(), c.echo);
+    termios now {};
+    ASSERT_EQ(::tcgetattr(terminal_, &now), 0);
+    EXPECT_TRUE(SameModes(now, own_));
+  }
 }
 
 TEST_F(TerminalKeysTest, AnExceptionGivesTheTerminalBack) {
