@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "command/binding.h"
 #include "command/compare.h"
 #include "command/exit_status.h"
+#include "command/joins.h"
 #include "command/passes.h"
 #include "command/report.h"
 #include "command/selection.h"
@@ -54,6 +57,8 @@ struct FileState {
   // With --each: the objects, each run on its own, and their passes.
   std::vector<BoundObject> objects;
   std::vector<Passes> object_passes;
+  // With --keep-joins: the joins found before the run and whether they held.
+  std::optional<JoinsOutcome> joins;
   std::string report;
   std::string comparison;
   bool unchanged = false;
@@ -95,7 +100,8 @@ Step Build(RunContext& context, FileState& file) {
   context.Stage("preparing", 0.45, 0.5);
   // A report and a comparison need the paths as read beside the host's.
   const Options& options = context.options;
-  const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty();
+  // So does --keep-joins, which places the anchors from where they were.
+  const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty() || options.keep_joins;
   file.paths = BuildDocument(file.drawing->root(), keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kMove);
   return std::nullopt;
 }
@@ -163,6 +169,31 @@ Step Straighten(RunContext& context, FileState& file) {
   return std::nullopt;
 }
 
+// --keep-joins: the anchors placed again so that what met still meets, on
+// the axes the run chose (each object's own with --each).
+Step KeepFileJoins(RunContext& context, FileState& file) {
+  const Options& options = context.options;
+  const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
+  if (!options.keep_joins || mode == tl::kModeCollapseOnly) return std::nullopt;
+  context.Stage("keeping joins", 0.72, 0.74);
+  const double constrain_angle = options.constrain_angle.value_or(0);
+  std::vector<double> axes(file.paths.size(), 0);
+  if (file.objects.empty()) {
+    std::fill(axes.begin(), axes.end(), RunAxis(mode, constrain_angle, file.paths));
+  } else {
+    std::unordered_map<const svg::ArtNode*, double> axis_of;
+    for (const BoundObject& object : file.objects) {
+      const double axis = RunAxis(mode, constrain_angle, object.paths);
+      for (const BoundPath& path : object.paths) axis_of[path.node] = axis;
+    }
+    for (std::size_t i = 0; i < file.paths.size(); ++i) axes[i] = axis_of[file.paths[i].node];
+  }
+  file.joins = KeepJoins(file.drawing->root(), file.paths, axes, options.join_tolerance);
+  if (!file.joins->warnings.empty()) file.drawing->LocateArt();  // the warnings name paths by line
+  for (const std::string& warning : file.joins->warnings) context.Say("tidyline: warning: {}\n", warning);
+  return std::nullopt;
+}
+
 Step Store(RunContext& context, FileState& file) {
   context.Stage("writing", 0.72, 1.0);
   const Options& options = context.options;
@@ -174,11 +205,13 @@ Step Store(RunContext& context, FileState& file) {
     for (std::size_t i = 0; i < file.objects.size(); ++i) {
       const std::span<const BoundPath> paths = file.objects[i].paths;
       reports.push_back({Describe(file.objects[i]),
-                         MeasureRun(mode, RunAxis(mode, constrain_angle, paths), file.object_passes[i].count, paths)});
+                         MeasureRun(mode, RunAxis(mode, constrain_angle, paths), file.object_passes[i].count, paths,
+                                    file.joins ? &*file.joins : nullptr)});
     }
     file.report = options.report == ReportFormat::kJson ? FormatJson(reports) : FormatText(reports);
   } else if (options.report != ReportFormat::kNone) {
-    RunReport measured = MeasureRun(mode, RunAxis(mode, constrain_angle, file.paths), file.passes.count, file.paths);
+    RunReport measured = MeasureRun(mode, RunAxis(mode, constrain_angle, file.paths), file.passes.count, file.paths,
+                                    file.joins ? &*file.joins : nullptr);
     measured.left_out = options.select.empty() ? file.drawing->LeftOutCount() : 0;
     file.report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
   }
@@ -280,6 +313,7 @@ FileResult StraightenFile(RunContext& context, const FileTask& task) {
       Build,
       [](RunContext& c, FileState&) { return ChooseMode(c); },
       Straighten,
+      KeepFileJoins,
       Store,
       Write,
       PrintReport,

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "command/options.h"
 #include "host/document/document.h"
@@ -100,6 +101,15 @@ nlohmann::ordered_json Figures(const PathReport& path) {
   return figures;
 }
 
+nlohmann::ordered_json Figures(const PathReport& path, bool joins) {
+  nlohmann::ordered_json figures = Figures(path);
+  if (joins) {
+    figures["joins_found"] = path.joins_found;
+    figures["joins_kept"] = path.joins_kept;
+  }
+  return figures;
+}
+
 }  // namespace
 
 std::optional<double> MissAngle(tl::RealPoint a, tl::RealPoint b, double axis_degrees) {
@@ -153,7 +163,8 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
   return weights > 0 ? tagged + weighted / weights : tagged;
 }
 
-RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths) {
+RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths,
+                     const JoinsOutcome* joins) {
   RunReport report;
   report.mode = mode;
   report.axis_degrees = axis_degrees;
@@ -200,7 +211,24 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
     total.largest_move = std::max(total.largest_move, line.largest_move);
     Worse(total.worst_before, line.worst_before);
     Worse(total.worst_after, line.worst_after);
+    if (joins != nullptr) {
+      for (const JoinRecord& join : joins->joins) {
+        if (join.a != path.node && join.b != path.node) continue;
+        ++line.joins_found;
+        line.joins_kept += join.kept ? 1 : 0;
+      }
+    }
     report.paths.push_back(std::move(line));
+  }
+  if (joins != nullptr) {
+    report.joins = true;
+    std::unordered_set<const svg::ArtNode*> nodes;
+    for (const BoundPath& path : paths) nodes.insert(path.node);
+    for (const JoinRecord& join : joins->joins) {
+      if (!nodes.contains(join.a) && !nodes.contains(join.b)) continue;
+      ++total.joins_found;
+      total.joins_kept += join.kept ? 1 : 0;
+    }
   }
   return report;
 }
@@ -211,11 +239,18 @@ std::string FormatText(const RunReport& report) {
   const std::string total_label = fmt::format("total, {} path{}", report.paths.size(), report.paths.size() == 1 ? "" : "s");
   width = std::max(width, total_label.size());
 
-  std::string text = fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {:>22}\n", "path", width, "segments", "snapped",
+  std::string text = fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {:>22}", "path", width, "segments", "snapped",
                                  "largest move", "worst angle before→after");
+  // With --keep-joins: "kept/found" joins, after the angles.
+  text += report.joins ? "  joins kept\n" : "\n";
   auto row = [&](const std::string& label, const PathReport& path) {
-    text += fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {:>13} → {}\n", label, width, path.segments, path.snapped,
-                        Number(path.largest_move, 4), Angle(path.worst_before), Angle(path.worst_after));
+    const std::string angles = fmt::format("{:>13} → {}", Angle(path.worst_before), Angle(path.worst_after));
+    text += fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {}", label, width, path.segments, path.snapped,
+                        Number(path.largest_move, 4), angles);
+    if (report.joins)
+      text += fmt::format("{:>{}}", fmt::format("{}/{}", path.joins_kept, path.joins_found),
+                          std::max<std::size_t>(2, 30 - std::min<std::size_t>(28, angles.size())));
+    text += "\n";
   };
   for (const PathReport& path : report.paths) row(Label(path), path);
   row(total_label, report.total);
@@ -243,10 +278,10 @@ nlohmann::ordered_json ToJson(const RunReport& report) {
     entry["line"] = path.line;
     entry["column"] = path.column;
     entry["subpath"] = path.subpath ? nlohmann::ordered_json(*path.subpath) : nullptr;
-    entry.update(Figures(path));
+    entry.update(Figures(path, report.joins));
     json["paths"].push_back(std::move(entry));
   }
-  nlohmann::ordered_json total = Figures(report.total);
+  nlohmann::ordered_json total = Figures(report.total, report.joins);
   total["paths"] = report.paths.size();
   json["total"] = std::move(total);
   return json;

@@ -1,0 +1,174 @@
+#include "command/join_finder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+namespace tl::cli {
+
+namespace {
+
+bool Finite(PagePoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double Size(PagePoint p) { return std::max({1.0, std::fabs(p.x), std::fabs(p.y)}); }
+
+// A square grid over the page: each cell lists the items near it. Items are
+// found by geometry afterwards, so a key shared by two cells costs a look,
+// never a wrong answer.
+class Grid {
+ public:
+  explicit Grid(double cell) : cell_(cell) {}
+
+  std::int64_t Cell(double v) const { return static_cast<std::int64_t>(std::floor(v / cell_)); }
+
+  void Add(std::int64_t cx, std::int64_t cy, std::uint32_t item) { cells_[Key(cx, cy)].push_back(item); }
+
+  // Calls `visit` with every item listed within one cell of `p`'s.
+  template <typename Visit>
+  void Near(PagePoint p, Visit visit) const {
+    const std::int64_t cx = Cell(p.x);
+    const std::int64_t cy = Cell(p.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const auto found = cells_.find(Key(cx + dx, cy + dy));
+        if (found == cells_.end()) continue;
+        for (std::uint32_t item : found->second) visit(item);
+      }
+    }
+  }
+
+ private:
+  static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
+    return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
+  }
+
+  double cell_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+};
+
+struct Flat {
+  AnchorRef ref;
+  PagePoint p;
+};
+
+bool BoundSameSegment(const Polyline& line, std::size_t i, std::size_t j) {
+  return NextAnchor(line, i) == j || NextAnchor(line, j) == i;
+}
+
+double Distance(PagePoint a, PagePoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+double RoundingAt(PagePoint a, PagePoint b) { return std::ldexp(std::max(Size(a), Size(b)), -20); }
+
+std::size_t NextAnchor(const Polyline& line, std::size_t index) {
+  const std::size_t count = line.anchors.size();
+  if (index + 1 < count) return index + 1;
+  return line.closed && count > 1 ? 0 : count;
+}
+
+std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance) {
+  std::vector<Flat> anchors;
+  double extent = 1;
+  double length = 0;
+  std::size_t segments = 0;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const Polyline& line = lines[l];
+    for (std::size_t i = 0; i < line.anchors.size(); ++i) {
+      const PagePoint p = line.anchors[i];
+      if (!Finite(p)) continue;
+      anchors.push_back({{l, i}, p});
+      extent = std::max(extent, Size(p));
+      const std::size_t j = NextAnchor(line, i);
+      if (line.movable && j < line.anchors.size() && Finite(line.anchors[j])) {
+        length += Distance(p, line.anchors[j]);
+        ++segments;
+      }
+    }
+  }
+  const double reach = std::max(tolerance, std::ldexp(extent, -20));
+  auto tolerance_for = [&](const Polyline& x, const Polyline& y, PagePoint p, PagePoint q) {
+    const double rounding = RoundingAt(p, q);
+    return x.movable && y.movable ? std::max(tolerance, rounding) : rounding;
+  };
+
+  std::vector<Join> joins;
+  // Anchors on the same spot.
+  Grid points(reach);
+  for (std::uint32_t k = 0; k < anchors.size(); ++k) points.Add(points.Cell(anchors[k].p.x), points.Cell(anchors[k].p.y), k);
+  for (std::uint32_t k = 0; k < anchors.size(); ++k) {
+    const Flat& a = anchors[k];
+    const Polyline& la = lines[a.ref.line];
+    points.Near(a.p, [&](std::uint32_t m) {
+      if (m <= k) return;
+      const Flat& b = anchors[m];
+      const Polyline& lb = lines[b.ref.line];
+      if (!la.movable && !lb.movable) return;
+      const bool same_segment = a.ref.line == b.ref.line && BoundSameSegment(la, a.ref.index, b.ref.index);
+      const double within = same_segment ? RoundingAt(a.p, b.p) : tolerance_for(la, lb, a.p, b.p);
+      if (Distance(a.p, b.p) <= within) joins.push_back({a.ref, b.ref, false, same_segment});
+    });
+  }
+
+  // Ends on the inside of a movable segment. The grid's cells are at least as
+  // wide as the tolerance and the mean segment, and a segment is listed in
+  // the cells around points spaced half a cell along it, so an end within
+  // reach of it lies within two cells of one of those points.
+  if (segments == 0) return joins;
+  const double cell = std::max(reach, length / static_cast<double>(segments));
+  Grid walls(cell);
+  std::vector<Flat> starts;  // each segment by its first anchor
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const Polyline& line = lines[l];
+    if (!line.movable) continue;
+    for (std::size_t i = 0; i < line.anchors.size(); ++i) {
+      const std::size_t j = NextAnchor(line, i);
+      if (j >= line.anchors.size()) continue;
+      const PagePoint a = line.anchors[i];
+      const PagePoint b = line.anchors[j];
+      if (!Finite(a) || !Finite(b) || Distance(a, b) == 0) continue;
+      const auto item = static_cast<std::uint32_t>(starts.size());
+      starts.push_back({{l, i}, a});
+      const auto steps = static_cast<std::size_t>(std::ceil(Distance(a, b) / (cell / 2)));
+      std::vector<std::pair<std::int64_t, std::int64_t>> cells;
+      for (std::size_t s = 0; s <= steps; ++s) {
+        const double t = static_cast<double>(s) / static_cast<double>(steps);
+        const std::int64_t cx = walls.Cell(a.x + (b.x - a.x) * t);
+        const std::int64_t cy = walls.Cell(a.y + (b.y - a.y) * t);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+          for (std::int64_t dy = -1; dy <= 1; ++dy) cells.emplace_back(cx + dx, cy + dy);
+      }
+      std::sort(cells.begin(), cells.end());
+      cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+      for (const auto& [cx, cy] : cells) walls.Add(cx, cy, item);
+    }
+  }
+  std::vector<std::size_t> seen(starts.size(), static_cast<std::size_t>(-1));
+  for (std::size_t k = 0; k < anchors.size(); ++k) {
+    const Flat& end = anchors[k];
+    const Polyline& le = lines[end.ref.line];
+    const std::size_t last = le.anchors.size() - 1;
+    if (le.closed || last == 0 || (end.ref.index != 0 && end.ref.index != last)) continue;
+    walls.Near(end.p, [&](std::uint32_t item) {
+      if (seen[item] == k) return;
+      seen[item] = k;
+      const AnchorRef from = starts[item].ref;
+      const Polyline& lw = lines[from.line];
+      const std::size_t to = NextAnchor(lw, from.index);
+      if (from.line == end.ref.line && (from.index == end.ref.index || to == end.ref.index)) return;
+      const PagePoint a = lw.anchors[from.index];
+      const PagePoint b = lw.anchors[to];
+      const double within = std::max(tolerance_for(le, lw, end.p, a), tolerance_for(le, lw, end.p, b));
+      if (Distance(end.p, a) <= within || Distance(end.p, b) <= within) return;  // a join, found above
+      const double dx = b.x - a.x;
+      const double dy = b.y - a.y;
+      const double t = ((end.p.x - a.x) * dx + (end.p.y - a.y) * dy) / (dx * dx + dy * dy);
+      if (t <= 0 || t >= 1) return;
+      if (Distance(end.p, {a.x + dx * t, a.y + dy * t}) <= within) joins.push_back({end.ref, from, true, false});
+    });
+  }
+  return joins;
+}
+
+}  // namespace tl::cli
