@@ -4,7 +4,8 @@ document and selection to the tidyline command, which straightens them with
 the Tidyline plug-in, and gives its result back to Inkscape.
 
 Inkscape calls this script with the effect's parameters (--mode=hv,
---constrain_angle=0, --until_square=false, --each=false), one --id=ID per
+--constrain_angle=0, --until_square=false, --each=false, --keep_joins=false,
+--join_tolerance=0), one --id=ID per
 selected object, and the path of a temporary copy of the document, and reads
 the straightened document from standard output. On failure the command's
 sentence (for example "The selection is not valid for this filter. (code
@@ -48,6 +49,8 @@ def parse(argv):
     parser.add_argument("--constrain_angle", type=float, default=0.0)
     parser.add_argument("--until_square", type=boolean, default=False)
     parser.add_argument("--each", type=boolean, default=False)
+    parser.add_argument("--keep_joins", type=boolean, default=False)
+    parser.add_argument("--join_tolerance", type=float, default=0.0)
     parser.add_argument("--id", action="append", default=[], dest="ids")
     parser.add_argument("document", nargs="?")
     # Inkscape may add arguments of its own (--selected-nodes, ...): they
@@ -64,6 +67,10 @@ def command(tidyline, args, document, preferences):
         cmd.append("--until-square")
     if args.each:
         cmd.append("--each")
+    if args.keep_joins:
+        cmd.append("--keep-joins")
+        if args.join_tolerance > 0:
+            cmd += ["--join-tolerance", repr(args.join_tolerance)]
     for ident in args.ids:
         cmd += ["--select", ident]
     return cmd

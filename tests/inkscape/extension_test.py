@@ -115,6 +115,9 @@ class InkscapeRuns(unittest.TestCase):
             # One axis per object: the street block keeps its own 30 degrees.
             (["wall", "block"], {"mode": "dominant", "each": "true"},
              ["--mode", "dominant", "--each", "--select", "wall", "--select", "block"]),
+            # The wall's end and the fence's start, 46 apart, stay joined.
+            (["wall", "fence"], {"keep_joins": "true", "join_tolerance": "50"},
+             ["--mode", "hv", "--keep-joins", "--join-tolerance", "50", "--select", "wall", "--select", "fence"]),
         ]
         for select, parameters, direct in cases:
             with self.subTest(select=select, parameters=parameters), \
@@ -162,6 +165,10 @@ class ScriptRuns(unittest.TestCase):
             (["--mode=dominant", "--constrain_angle=0", "--until_square=false"], ["--mode", "dominant"]),
             (["--mode=dominant", "--each=true", "--id=wall", "--id=block"],
              ["--mode", "dominant", "--each", "--select", "wall", "--select", "block"]),
+            (["--mode=hv", "--keep_joins=true", "--join_tolerance=50", "--id=wall", "--id=fence"],
+             ["--mode", "hv", "--keep-joins", "--join-tolerance", "50.0", "--select", "wall", "--select", "fence"]),
+            (["--mode=hv", "--keep_joins=false", "--join_tolerance=50", "--id=wall", "--id=fence"],
+             ["--mode", "hv", "--select", "wall", "--select", "fence"]),
         ]
         for args, direct in cases:
             with self.subTest(args=args):
@@ -177,6 +184,13 @@ class ScriptRuns(unittest.TestCase):
         shared = tidyline(["--mode", "dominant", "--select", "wall", "--select", "block"], self.workdir)
         each = tidyline(["--mode", "dominant", "--each", "--select", "wall", "--select", "block"], self.workdir)
         self.assertNotEqual(shared["block"], each["block"])
+
+    def test_the_drawing_tells_kept_joins_from_none(self):
+        # The wall's end and the fence's start are 46 apart: joined within 50.
+        apart = tidyline(["--mode", "hv", "--select", "wall", "--select", "fence"], self.workdir)
+        joined = tidyline(["--mode", "hv", "--keep-joins", "--join-tolerance", "50", "--select", "wall",
+                           "--select", "fence"], self.workdir)
+        self.assertNotEqual(apart["fence"], joined["fence"])
 
     def test_nothing_to_straighten_is_reported_on_standard_error(self):
         result = self.run_script(SCRIPT, ["--mode=hv", "--id=label"], self.on_path())
