@@ -13,6 +13,7 @@
 #include "command/binding.h"
 #include "command/compare.h"
 #include "command/exit_status.h"
+#include "command/join_finder.h"
 #include "command/joins.h"
 #include "command/passes.h"
 #include "command/report.h"
@@ -188,7 +189,8 @@ Step KeepFileJoins(RunContext& context, FileState& file) {
     }
     for (std::size_t i = 0; i < file.paths.size(); ++i) axes[i] = axis_of[file.paths[i].node];
   }
-  file.joins = KeepJoins(file.drawing->root(), file.paths, axes, options.join_tolerance);
+  file.joins = KeepJoins(file.drawing->root(), file.paths, axes, options.join_tolerance,
+                         FileRounding(file.drawing->original()));
   if (!file.joins->warnings.empty()) file.drawing->LocateArt();  // the warnings name paths by line
   for (const std::string& warning : file.joins->warnings) context.Say("tidyline: warning: {}\n", warning);
   return std::nullopt;

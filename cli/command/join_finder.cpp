@@ -1,6 +1,8 @@
 #include "command/join_finder.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -68,7 +70,46 @@ std::size_t NextAnchor(const Polyline& line, std::size_t index) {
   return line.closed && count > 1 ? 0 : count;
 }
 
-std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance) {
+double FileRounding(std::string_view svg) {
+  static constexpr std::string_view kGeometry[] = {"d",  "points", "x",  "y", "x1", "y1", "x2",    "y2",
+                                                   "cx", "cy",     "r", "rx", "ry", "width", "height"};
+  int decimals = -1;
+  std::size_t at = 0;
+  while ((at = svg.find('=', at)) != std::string_view::npos) {
+    const std::size_t equals = at++;
+    if (at >= svg.size() || (svg[at] != '"' && svg[at] != '\'')) continue;
+    std::size_t name = equals;
+    while (name > 0 && (std::isalnum(static_cast<unsigned char>(svg[name - 1])) != 0 || svg[name - 1] == '-')) --name;
+    if (name == 0 || std::isspace(static_cast<unsigned char>(svg[name - 1])) == 0) continue;
+    const std::string_view attribute = svg.substr(name, equals - name);
+    const std::size_t end = svg.find(svg[at], at + 1);
+    if (end == std::string_view::npos) break;
+    const std::string_view value = svg.substr(at + 1, end - at - 1);
+    at = end + 1;
+    if (std::find(std::begin(kGeometry), std::end(kGeometry), attribute) == std::end(kGeometry)) continue;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (std::isdigit(static_cast<unsigned char>(value[i])) == 0) continue;
+      int places = 0;
+      while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])) != 0) ++i;
+      if (i < value.size() && value[i] == '.') {
+        for (++i; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])) != 0; ++i) ++places;
+      }
+      if (i + 1 < value.size() && (value[i] == 'e' || value[i] == 'E')) {
+        int exponent = 0;
+        const char* first = value.data() + i + 1;
+        const auto [past, error] = std::from_chars(first + (*first == '+' ? 1 : 0), value.data() + value.size(), exponent);
+        if (error == std::errc{}) {
+          places -= exponent;
+          i = static_cast<std::size_t>(past - value.data());
+        }
+      }
+      decimals = std::max(decimals, std::clamp(places, 0, 15));
+    }
+  }
+  return decimals < 0 ? 0 : 0.75 * std::pow(10.0, -decimals);
+}
+
+std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, double rounding) {
   std::vector<Flat> anchors;
   double extent = 1;
   double length = 0;
@@ -87,10 +128,10 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance) {
       }
     }
   }
-  const double reach = std::max(tolerance, std::ldexp(extent, -20));
+  const double reach = std::max({tolerance, rounding, std::ldexp(extent, -20)});
   auto tolerance_for = [&](const Polyline& x, const Polyline& y, PagePoint p, PagePoint q) {
-    const double rounding = RoundingAt(p, q);
-    return x.movable && y.movable ? std::max(tolerance, rounding) : rounding;
+    const double exact = std::max(rounding, RoundingAt(p, q));
+    return x.movable && y.movable ? std::max(tolerance, exact) : exact;
   };
 
   std::vector<Join> joins;
@@ -106,7 +147,8 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance) {
       const Polyline& lb = lines[b.ref.line];
       if (!la.movable && !lb.movable) return;
       const bool same_segment = a.ref.line == b.ref.line && BoundSameSegment(la, a.ref.index, b.ref.index);
-      const double within = same_segment ? RoundingAt(a.p, b.p) : tolerance_for(la, lb, a.p, b.p);
+      const double within =
+          same_segment ? std::max(rounding, RoundingAt(a.p, b.p)) : tolerance_for(la, lb, a.p, b.p);
       if (Distance(a.p, b.p) <= within) joins.push_back({a.ref, b.ref, false, same_segment});
     });
   }

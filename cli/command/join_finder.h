@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tl::cli {
@@ -38,21 +39,30 @@ struct Join {
   bool same_segment = false;
 };
 
-/// How close counts as "on the same spot": 8 units in the last place of a
-/// 32-bit coordinate at the points' size. The same number in two coordinate
-/// spaces lands within that on the page once it has gone through a transform
-/// or two; anything farther apart is apart in the file's own numbers.
+/// The rounding of 32-bit coordinates at the points' size: 8 units in their
+/// last place. The same number in two coordinate spaces lands within that on
+/// the page once it has gone through a transform or two.
 double RoundingAt(PagePoint a, PagePoint b);
 
-/// The joins among `lines` in which at least one polyline is movable.
-/// Between two movable polylines an anchor pair or an end and a segment count
-/// within `tolerance` (and always within the rounding); with a line that does
-/// not move only within the rounding, since that line cannot come to meet.
+/// The rounding of the file's own numbers: 0.75 units in the last decimal
+/// place of the most precise coordinate in its geometry attributes (d,
+/// points, x1, cx, width, ...). Two distinct points written with those
+/// decimals lie at least one unit apart, so they never count as one spot, and
+/// a gap of one unit stays a gap; an end that was on a wall before its
+/// numbers were rounded lies within it (half a unit in x and y, and part of
+/// the wall's own rounding). 0 when the geometry has no numbers.
+double FileRounding(std::string_view svg);
+
+/// The joins among `lines` in which at least one polyline is movable. Two
+/// anchors, or an end and a segment, meet within `rounding` (the file's, see
+/// FileRounding) or the rounding of 32-bit coordinates, whichever is larger;
+/// between two movable polylines also within `tolerance`. A line that does
+/// not move cannot come to meet another, so its near misses are no joins.
 /// Two anchors within reach are a join (never also a T-junction); an end of
 /// an open polyline within reach of the inside of a movable segment of
 /// another polyline, or of a segment of its own that it does not bound, is a
 /// T-junction. Each pair is found once, in no particular order.
-std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance);
+std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, double rounding);
 
 /// The index of the anchor after `index` in `line`, closing to 0 when closed;
 /// `line.anchors.size()` when there is none.

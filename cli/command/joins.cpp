@@ -151,7 +151,7 @@ struct Placement {
 
 // Where the ties put the anchors of the lines not held back, and the lines
 // where they cannot hold.
-Placement Place(const Work& work, std::span<const Join> joins, const std::vector<bool>& held,
+Placement Place(const Work& work, std::span<const Join> joins, const std::vector<bool>& held, double rounding,
                 std::vector<std::size_t>& failed) {
   const std::size_t selected = work.after.size();
   auto live = [&](std::size_t l) { return l < selected && work.lines[l].movable && !held[l]; };
@@ -221,7 +221,7 @@ Placement Place(const Work& work, std::span<const Join> joins, const std::vector
       high = std::max(high, pin->value);
       total += pin->value;
     }
-    if (high - low <= std::ldexp(std::max({1.0, std::fabs(low), std::fabs(high)}), -20)) {
+    if (high - low <= std::max(rounding, std::ldexp(std::max({1.0, std::fabs(low), std::fabs(high)}), -20))) {
       pin_value[root] = total / static_cast<double>(list.size());
       continue;
     }
@@ -311,7 +311,7 @@ bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, co
 }  // namespace
 
 JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> paths, std::span<const double> axes,
-                       double tolerance) {
+                       double tolerance, double rounding) {
   Work work;
   std::unordered_set<const svg::ArtNode*> selected;
   for (std::size_t p = 0; p < paths.size(); ++p) {
@@ -335,14 +335,14 @@ JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> path
   work.first_variable.push_back(0);
   for (const Polyline& line : work.lines) work.first_variable.push_back(work.first_variable.back() + 2 * line.anchors.size());
   FindSnaps(work);
-  const std::vector<Join> joins = FindJoins(work.lines, tolerance);
+  const std::vector<Join> joins = FindJoins(work.lines, tolerance, rounding);
 
   JoinsOutcome outcome;
   std::vector<bool> held(paths.size(), false);
   Placement placement;
   for (;;) {
     std::vector<std::size_t> failed;
-    placement = Place(work, joins, held, failed);
+    placement = Place(work, joins, held, rounding, failed);
     if (failed.empty()) break;
     for (std::size_t l : failed) {
       held[l] = true;

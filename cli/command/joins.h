@@ -11,7 +11,8 @@
 // its members: the plug-in's own midpoint rule is the group of two.
 //
 // What does not move pins: an anchor of an unselected line that touches a
-// selected one exactly (within rounding) puts the group there, so a door
+// selected one exactly (within the rounding of the file's numbers) puts the
+// group there, so a door
 // hinged on a wall stays on it; one that only nearly touches is let go, as
 // it cannot come to meet the wall. Pins of one group that disagree are all
 // let go. With --each, objects on the same axis are placed together; a join
@@ -47,9 +48,10 @@ struct JoinsOutcome {
 /// Places the anchors of the selected `paths` (whose as-read segments are
 /// still in their drawing nodes) after the run, in the host's document.
 /// `axes` holds, per path, the axis in degrees of the run that straightened
-/// it. `tolerance` widens "the same spot" between selected lines, in page
-/// units; 0 for the rounding alone. `root` gives the unselected lines.
+/// it. `rounding` is that of the file's numbers (FileRounding); `tolerance`
+/// widens "the same spot" between selected lines, in page units, beyond it.
+/// `root` gives the unselected lines.
 JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> paths, std::span<const double> axes,
-                       double tolerance);
+                       double tolerance, double rounding);
 
 }  // namespace tl::cli

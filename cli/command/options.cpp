@@ -70,8 +70,10 @@ segment stays on that segment's line; every segment the run put on an axis
 stays exactly on it, and the anchors move as little as that allows, in one
 pass. Where a path's joins cannot all hold (a segment would collapse to a
 point), it keeps the plug-in's own result and is named in a warning. "The same
-spot" is the rounding of 32-bit coordinates on the page; --join-tolerance D
-widens it, in page units, for sketches whose ends only nearly meet. An
+spot" is the rounding of the file's own numbers: 0.75 units in the last decimal
+place its coordinates are written with (so distinct points never merge), or of
+32-bit coordinates where that is larger; --join-tolerance D widens it, in page
+units, for sketches whose ends only nearly meet. An
 unselected line that touches a selected one exactly pins it there (a door stays
 on its wall); one that only nearly touches is let go. With --each, objects on
 the same axis keep their joins; a join between objects on different axes is
@@ -206,7 +208,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
   app.add_flag("--keep-joins", options.keep_joins,
                "keep lines that meet joined: corners and ends on other lines, on the axes, in one pass");
   app.add_option("--join-tolerance", options.join_tolerance,
-                 "with --keep-joins: ends this near (page units) count as meeting (default: the rounding)")
+                 "with --keep-joins: ends this near (page units) count as meeting (default: the file's rounding)")
       ->type_name("D")
       ->check(CLI::NonNegativeNumber.description(""));
 
