@@ -6,9 +6,13 @@ prints the tables of bench/joins.md.
 
 Plans (separate lines; half with walls split at junctions), for hv and
 dominant mode: once as the plug-in leaves them, with --until-square, and with
---keep-joins (--join-tolerance 0: the ends meet exactly in the file).
+--keep-joins, by default (ends meet within the rounding of the file's three
+decimals) and with --join-tolerance 0.002 (the generator rounds an end on a
+wall and the wall's own ends each to three decimals, which can put the end
+up to about 0.0014 off the wall's line).
   corners kept     the ends that shared a point share one still (within 1e-3)
-  T kept           an end that lay on a wall lies on its line still (within 1e-3)
+  T kept           an end that lay on a wall lies on its line still, within
+                   the wall's length (within 1e-3)
   on axis          segments within 1e-4 degrees of an axis of the run
   move             how far line ends moved from the input (mean, largest)
   off clean        how far line ends are from the noise-free plan squared on
@@ -126,9 +130,11 @@ def measure_plan(truth, before, after, mode, tag):
 def plan_table(tidyline, work, count, prefs):
     rows = []
     runs = [("hv", ["--mode", "hv"]), ("hv", ["--mode", "hv", "--until-square"]),
-            ("hv", ["--mode", "hv", "--keep-joins"]), ("dominant", ["--mode", "dominant"]),
-            ("dominant", ["--mode", "dominant", "--until-square"]),
-            ("dominant", ["--mode", "dominant", "--keep-joins"])]
+            ("hv", ["--mode", "hv", "--keep-joins"]),
+            ("hv", ["--mode", "hv", "--keep-joins", "--join-tolerance", "0.002"]),
+            ("dominant", ["--mode", "dominant"]), ("dominant", ["--mode", "dominant", "--until-square"]),
+            ("dominant", ["--mode", "dominant", "--keep-joins"]),
+            ("dominant", ["--mode", "dominant", "--keep-joins", "--join-tolerance", "0.002"])]
     drawings = []
     for seed in range(count):
         split = seed % 2 == 1

@@ -64,22 +64,22 @@ its own walls; --until-square converges each by itself, and --report reports
 each object with its own axis.
 
 --keep-joins keeps a drawing whole: lines that met before the run still meet
-after it. Two anchors of the selected paths on the same spot (in different
-paths or subpaths) stay on one spot, and an end lying on another selected
-segment stays on that segment's line; every segment the run put on an axis
-stays exactly on it, and the anchors move as little as that allows, in one
-pass. Where a path's joins cannot all hold (a segment would collapse to a
-point), it keeps the plug-in's own result and is named in a warning. "The same
-spot" is the rounding of the file's own numbers: 0.75 units in the last decimal
-place its coordinates are written with (so distinct points never merge), or of
-32-bit coordinates where that is larger; --join-tolerance D widens it, in page
-units, for sketches whose ends only nearly meet. An
-unselected line that touches a selected one exactly pins it there (a door stays
-on its wall); one that only nearly touches is let go. With --each, objects on
-the same axis keep their joins; a join between objects on different axes is
-let go. With --until-square too, the passes only decide which segments reach an
-axis; the joins then place the anchors once, from where they were before the
-first pass. --report counts the joins found and kept.
+after it. Two anchors of the selected paths on the same spot (in different paths
+or subpaths) stay on one spot, and an end lying on another selected segment
+stays on that segment's line; every segment the run put on an axis stays exactly
+on it, and the anchors move as little as that allows, in one pass. Where a
+path's joins cannot all hold (a segment would collapse to a point), it keeps the
+plug-in's own result and is named in a warning. "The same spot" is the rounding
+of the file's own numbers: 0.75 units in the last decimal place its coordinates
+are written with (so distinct points never merge), or of 32-bit coordinates
+where that is larger; --join-tolerance D widens it, in page units, for sketches
+whose ends only nearly meet. An unselected line that touches a selected one
+exactly pins it there (a door stays on its wall); one that only nearly touches
+is let go. With --each, objects on the same axis keep their joins; a join
+between objects on different axes is let go. With --until-square too, the passes
+only decide which segments reach an axis; the joins then place the anchors once,
+from where they were before the first pass. --report counts the joins found and
+kept.
 
 Modifier keys (--key): holding one when the filter is chosen skips the dialog:
 win chooses hv, shift constrain, alt dominant, ctrl collapse; with several
@@ -118,7 +118,7 @@ Examples:
   tidyline icons/ extra.svg -o square-icons/ --mode hv --jobs 4
   tidyline --in-place plans/*.svg --mode hv --precision 2
   tidyline sketch.svg -o out.svg --until-square --compare diff.svg
-  tidyline plan.svg -o out.svg --select layer:walls --mode hv --keep-joins --join-tolerance 8
+  tidyline plan.svg -o out.svg --select layer:walls --mode hv --keep-joins --join-tolerance 6
 )";
 
 // CLI11 shows a flag with a default value as "--report{text}"; users write
