@@ -189,9 +189,9 @@ Step KeepFileJoins(RunContext& context, FileState& file) {
     }
     for (std::size_t i = 0; i < file.paths.size(); ++i) axes[i] = axis_of[file.paths[i].node];
   }
+  file.drawing->LocateArt();  // warnings name paths by line
   file.joins = KeepJoins(file.drawing->root(), file.paths, axes, options.join_tolerance,
                          FileRounding(file.drawing->original()));
-  if (!file.joins->warnings.empty()) file.drawing->LocateArt();  // the warnings name paths by line
   for (const std::string& warning : file.joins->warnings) context.Say("tidyline: warning: {}\n", warning);
   return std::nullopt;
 }

@@ -1,10 +1,12 @@
 #include "command/join_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 
 namespace tl::cli {
@@ -135,15 +137,56 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
   };
 
   std::vector<Join> joins;
-  // Anchors on the same spot.
+  // Anchors on the very same spot join one of them (a movable one where
+  // there is one): where k anchors meet, k - 1 joins, so that copies stacked
+  // on one another cost one join each, not one per pair.
+  auto is_end = [&](const Flat& a) {
+    const Polyline& line = lines[a.ref.line];
+    return !line.closed && line.anchors.size() > 1 && (a.ref.index == 0 || a.ref.index + 1 == line.anchors.size());
+  };
+  std::vector<std::uint32_t> order(anchors.size());
+  for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return anchors[a].p.x != anchors[b].p.x ? anchors[a].p.x < anchors[b].p.x : anchors[a].p.y < anchors[b].p.y;
+  });
+  std::vector<std::uint32_t> spots;  // one anchor per spot: movable where one is
+  std::vector<std::uint32_t> ends;   // per spot, an end there (movable where one is), or none
+  constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+  for (std::size_t from = 0; from < order.size();) {
+    std::size_t to = from + 1;
+    while (to < order.size() && anchors[order[to]].p.x == anchors[order[from]].p.x &&
+           anchors[order[to]].p.y == anchors[order[from]].p.y)
+      ++to;
+    std::uint32_t spot = order[from];
+    std::uint32_t end = kNone;
+    for (std::size_t i = from; i < to; ++i) {
+      const Flat& a = anchors[order[i]];
+      const bool movable = lines[a.ref.line].movable;
+      if (movable && !lines[anchors[spot].ref.line].movable) spot = order[i];
+      if (is_end(a) && (end == kNone || (movable && !lines[anchors[end].ref.line].movable))) end = order[i];
+    }
+    const Flat& s = anchors[spot];
+    for (std::size_t i = from; i < to; ++i) {
+      if (order[i] == spot) continue;
+      const Flat& a = anchors[order[i]];
+      if (!lines[a.ref.line].movable && !lines[s.ref.line].movable) continue;
+      const bool same_segment = a.ref.line == s.ref.line && BoundSameSegment(lines[a.ref.line], a.ref.index, s.ref.index);
+      joins.push_back({s.ref, a.ref, false, same_segment});
+    }
+    spots.push_back(spot);
+    ends.push_back(end);
+    from = to;
+  }
+  // Spots within reach of each other.
   Grid points(reach);
-  for (std::uint32_t k = 0; k < anchors.size(); ++k) points.Add(points.Cell(anchors[k].p.x), points.Cell(anchors[k].p.y), k);
-  for (std::uint32_t k = 0; k < anchors.size(); ++k) {
-    const Flat& a = anchors[k];
+  for (std::uint32_t k = 0; k < spots.size(); ++k)
+    points.Add(points.Cell(anchors[spots[k]].p.x), points.Cell(anchors[spots[k]].p.y), k);
+  for (std::uint32_t k = 0; k < spots.size(); ++k) {
+    const Flat& a = anchors[spots[k]];
     const Polyline& la = lines[a.ref.line];
     points.Near(a.p, [&](std::uint32_t m) {
       if (m <= k) return;
-      const Flat& b = anchors[m];
+      const Flat& b = anchors[spots[m]];
       const Polyline& lb = lines[b.ref.line];
       if (!la.movable && !lb.movable) return;
       const bool same_segment = a.ref.line == b.ref.line && BoundSameSegment(la, a.ref.index, b.ref.index);
@@ -161,6 +204,7 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
   const double cell = std::max(reach, length / static_cast<double>(segments));
   Grid walls(cell);
   std::vector<Flat> starts;  // each segment by its first anchor
+  std::set<std::array<double, 4>> listed;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Polyline& line = lines[l];
     if (!line.movable) continue;
@@ -170,6 +214,11 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
       const PagePoint a = line.anchors[i];
       const PagePoint b = line.anchors[j];
       if (!Finite(a) || !Finite(b) || Distance(a, b) == 0) continue;
+      // A copy of a segment already listed adds nothing: its ends are joined
+      // to that one's.
+      const bool forward = a.x != b.x ? a.x < b.x : a.y < b.y;
+      if (!listed.insert({forward ? a.x : b.x, forward ? a.y : b.y, forward ? b.x : a.x, forward ? b.y : a.y}).second)
+        continue;
       const auto item = static_cast<std::uint32_t>(starts.size());
       starts.push_back({{l, i}, a});
       const auto steps = static_cast<std::size_t>(std::ceil(Distance(a, b) / (cell / 2)));
@@ -187,11 +236,10 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
     }
   }
   std::vector<std::size_t> seen(starts.size(), static_cast<std::size_t>(-1));
-  for (std::size_t k = 0; k < anchors.size(); ++k) {
-    const Flat& end = anchors[k];
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    if (ends[k] == kNone) continue;
+    const Flat& end = anchors[ends[k]];
     const Polyline& le = lines[end.ref.line];
-    const std::size_t last = le.anchors.size() - 1;
-    if (le.closed || last == 0 || (end.ref.index != 0 && end.ref.index != last)) continue;
     walls.Near(end.p, [&](std::uint32_t item) {
       if (seen[item] == k) return;
       seen[item] = k;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -285,27 +286,40 @@ Placement Place(const Work& work, std::span<const Join> joins, const std::vector
   return placement;
 }
 
-// Whether a join holds where the anchors now are, to within the rounding of
-// 32-bit coordinates on the page.
-bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, const Work& work) {
-  auto at = [&](AnchorRef r) {
-    return r.line < now.size() ? FromReal(now[r.line][r.index]) : work.lines[r.line].anchors[r.index];
-  };
+// How far a join is from holding with the anchors at `at`: the distance
+// between its two anchors, or of the end from its wall's line (infinite when
+// it is past the wall's ends); and the rounding of 32-bit coordinates there.
+template <typename At>
+std::pair<double, double> Gap(const Join& j, const Work& work, At at) {
   const PagePoint a = at(j.a);
   if (!j.t_junction) {
     const PagePoint b = at(j.b);
-    return std::hypot(a.x - b.x, a.y - b.y) <= RoundingAt(a, b);
+    return {std::hypot(a.x - b.x, a.y - b.y), RoundingAt(a, b)};
   }
   const PagePoint w0 = at(j.b);
   const PagePoint w1 = at({j.b.line, NextAnchor(work.lines[j.b.line], j.b.index)});
   const double dx = w1.x - w0.x;
   const double dy = w1.y - w0.y;
   const double length = std::hypot(dx, dy);
-  if (length == 0) return false;
   const double rounding = std::max(RoundingAt(a, w0), RoundingAt(a, w1));
+  if (length == 0) return {std::hypot(a.x - w0.x, a.y - w0.y), rounding};
   const double across = std::fabs((a.x - w0.x) * dy - (a.y - w0.y) * dx) / length;
   const double along = ((a.x - w0.x) * dx + (a.y - w0.y) * dy) / length;
-  return across <= rounding && along >= -rounding && along <= length + rounding;
+  const bool inside = along >= -rounding && along <= length + rounding;
+  return {inside ? across : std::numeric_limits<double>::infinity(), rounding};
+}
+
+// Whether a join holds where the anchors now are: exactly, to within the
+// rounding of 32-bit coordinates on the page; or, for one that held within
+// the rounding of the file's numbers before the run, no less closely than
+// then (a join the run had no cause to move, such as an end on a diagonal).
+bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, const Work& work, double file_rounding) {
+  const auto [after, rounding] = Gap(j, work, [&](AnchorRef r) {
+    return r.line < now.size() ? FromReal(now[r.line][r.index]) : work.lines[r.line].anchors[r.index];
+  });
+  if (after <= rounding) return true;
+  const double before = Gap(j, work, [&](AnchorRef r) { return work.lines[r.line].anchors[r.index]; }).first;
+  return before <= file_rounding && after <= before + rounding;
 }
 
 }  // namespace
@@ -377,7 +391,7 @@ JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> path
     const std::size_t other = swap ? j.a.line : j.b.line;
     record.b = other < paths.size() ? work.nodes[other] : nullptr;
     record.t_junction = j.t_junction;
-    record.kept = Holds(j, now, work);
+    record.kept = Holds(j, now, work, rounding);
     if (!record.kept && j.a.line < paths.size() && j.b.line < paths.size() &&
         work.frames[j.a.line].degrees != work.frames[j.b.line].degrees)
       ++across_axes;
