@@ -375,6 +375,7 @@ JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> path
       continue;
     }
     now[p] = placement.anchors[p];
+    outcome.placed.insert(paths[p].node);
     std::vector<tl::SegmentRecord> segments(host::PathSegments(paths[p].art).begin(),
                                             host::PathSegments(paths[p].art).end());
     for (std::size_t i = 0; i < segments.size(); ++i) segments[i].anchor = segments[i].in = segments[i].out = now[p][i];

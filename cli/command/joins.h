@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "command/binding.h"
@@ -42,6 +43,7 @@ struct JoinRecord {
 
 struct JoinsOutcome {
   std::vector<JoinRecord> joins;
+  std::unordered_set<const svg::ArtNode*> placed;  // the paths the step placed (not held as the run left them)
   std::vector<std::string> warnings;  // for a person, without "warning: "
 };
 

@@ -10,6 +10,7 @@
 
 #include "command/options.h"
 #include "host/document/document.h"
+#include "svg/axis_frame.h"
 #include "tidyline/plugin_names.h"
 
 namespace tl::cli {
@@ -23,29 +24,6 @@ constexpr double kDegree = kPi / 180.0;
 constexpr double kTaggedAxisSpread = 0.02;
 
 bool SameBits(tl::RealPoint a, tl::RealPoint b) { return a.x == b.x && a.y == b.y; }
-
-struct Frame {
-  double cos;
-  double sin;
-  double degrees;
-};
-
-Frame MakeFrame(double degrees) {
-  if (degrees == 0) return {1, 0, 0};
-  return {std::cos(degrees * kDegree), std::sin(degrees * kDegree), degrees};
-}
-
-// The anchors of a pair lie on one line along an axis of the frame, to within
-// a few units in the last place of their coordinates. False for equal anchors.
-bool OnAxis(tl::RealPoint a, tl::RealPoint b, const Frame& frame) {
-  const double dx = double{b.x} - a.x;
-  const double dy = double{b.y} - a.y;
-  if (dx == 0 && dy == 0) return false;
-  const double along = dx * frame.cos + dy * frame.sin;
-  const double across = -dx * frame.sin + dy * frame.cos;
-  const double size = std::max({1.0, std::fabs(double{a.x}), std::fabs(double{a.y}), std::fabs(double{b.x}), std::fabs(double{b.y})});
-  return std::min(std::fabs(along), std::fabs(across)) <= std::ldexp(size, -20);
-}
 
 // Each segment of a path of `count` anchors: from anchor i to anchor i + 1,
 // and from the last to the first when closed.
@@ -169,7 +147,7 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
   report.mode = mode;
   report.axis_degrees = axis_degrees;
   report.passes = passes;
-  const Frame frame = MakeFrame(axis_degrees);
+  const svg::AxisFrame frame = svg::AxisFrame::Turned(axis_degrees);
   PathReport& total = report.total;
 
   for (const BoundPath& path : paths) {
@@ -194,8 +172,8 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
       ++line.segments;
       if (IsStraight(after[i], after[j]))
         WorseNearAxis(line.worst_after, MissAngle(after[i].anchor, after[j].anchor, axis_degrees));
-      if (i < before.size() && j < before.size() && OnAxis(after[i].anchor, after[j].anchor, frame) &&
-          !OnAxis(before[i].anchor, before[j].anchor, frame))
+      if (i < before.size() && j < before.size() && svg::OnAxis(after[i].anchor, after[j].anchor, frame) &&
+          !svg::OnAxis(before[i].anchor, before[j].anchor, frame))
         ++line.snapped;
     });
     const std::size_t shared = std::min(before.size(), after.size());

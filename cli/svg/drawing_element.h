@@ -38,7 +38,7 @@ inline SegmentRecord Map(const Affine& m, const SegmentRecord& s) {
 
 // How far a point may lie from where it was read and still count as
 // unmoved, in document units: `turn`, the rounding of the run's turns into
-// the axis frame and back (Drawing::AllowTurnRounding), in each coordinate;
+// the axis frame and back (RunFrame), in each coordinate;
 // `element`, the rounding of the element's own numbers (see
 // ElementRounding), as a distance; `own`, the same distance in the
 // element's own coordinates.
@@ -56,12 +56,12 @@ struct Rounding {
 // is larger than M, the largest magnitude among the element's coordinates
 // in the document and in its own space scaled to the document, so together
 // they stay within 4 ulps of M (4 ulp(M) <= 2^-21 M, about 5e-7 M): a
-// point that moved no farther than that moved by rounding, not by a snap.
+// point that moved no farther than that may have moved by rounding alone.
 // The bound scales with the coordinates, not with the element's size,
 // because float rounding does: a 10-unit square at x = 5000 rounds like any
-// number near 5000. A snap it could hide moves no point farther than 2^-21
-// of M (0.005 units at M = 10000), far below what any screen shows.
-// scripts/corpus counts moves with the same bound.
+// number near 5000. A snap can move a point that little too: the writer
+// puts such a point back only where that takes no segment off its axis
+// (svg/kept_points.h). scripts/corpus counts moves with the same bound.
 inline float ElementRounding(double magnitude) {
   if (!(magnitude > 0) || !std::isfinite(magnitude)) return 0;
   int exponent = 0;
@@ -132,20 +132,6 @@ struct Drawing::Element {
     return transform == nullptr ? p : Map(transform->forward, p);
   }
 
-  // True when `doc` holds the points of subpath `sub` as read, each unmoved
-  // but for `rounding`.
-  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc, Rounding rounding) const {
-    const Subpath& was = read[sub];
-    if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
-    for (std::size_t i = 0; i < doc.segments.size(); ++i) {
-      const SegmentRecord& s = doc.segments[i];
-      const SegmentRecord r = transform == nullptr ? was.segments[i] : Map(transform->forward, was.segments[i]);
-      if (!Unmoved(s.anchor, r.anchor, rounding) || !Unmoved(s.in, r.in, rounding) || !Unmoved(s.out, r.out, rounding))
-        return false;
-    }
-    return true;
-  }
-
   // How much the map to the document scales lengths, on average.
   double Scale() const {
     if (transform == nullptr) return 1.0;
@@ -205,7 +191,7 @@ struct Drawing::State {
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
   std::optional<int> precision;  // decimals of moved coordinates
-  float turn_rounding = 0;       // see AllowTurnRounding
+  std::vector<RunFrame> runs{RunFrame{}};  // see AddRun
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;
