@@ -13,6 +13,8 @@ up to about 0.0014 off the wall's line).
   corners kept     the ends that shared a point share one still (within 1e-3)
   T kept           an end that lay on a wall lies on its line still, within
                    the wall's length (within 1e-3)
+  largest gap      the largest distance between ends that met, or of an end
+                   from its wall
   on axis          segments within 1e-4 degrees of an axis of the run
   move             how far line ends moved from the input (mean, largest)
   off clean        how far line ends are from the noise-free plan squared on
@@ -104,14 +106,22 @@ def off_line(p, a, b):
 
 
 def measure_plan(truth, before, after, mode, tag):
-    out = {"corners": [0, 0], "t": [0, 0], "axis": [0, 0], "move": [], "clean": []}
+    out = {"corners": [0, 0], "t": [0, 0], "axis": [0, 0], "move": [], "clean": [], "gap": 0.0}
     for members in truth["corners"]:
         points = [after[ident][end - 1] for ident, end in members]
+        gap = max(math.dist(p, q) for p in points for q in points)
         out["corners"][1] += 1
-        out["corners"][0] += max(math.dist(p, q) for p in points for q in points) <= 1e-3
+        out["corners"][0] += gap <= 1e-3
+        out["gap"] = max(out["gap"], gap)
     for ident, end, wall in truth["t_junctions"]:
+        # How far the end is from the wall's line, and past its ends.
+        p, (a, b) = after[ident][end - 1], after[wall]
+        length = math.dist(a, b)
+        along = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / length
+        across = abs((p[0] - a[0]) * (b[1] - a[1]) - (p[1] - a[1]) * (b[0] - a[0])) / length
+        out["gap"] = max(out["gap"], math.hypot(across, max(0.0, -along, along - length)))
         out["t"][1] += 1
-        out["t"][0] += off_line(after[ident][end - 1], *after[wall]) <= 1e-3
+        out["t"][0] += off_line(p, a, b) <= 1e-3
     axis = 0.0 if mode == "hv" else run_axis(after.values(), tag)
     for a, b in after.values():
         m = miss(a, b, axis)
@@ -144,7 +154,7 @@ def plan_table(tidyline, work, count, prefs):
             f.write(svg)
         drawings.append((source, truth))
     for mode, args in runs:
-        totals = {"corners": [0, 0], "t": [0, 0], "axis": [0, 0], "move": [], "clean": []}
+        totals = {"corners": [0, 0], "t": [0, 0], "axis": [0, 0], "move": [], "clean": [], "gap": 0.0}
         passes = []
         for source, truth in drawings:
             output = source[:-4] + "-out.svg"
@@ -158,14 +168,15 @@ def plan_table(tidyline, work, count, prefs):
                 totals[key][1] += m[key][1]
             totals["move"] += m["move"]
             totals["clean"] += m["clean"]
+            totals["gap"] = max(totals["gap"], m["gap"])
         rows.append(("`%s`" % " ".join(args[2:] or ["(one pass)"]), mode, totals, passes))
-    text = ["| mode | run | corners kept | T kept | segments on axis | move mean / largest | "
+    text = ["| mode | run | corners kept | T kept | largest gap | segments on axis | move mean / largest | "
             "off noise-free, mean | passes mean / largest |",
-            "|---|---|---:|---:|---:|---:|---:|---:|"]
+            "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
     for label, mode, t, passes in rows:
         pct = lambda k: "%.1f%%" % (100.0 * t[k][0] / t[k][1]) if t[k][1] else "-"  # noqa: E731
-        text.append("| %s | %s | %s | %s | %s | %.3f / %.2f | %.3f | %.2f / %d |" % (
-            mode, label, pct("corners"), pct("t"), pct("axis"), statistics.mean(t["move"]), max(t["move"]),
+        text.append("| %s | %s | %s | %s | %.3g | %s | %.3f / %.2f | %.3f | %.2f / %d |" % (
+            mode, label, pct("corners"), pct("t"), t["gap"], pct("axis"), statistics.mean(t["move"]), max(t["move"]),
             statistics.mean(t["clean"]), statistics.mean(passes), max(passes)))
     corners = rows[0][2]["corners"][1]
     ts = rows[0][2]["t"][1]
