@@ -4,6 +4,7 @@
 // than the run left it: the file must say what the run did.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,18 +19,20 @@ namespace tl::svg {
 /// there. A segment is judged when it runs within reach of an axis of `frame`
 /// (a few degrees beyond the 22.5 within which the run snaps) before or after.
 ///
-/// When every anchor is within rounding, the subpath as read stands if no
-/// segment then misses its axis by more than `slack` (a distance on the page)
-/// beyond what the run left, and none that the run left on an axis (OnAxis)
-/// is off it: every anchor goes back, and the function returns true. This
-/// keeps an element the run did not move byte for byte, and never undoes a
-/// snap.
+/// Given `slack` (the subpath's direction points are within rounding too, so
+/// that the subpath as read may stand), and when every anchor is within
+/// rounding, the subpath as read stands if no segment then misses its axis
+/// by more than `slack` (a distance on the page) beyond what the run left,
+/// and none that the run left on an axis (OnAxis) is off it: every anchor
+/// goes back, and the function returns true. This keeps an element the run
+/// did not move byte for byte, and never undoes a snap.
 ///
-/// Otherwise each anchor within rounding goes back, in order, only where none
-/// of its segments then misses its axis by a larger angle than the run left
-/// it; the others stay where the run put them. Returns whether every anchor
-/// went back.
+/// Otherwise an anchor within rounding goes back only where none of its
+/// segments then misses its axis by a larger angle than the run left it: a
+/// run of such anchors together where it can (anchors that drifted as one),
+/// else each on its own, in order. The others stay where the run put them.
+/// Returns whether every anchor went back.
 bool KeepAnchors(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
-                 const AxisFrame& frame, double slack, std::vector<std::uint8_t>& keep);
+                 const AxisFrame& frame, std::optional<double> slack, std::vector<std::uint8_t>& keep);
 
 }  // namespace tl::svg

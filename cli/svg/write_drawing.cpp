@@ -153,15 +153,20 @@ bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
   const std::size_t n = doc.segments.size();
   std::vector<RealPoint> now(n), as_read(n);
   std::vector<std::uint8_t> keep(n);
+  // The subpath as read can stand only where its direction points did not
+  // move either (a curve the run straightened did).
+  bool directions = true;
   for (std::size_t j = 0; j < n; ++j) {
     const SegmentRecord& r = doc.segments[j];
     now[j] = r.anchor;
     as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
-    keep[j] = WithinRounding(e, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding) &&
-              WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) &&
-              WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding);
+    keep[j] = WithinRounding(e, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding);
+    directions = directions && WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) &&
+                 WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding);
   }
-  if (KeepAnchors(now, as_read, doc.closed, leeway.frame, leeway.slack, keep)) {
+  if (KeepAnchors(now, as_read, doc.closed, leeway.frame, directions ? std::optional(leeway.slack) : std::nullopt,
+                  keep) &&
+      directions) {
     user = was;
     return true;
   }
@@ -176,7 +181,8 @@ bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
     const RealPoint anchor = keep[j] ? w.anchor : BackToUser(e, read, sub, j, r.anchor, &SegmentRecord::anchor);
     auto direction = [&](RealPoint SegmentRecord::*field) {
       if (SameBits(r.*field, r.anchor)) return anchor;
-      return keep[j] ? w.*field : BackToUser(e, read, sub, j, r.*field, field);
+      if (keep[j] && WithinRounding(e, read, sub, j, r.*field, field, leeway.rounding)) return w.*field;
+      return BackToUser(e, read, sub, j, r.*field, field);
     };
     user.segments[j] = {anchor, direction(&SegmentRecord::in), direction(&SegmentRecord::out), r.flags};
   }
