@@ -7,6 +7,7 @@
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
+#include "svg/inkscape_data.h"
 #include "svg/kept_points.h"
 #include "svg/markup.h"
 #include "svg/precision.h"
@@ -258,6 +259,13 @@ bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const st
   return true;
 }
 
+// Removes attribute `a` with the space before it.
+void RemoveAttribute(const Element::Attribute& a, std::string_view original, std::vector<Edit>& mine) {
+  std::size_t from = a.begin;
+  while (from > 0 && std::strchr(" \t\r\n", original[from - 1]) != nullptr) --from;
+  mine.push_back({from, a.value_end + 1, ""});
+}
+
 // A shape that becomes a <path>: same prefix, same other attributes, its
 // geometry attributes replaced by `d` where the first of them stood. Returns
 // false, with the reason in `message`, when its markup cannot be changed.
@@ -286,13 +294,24 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
       mine.push_back({a.begin, a.value_end + 1, "d=\"" + d + "\""});
       placed = true;
     } else {
-      std::size_t from = a.begin;
-      while (from > 0 && std::strchr(" \t\r\n", original[from - 1]) != nullptr) --from;
-      mine.push_back({from, a.value_end + 1, ""});
+      RemoveAttribute(a, original, mine);
     }
   }
   if (!placed) mine.push_back({e.insert_at, e.insert_at, " d=\"" + d + "\""});
   return true;
+}
+
+// Inkscape's data that the path's new d leaves stale goes with it, so that
+// Inkscape does not draw the old shape again (svg/inkscape_data.h).
+void DropStaleInkscapeData(const Element& e, std::string_view original, const InkscapeData& data,
+                           std::vector<Edit>& mine, std::vector<std::string>& problems) {
+  for (const std::uint32_t at : data.stale) {
+    if (at < e.attributes.size()) RemoveAttribute(e.attributes[at], original, mine);
+  }
+  if (!data.shape.empty())
+    problems.push_back("it was an Inkscape " + std::string(ShapeName(data.shape)) +
+                       "; it is a plain path now, as Path \u25B8 Object to Path makes it, so that Inkscape does not "
+                       "draw the " + std::string(ShapeName(data.shape)) + " again");
 }
 
 // The run's tag as the attribute data-tidyline-axis, replacing one there.
@@ -358,6 +377,7 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
     const Element::Attribute* attr = e.Find("d");
     if (!attr) return;
     mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
+    if (e.inkscape < s.inkscape.size()) DropStaleInkscapeData(e, original, s.inkscape[e.inkscape], mine, out.problems);
   } else if (KeepShapeEdits(e, read, user, leeway.rounding.own, mine)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.
