@@ -147,9 +147,10 @@ bool AllAsRead(const Element& e, const std::vector<Subpath>& read, const Pending
 
 // Subpath `sub` as the run left it (`doc`), in the element's own coordinates:
 // each anchor where the run put it, or where it was read where KeepAnchors
-// lets it go back. True when every anchor went back: the subpath as read.
+// lets it go back, the subpath as read given `slack`. True when every anchor
+// went back: the subpath as read.
 bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
-                 const Leeway& leeway, Subpath& user) {
+                 const Leeway& leeway, std::optional<double> slack, Subpath& user) {
   const Subpath& was = read[sub];
   const std::size_t n = doc.segments.size();
   std::vector<RealPoint> now(n), as_read(n);
@@ -165,9 +166,7 @@ bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
     directions = directions && WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) &&
                  WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding);
   }
-  if (KeepAnchors(now, as_read, doc.closed, leeway.frame, directions ? std::optional(leeway.slack) : std::nullopt,
-                  keep) &&
-      directions) {
+  if (KeepAnchors(now, as_read, doc.closed, leeway.frame, directions ? slack : std::nullopt, keep) && directions) {
     user = was;
     return true;
   }
@@ -192,29 +191,37 @@ bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
 
 // The element's paths as they go into the file, in its own coordinates.
 // True when none of them moved: every point is where it was read, but for
-// rounding that takes no segment off its axis.
+// rounding that takes no segment off its axis. That rounding keeps only a
+// whole element as it was: in one that changed, a subpath as read would
+// show segments off the axis the run put them on, by that rounding.
 bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p, const Leeway& leeway,
                   std::vector<Subpath>& user) {
-  bool kept = p.size() == read.size();
   user.resize(p.size());
+  auto same_shape = [&](std::size_t i) {
+    return i < read.size() && read[i].closed == p[i].path.closed &&
+           read[i].segments.size() == p[i].path.segments.size();
+  };
+  bool kept = p.size() == read.size();
+  for (std::size_t i = 0; i < p.size() && kept; ++i) {
+    kept = AsItWasRead(e, read, i, p[i].path) ||
+           (same_shape(i) && UserSubpath(e, read, i, p[i].path, leeway, leeway.slack, user[i]));
+  }
+  if (kept) return true;
   for (std::size_t i = 0; i < p.size(); ++i) {
     const Subpath& doc = p[i].path;
     if (i < read.size() && AsItWasRead(e, read, i, doc)) {
       user[i] = read[i];
-      continue;
+    } else if (same_shape(i)) {
+      UserSubpath(e, read, i, doc, leeway, std::nullopt, user[i]);
+    } else {
+      // Anchors added or lost: nothing to go back to.
+      user[i].closed = doc.closed;
+      user[i].segments.clear();
+      for (const SegmentRecord& r : doc.segments)
+        user[i].segments.push_back(e.transform == nullptr ? r : Map(e.transform->inverse, r));
     }
-    const bool same_shape =
-        i < read.size() && read[i].closed == doc.closed && read[i].segments.size() == doc.segments.size();
-    if (same_shape && UserSubpath(e, read, i, doc, leeway, user[i])) continue;
-    kept = false;
-    if (same_shape) continue;
-    // Anchors added or lost: nothing to go back to.
-    user[i].closed = doc.closed;
-    user[i].segments.clear();
-    for (const SegmentRecord& r : doc.segments)
-      user[i].segments.push_back(e.transform == nullptr ? r : Map(e.transform->inverse, r));
   }
-  return kept;
+  return false;
 }
 
 // True when `a` and `b` hold the same points, bit for bit.
