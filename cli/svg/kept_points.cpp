@@ -29,22 +29,24 @@ bool NoFartherOff(tl::RealPoint ra, tl::RealPoint rb, tl::RealPoint a, tl::RealP
 
 }  // namespace
 
-bool KeepAnchors(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
-                 const AxisFrame& frame, std::optional<double> slack, std::vector<std::uint8_t>& keep) {
+bool StandsAsRead(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
+                  const AxisFrame& frame, double slack) {
   const std::size_t n = now.size();
-  // The segments of the subpath: (i, i + 1), and (n - 1, 0) when closed.
+  const std::size_t segments = n < 2 ? 0 : (closed ? n : n - 1);
+  for (std::size_t i = 0; i < segments; ++i) {
+    const std::size_t j = i + 1 < n ? i + 1 : 0;
+    if (!NoFartherOff(now[i], now[j], was[i], was[j], frame, slack)) return false;
+  }
+  return true;
+}
+
+bool KeepAnchors(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
+                 const AxisFrame& frame, std::vector<std::uint8_t>& keep) {
+  const std::size_t n = now.size();
   auto next = [&](std::size_t i) { return i + 1 < n ? i + 1 : 0; };
   auto previous = [&](std::size_t i) { return i > 0 ? i - 1 : n - 1; };
-  const std::size_t segments = n < 2 ? 0 : (closed ? n : n - 1);
-
   bool all = true;
-  for (std::size_t i = 0; i < n && all; ++i) all = keep[i] != 0;
-  if (all && slack) {
-    bool stands = true;
-    for (std::size_t i = 0; i < segments && stands; ++i)
-      stands = NoFartherOff(now[i], now[next(i)], was[i], was[next(i)], frame, *slack);
-    if (stands) return true;
-  }
+  for (std::size_t i = 0; i < n; ++i) all = all && keep[i] != 0;
 
   // Anchor i, as placed, takes neither of its segments farther off its axis.
   std::vector<tl::RealPoint> placed(now.begin(), now.end());
@@ -82,12 +84,12 @@ bool KeepAnchors(std::span<const tl::RealPoint> now, std::span<const tl::RealPoi
         if (!stands(k)) {
           placed[k] = now[k];
           keep[k] = 0;
+          all = false;
         }
       }
     }
     run.clear();
   }
-  for (std::size_t i = 0; i < n; ++i) all = all && keep[i] != 0;
   return all;
 }
 

@@ -107,7 +107,9 @@ std::optional<std::string> Loader::LivePathEffect(pugi::xml_node node) {
     names.push_back("\"" + (effect != effects_->end() && !effect->second.empty() ? effect->second : std::string(ref)) +
                     "\"");
   }
-  std::string which = names.empty() ? "a live path effect" : names.size() == 1 ? "the live path effect " : "the live path effects ";
+  std::string which = names.empty()       ? "a live path effect"
+                      : names.size() == 1 ? "the live path effect "
+                                          : "the live path effects ";
   for (std::size_t i = 0; i < names.size(); ++i) which += (i > 0 ? ", " : "") + names[i];
   return "Inkscape draws it with " + which +
          " from a source path of its own, and would draw the old curves again; apply the effect first "

@@ -145,31 +145,49 @@ bool AllAsRead(const Element& e, const std::vector<Subpath>& read, const Pending
   return true;
 }
 
-// Subpath `sub` as the run left it (`doc`), in the element's own coordinates:
-// each anchor where the run put it, or where it was read where KeepAnchors
-// lets it go back, the subpath as read given `slack`. True when every anchor
-// went back: the subpath as read.
-bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
-                 const Leeway& leeway, std::optional<double> slack, Subpath& user) {
-  const Subpath& was = read[sub];
+// True when subpath `sub`, which the run left as `doc`, may stand as it was
+// read: every point of it is within rounding of where it was read, and no
+// segment suffers for it (StandsAsRead).
+bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+                   const Leeway& leeway) {
   const std::size_t n = doc.segments.size();
-  std::vector<RealPoint> now(n), as_read(n);
-  std::vector<std::uint8_t> keep(n);
-  // The subpath as read can stand only where its direction points did not
-  // move either (a curve the run straightened did).
-  bool directions = true;
   for (std::size_t j = 0; j < n; ++j) {
     const SegmentRecord& r = doc.segments[j];
-    now[j] = r.anchor;
+    if (!WithinRounding(e, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding) ||
+        !WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) ||
+        !WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding))
+      return false;
+  }
+  std::vector<RealPoint> now(n), as_read(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    now[j] = doc.segments[j].anchor;
     as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
-    keep[j] = WithinRounding(e, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding);
-    directions = directions && WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) &&
-                 WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding);
   }
-  if (KeepAnchors(now, as_read, doc.closed, leeway.frame, directions ? slack : std::nullopt, keep) && directions) {
-    user = was;
-    return true;
+  return StandsAsRead(now, as_read, doc.closed, leeway.frame, leeway.slack);
+}
+
+// Subpath `sub` as the run left it (`doc`), in the element's own coordinates:
+// each anchor where the run put it, or where it was read where KeepAnchors
+// lets it go back.
+Subpath UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+                    const Leeway& leeway) {
+  const Subpath& was = read[sub];
+  const std::size_t n = doc.segments.size();
+  std::vector<std::uint8_t> keep(n);
+  bool some = false;
+  for (std::size_t j = 0; j < n; ++j) {
+    keep[j] = WithinRounding(e, read, sub, j, doc.segments[j].anchor, &SegmentRecord::anchor, leeway.rounding);
+    some = some || keep[j];
   }
+  if (some) {
+    std::vector<RealPoint> now(n), as_read(n);
+    for (std::size_t j = 0; j < n; ++j) {
+      now[j] = doc.segments[j].anchor;
+      as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
+    }
+    KeepAnchors(now, as_read, doc.closed, leeway.frame, keep);
+  }
+  Subpath user;
   user.closed = doc.closed;
   user.segments.resize(n);
   for (std::size_t j = 0; j < n; ++j) {
@@ -186,7 +204,7 @@ bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
     };
     user.segments[j] = {anchor, direction(&SegmentRecord::in), direction(&SegmentRecord::out), r.flags};
   }
-  return false;
+  return user;
 }
 
 // The element's paths as they go into the file, in its own coordinates.
@@ -196,27 +214,25 @@ bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
 // show segments off the axis the run put them on, by that rounding.
 bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p, const Leeway& leeway,
                   std::vector<Subpath>& user) {
-  user.resize(p.size());
   auto same_shape = [&](std::size_t i) {
     return i < read.size() && read[i].closed == p[i].path.closed &&
            read[i].segments.size() == p[i].path.segments.size();
   };
   bool kept = p.size() == read.size();
   for (std::size_t i = 0; i < p.size() && kept; ++i) {
-    kept = AsItWasRead(e, read, i, p[i].path) ||
-           (same_shape(i) && UserSubpath(e, read, i, p[i].path, leeway, leeway.slack, user[i]));
+    kept = AsItWasRead(e, read, i, p[i].path) || (same_shape(i) && SubpathStands(e, read, i, p[i].path, leeway));
   }
   if (kept) return true;
+  user.resize(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) {
     const Subpath& doc = p[i].path;
     if (i < read.size() && AsItWasRead(e, read, i, doc)) {
       user[i] = read[i];
     } else if (same_shape(i)) {
-      UserSubpath(e, read, i, doc, leeway, std::nullopt, user[i]);
+      user[i] = UserSubpath(e, read, i, doc, leeway);
     } else {
       // Anchors added or lost: nothing to go back to.
       user[i].closed = doc.closed;
-      user[i].segments.clear();
       for (const SegmentRecord& r : doc.segments)
         user[i].segments.push_back(e.transform == nullptr ? r : Map(e.transform->inverse, r));
     }

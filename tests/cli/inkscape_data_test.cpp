@@ -33,7 +33,8 @@ TEST_F(InkscapeDataTest, AStraightenedPathLosesWhatWouldDrawItsOldCurvesAgain) {
        R"(id="s" sodipodi:type="star" sodipodi:sides="3" sodipodi:cx="50" sodipodi:cy="50" sodipodi:r1="40" )"
        R"(sodipodi:r2="20" sodipodi:arg1="0.5" sodipodi:arg2="1.5" inkscape:flatsided="true" inkscape:rounded="0.2" )"
        R"(inkscape:randomized="0" inkscape:transform-center-x="1" d="M90 52 C60 90 20 88 10 50 Z" style="fill:red")",
-       R"(<path id="s" inkscape:transform-center-x="1" d="M90 51 L10 51 Z" style="fill:red" data-tidyline-axis="0.0000"/>)",
+       R"(<path id="s" inkscape:transform-center-x="1" d="M90 51 L10 51 Z" style="fill:red" )"
+       R"(data-tidyline-axis="0.0000"/>)",
        sodipodi, "<path id=\"s\">: it was an Inkscape star; it is a plain path now"},
       {"an arc",
        R"(id="a" sodipodi:type="arc" sodipodi:cx="50" sodipodi:cy="50" sodipodi:rx="40" sodipodi:ry="40" )"
@@ -62,7 +63,8 @@ TEST_F(InkscapeDataTest, AStraightenedPathLosesWhatWouldDrawItsOldCurvesAgain) {
        R"(<path id="n" d="M10 10.5 L40 10.5" data-tidyline-axis="0.0000"/>)", sodipodi, ""},
       {"a shape the run did not move keeps everything",
        R"(id="s" sodipodi:type="star" sodipodi:sides="4" sodipodi:nodetypes="cccc" d="M 10,10 L 50,10 L 50,50 Z")",
-       R"(<path id="s" sodipodi:type="star" sodipodi:sides="4" sodipodi:nodetypes="cccc" d="M 10,10 L 50,10 L 50,50 Z"/>)",
+       R"(<path id="s" sodipodi:type="star" sodipodi:sides="4" sodipodi:nodetypes="cccc" )"
+       R"(d="M 10,10 L 50,10 L 50,50 Z"/>)",
        sodipodi, ""},
   };
   for (const Case& c : cases) {
