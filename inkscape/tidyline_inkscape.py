@@ -76,6 +76,18 @@ def command(tidyline, args, document, preferences):
     return cmd
 
 
+def worth_a_message_box(line, ids):
+    """A warning, or an object the user chose (or, with nothing selected, any
+    object) that the command left alone, with why: a path drawn by a live
+    path effect, say. Left unnoticed, the user would take it for done."""
+    if ": warning:" in line:
+        return "holds no path to straighten" not in line
+    if line.endswith("; left unchanged"):
+        # The command names an element as <path id="ID">, an id cut at 60 characters.
+        return not ids or any('id="%s' % ident[:60] in line for ident in ids)
+    return False
+
+
 def main(argv):
     args = parse(argv)
     tidyline = find_tidyline()
@@ -102,8 +114,7 @@ def main(argv):
     # the run went well. Only warnings earn one; notes such as "square after
     # 2 passes", or that a selected text holds no path, would interrupt every
     # run (and every live preview) for nothing.
-    warnings = [line for line in message.splitlines()
-                if ": warning:" in line and "holds no path to straighten" not in line]
+    warnings = [line for line in message.splitlines() if worth_a_message_box(line, args.ids)]
     if warnings:
         sys.stderr.write("\n".join(warnings) + "\n")
     sys.stdout.buffer.write(result.stdout)

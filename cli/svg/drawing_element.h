@@ -22,6 +22,8 @@ namespace tl::svg {
 
 // element_index of an art node that stands for no element of its own.
 inline constexpr std::uint32_t kNoElement = 0xFFFFFFFF;
+// Drawing::Element::inkscape of an element without Inkscape's data.
+inline constexpr std::uint32_t kNoInkscapeData = 0xFFFFFFFF;
 
 inline RealPoint Map(const Affine& m, RealPoint p) {
   Point2 q = m.Apply({p.x, p.y});
@@ -118,6 +120,8 @@ struct Drawing::Element {
   // geometry an animation changes: turned into a <path>, it loses these.
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
+  // Inkscape's data about its geometry (State::inkscape), or kNoInkscapeData.
+  std::uint32_t inkscape = kNoInkscapeData;
   // From the element's own coordinates to the document's; null for none.
   const ElementTransform* transform = nullptr;
   // As read, in the element's own coordinates, kept compactly. The same
@@ -180,6 +184,13 @@ struct Drawing::Animation {
   std::size_t target_at = static_cast<std::size_t>(-1);
 };
 
+// Inkscape's data beside a path's `d` (svg/inkscape_data.h) that a new `d`
+// leaves stale, for the writer to take away with it.
+struct InkscapeData {
+  std::vector<std::uint32_t> stale;  // positions among the element's attributes
+  std::string shape;                 // its sodipodi:type, or empty
+};
+
 struct Drawing::State {
   std::string original;
   std::vector<Element> elements;
@@ -192,6 +203,7 @@ struct Drawing::State {
   std::vector<std::string> ids;  // of every element, sorted
   std::optional<int> precision;  // decimals of moved coordinates
   std::vector<RunFrame> runs{RunFrame{}};  // see AddRun
+  std::vector<InkscapeData> inkscape;     // of the elements that have some
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;

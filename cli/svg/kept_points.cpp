@@ -29,46 +29,66 @@ bool NoFartherOff(tl::RealPoint ra, tl::RealPoint rb, tl::RealPoint a, tl::RealP
 
 }  // namespace
 
-bool KeepAnchors(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
-                 const AxisFrame& frame, double slack, std::vector<std::uint8_t>& keep) {
+bool StandsAsRead(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
+                  const AxisFrame& frame, double slack) {
   const std::size_t n = now.size();
-  // The segments of the subpath: (i, i + 1), and (n - 1, 0) when closed.
-  auto next = [&](std::size_t i) { return i + 1 < n ? i + 1 : 0; };
   const std::size_t segments = n < 2 ? 0 : (closed ? n : n - 1);
-
-  bool all = true;
-  for (std::size_t i = 0; i < n && all; ++i) all = keep[i] != 0;
-  if (all) {
-    bool stands = true;
-    for (std::size_t i = 0; i < segments && stands; ++i)
-      stands = NoFartherOff(now[i], now[next(i)], was[i], was[next(i)], frame, slack);
-    if (stands) return true;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const std::size_t j = i + 1 < n ? i + 1 : 0;
+    if (!NoFartherOff(now[i], now[j], was[i], was[j], frame, slack)) return false;
   }
+  return true;
+}
 
-  // One anchor at a time, against its neighbours as decided so far: each
-  // segment is judged again when its second end is put back.
-  all = true;
+bool KeepAnchors(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
+                 const AxisFrame& frame, std::vector<std::uint8_t>& keep) {
+  const std::size_t n = now.size();
+  auto next = [&](std::size_t i) { return i + 1 < n ? i + 1 : 0; };
+  auto previous = [&](std::size_t i) { return i > 0 ? i - 1 : n - 1; };
+  bool all = true;
+  for (std::size_t i = 0; i < n; ++i) all = all && keep[i] != 0;
+
+  // Anchor i, as placed, takes neither of its segments farther off its axis.
   std::vector<tl::RealPoint> placed(now.begin(), now.end());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!keep[i]) {
-      all = false;
+  auto stands = [&](std::size_t i) {
+    if ((i + 1 < n || closed) && next(i) != i &&
+        !NoFartherOff(now[i], now[next(i)], placed[i], placed[next(i)], frame, 0))
+      return false;
+    return !((i > 0 || closed) && previous(i) != i &&
+             !NoFartherOff(now[previous(i)], now[i], placed[previous(i)], placed[i], frame, 0));
+  };
+  // Runs of consecutive anchors within rounding, each bounded by anchors that
+  // stay where the run put them (a closed subpath's run may wrap around).
+  std::size_t start = 0;
+  if (closed && !all) {
+    while (keep[previous(start)]) start = next(start);
+  }
+  std::vector<std::size_t> run;
+  for (std::size_t step = 0; step <= n; ++step) {
+    const std::size_t i = (start + step) % (n == 0 ? 1 : n);
+    if (step < n && keep[i]) {
+      run.push_back(i);
       continue;
     }
-    placed[i] = was[i];
-    bool stands = true;
-    if (i + 1 < n || closed) {
-      const std::size_t j = next(i);
-      if (j != i) stands = NoFartherOff(now[i], now[j], placed[i], placed[j], frame, 0);
+    if (run.empty()) continue;
+    // Anchors that drifted as one go back together: one at a time, each
+    // would tilt the segment to its neighbour. Otherwise each goes back on
+    // its own where it can.
+    for (const std::size_t k : run) placed[k] = was[k];
+    bool together = true;
+    for (const std::size_t k : run) together = together && stands(k);
+    if (!together) {
+      for (const std::size_t k : run) placed[k] = now[k];
+      for (const std::size_t k : run) {
+        placed[k] = was[k];
+        if (!stands(k)) {
+          placed[k] = now[k];
+          keep[k] = 0;
+          all = false;
+        }
+      }
     }
-    if (stands && (i > 0 || closed)) {
-      const std::size_t h = i > 0 ? i - 1 : n - 1;
-      if (h != i) stands = NoFartherOff(now[h], now[i], placed[h], placed[i], frame, 0);
-    }
-    if (!stands) {
-      placed[i] = now[i];
-      keep[i] = 0;
-      all = false;
-    }
+    run.clear();
   }
   return all;
 }

@@ -12,24 +12,26 @@
 
 namespace tl::svg {
 
-/// `now` holds the anchors as the run left them and `was` as they were read,
-/// both on the page; `keep` holds on entry, for each anchor, whether it lies
-/// within rounding of where it was read, and on return whether it goes back
-/// there. A segment is judged when it runs within reach of an axis of `frame`
-/// (a few degrees beyond the 22.5 within which the run snaps) before or after.
-///
-/// When every anchor is within rounding, the subpath as read stands if no
-/// segment then misses its axis by more than `slack` (a distance on the page)
-/// beyond what the run left, and none that the run left on an axis (OnAxis)
-/// is off it: every anchor goes back, and the function returns true. This
-/// keeps an element the run did not move byte for byte, and never undoes a
-/// snap.
-///
-/// Otherwise each anchor within rounding goes back, in order, only where none
-/// of its segments then misses its axis by a larger angle than the run left
-/// it; the others stay where the run put them. Returns whether every anchor
-/// went back.
+/// `now` holds a subpath's anchors as the run left them and `was` as they
+/// were read, both on the page. A segment is judged when it runs within
+/// reach of an axis of `frame` (a few degrees beyond the 22.5 within which
+/// the run snaps) before or after.
+
+/// True when the subpath as read, every anchor of it within rounding of where
+/// the run left it, may stand: no segment then misses its axis by more than
+/// `slack` (a distance on the page) beyond what the run left, and none that
+/// the run left on an axis (OnAxis) is off it. This keeps an element the run
+/// did not move byte for byte, and never undoes a snap.
+bool StandsAsRead(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
+                  const AxisFrame& frame, double slack);
+
+/// `keep` holds on entry, for each anchor, whether it lies within rounding of
+/// where it was read, and on return whether it goes back there: only where
+/// none of its segments then misses its axis by a larger angle than the run
+/// left it. A run of such anchors goes back together where it can (anchors
+/// that drifted as one), else each on its own, in order; the others stay
+/// where the run put them. Returns whether every anchor went back.
 bool KeepAnchors(std::span<const tl::RealPoint> now, std::span<const tl::RealPoint> was, bool closed,
-                 const AxisFrame& frame, double slack, std::vector<std::uint8_t>& keep);
+                 const AxisFrame& frame, std::vector<std::uint8_t>& keep);
 
 }  // namespace tl::svg

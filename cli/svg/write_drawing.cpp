@@ -7,6 +7,7 @@
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
+#include "svg/inkscape_data.h"
 #include "svg/kept_points.h"
 #include "svg/markup.h"
 #include "svg/precision.h"
@@ -144,27 +145,49 @@ bool AllAsRead(const Element& e, const std::vector<Subpath>& read, const Pending
   return true;
 }
 
-// Subpath `sub` as the run left it (`doc`), in the element's own coordinates:
-// each anchor where the run put it, or where it was read where KeepAnchors
-// lets it go back. True when every anchor went back: the subpath as read.
-bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
-                 const Leeway& leeway, Subpath& user) {
-  const Subpath& was = read[sub];
+// True when subpath `sub`, which the run left as `doc`, may stand as it was
+// read: every point of it is within rounding of where it was read, and no
+// segment suffers for it (StandsAsRead).
+bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+                   const Leeway& leeway) {
   const std::size_t n = doc.segments.size();
-  std::vector<RealPoint> now(n), as_read(n);
-  std::vector<std::uint8_t> keep(n);
   for (std::size_t j = 0; j < n; ++j) {
     const SegmentRecord& r = doc.segments[j];
-    now[j] = r.anchor;
+    if (!WithinRounding(e, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding) ||
+        !WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) ||
+        !WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding))
+      return false;
+  }
+  std::vector<RealPoint> now(n), as_read(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    now[j] = doc.segments[j].anchor;
     as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
-    keep[j] = WithinRounding(e, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding) &&
-              WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) &&
-              WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding);
   }
-  if (KeepAnchors(now, as_read, doc.closed, leeway.frame, leeway.slack, keep)) {
-    user = was;
-    return true;
+  return StandsAsRead(now, as_read, doc.closed, leeway.frame, leeway.slack);
+}
+
+// Subpath `sub` as the run left it (`doc`), in the element's own coordinates:
+// each anchor where the run put it, or where it was read where KeepAnchors
+// lets it go back.
+Subpath UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+                    const Leeway& leeway) {
+  const Subpath& was = read[sub];
+  const std::size_t n = doc.segments.size();
+  std::vector<std::uint8_t> keep(n);
+  bool some = false;
+  for (std::size_t j = 0; j < n; ++j) {
+    keep[j] = WithinRounding(e, read, sub, j, doc.segments[j].anchor, &SegmentRecord::anchor, leeway.rounding);
+    some = some || keep[j];
   }
+  if (some) {
+    std::vector<RealPoint> now(n), as_read(n);
+    for (std::size_t j = 0; j < n; ++j) {
+      now[j] = doc.segments[j].anchor;
+      as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
+    }
+    KeepAnchors(now, as_read, doc.closed, leeway.frame, keep);
+  }
+  Subpath user;
   user.closed = doc.closed;
   user.segments.resize(n);
   for (std::size_t j = 0; j < n; ++j) {
@@ -176,38 +199,45 @@ bool UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
     const RealPoint anchor = keep[j] ? w.anchor : BackToUser(e, read, sub, j, r.anchor, &SegmentRecord::anchor);
     auto direction = [&](RealPoint SegmentRecord::*field) {
       if (SameBits(r.*field, r.anchor)) return anchor;
-      return keep[j] ? w.*field : BackToUser(e, read, sub, j, r.*field, field);
+      if (keep[j] && WithinRounding(e, read, sub, j, r.*field, field, leeway.rounding)) return w.*field;
+      return BackToUser(e, read, sub, j, r.*field, field);
     };
     user.segments[j] = {anchor, direction(&SegmentRecord::in), direction(&SegmentRecord::out), r.flags};
   }
-  return false;
+  return user;
 }
 
 // The element's paths as they go into the file, in its own coordinates.
 // True when none of them moved: every point is where it was read, but for
-// rounding that takes no segment off its axis.
+// rounding that takes no segment off its axis. That rounding keeps only a
+// whole element as it was: in one that changed, a subpath as read would
+// show segments off the axis the run put them on, by that rounding.
 bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p, const Leeway& leeway,
                   std::vector<Subpath>& user) {
+  auto same_shape = [&](std::size_t i) {
+    return i < read.size() && read[i].closed == p[i].path.closed &&
+           read[i].segments.size() == p[i].path.segments.size();
+  };
   bool kept = p.size() == read.size();
+  for (std::size_t i = 0; i < p.size() && kept; ++i) {
+    kept = AsItWasRead(e, read, i, p[i].path) || (same_shape(i) && SubpathStands(e, read, i, p[i].path, leeway));
+  }
+  if (kept) return true;
   user.resize(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) {
     const Subpath& doc = p[i].path;
     if (i < read.size() && AsItWasRead(e, read, i, doc)) {
       user[i] = read[i];
-      continue;
+    } else if (same_shape(i)) {
+      user[i] = UserSubpath(e, read, i, doc, leeway);
+    } else {
+      // Anchors added or lost: nothing to go back to.
+      user[i].closed = doc.closed;
+      for (const SegmentRecord& r : doc.segments)
+        user[i].segments.push_back(e.transform == nullptr ? r : Map(e.transform->inverse, r));
     }
-    const bool same_shape =
-        i < read.size() && read[i].closed == doc.closed && read[i].segments.size() == doc.segments.size();
-    if (same_shape && UserSubpath(e, read, i, doc, leeway, user[i])) continue;
-    kept = false;
-    if (same_shape) continue;
-    // Anchors added or lost: nothing to go back to.
-    user[i].closed = doc.closed;
-    user[i].segments.clear();
-    for (const SegmentRecord& r : doc.segments)
-      user[i].segments.push_back(e.transform == nullptr ? r : Map(e.transform->inverse, r));
   }
-  return kept;
+  return false;
 }
 
 // True when `a` and `b` hold the same points, bit for bit.
@@ -252,6 +282,13 @@ bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const st
   return true;
 }
 
+// Removes attribute `a` with the space before it.
+void RemoveAttribute(const Element::Attribute& a, std::string_view original, std::vector<Edit>& mine) {
+  std::size_t from = a.begin;
+  while (from > 0 && std::strchr(" \t\r\n", original[from - 1]) != nullptr) --from;
+  mine.push_back({from, a.value_end + 1, ""});
+}
+
 // A shape that becomes a <path>: same prefix, same other attributes, its
 // geometry attributes replaced by `d` where the first of them stood. Returns
 // false, with the reason in `message`, when its markup cannot be changed.
@@ -280,13 +317,24 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
       mine.push_back({a.begin, a.value_end + 1, "d=\"" + d + "\""});
       placed = true;
     } else {
-      std::size_t from = a.begin;
-      while (from > 0 && std::strchr(" \t\r\n", original[from - 1]) != nullptr) --from;
-      mine.push_back({from, a.value_end + 1, ""});
+      RemoveAttribute(a, original, mine);
     }
   }
   if (!placed) mine.push_back({e.insert_at, e.insert_at, " d=\"" + d + "\""});
   return true;
+}
+
+// Inkscape's data that the path's new d leaves stale goes with it, so that
+// Inkscape does not draw the old shape again (svg/inkscape_data.h).
+void DropStaleInkscapeData(const Element& e, std::string_view original, const InkscapeData& data,
+                           std::vector<Edit>& mine, std::vector<std::string>& problems) {
+  for (const std::uint32_t at : data.stale) {
+    if (at < e.attributes.size()) RemoveAttribute(e.attributes[at], original, mine);
+  }
+  if (!data.shape.empty())
+    problems.push_back("it was an Inkscape " + std::string(ShapeName(data.shape)) +
+                       "; it is a plain path now, as Path \u25B8 Object to Path makes it, so that Inkscape does not "
+                       "draw the " + std::string(ShapeName(data.shape)) + " again");
 }
 
 // The run's tag as the attribute data-tidyline-axis, replacing one there.
@@ -352,6 +400,7 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
     const Element::Attribute* attr = e.Find("d");
     if (!attr) return;
     mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
+    if (e.inkscape < s.inkscape.size()) DropStaleInkscapeData(e, original, s.inkscape[e.inkscape], mine, out.problems);
   } else if (KeepShapeEdits(e, read, user, leeway.rounding.own, mine)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.

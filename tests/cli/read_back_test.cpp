@@ -101,7 +101,8 @@ std::string Drawing(const std::vector<Outline>& outlines, double page) {
     if (o.transform) body += " transform=\"" + *o.transform + "\"";
     body += "/>\n";
   }
-  return fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{0}\" viewBox=\"0 0 {0} {0}\">\n",
+  return fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{0}\" "
+                     "viewBox=\"0 0 {0} {0}\">\n",
                      page) +
          body + "</svg>\n";
 }

@@ -598,6 +598,29 @@ TEST(DrawingBytes, TurnRoundingNeverUndoesASnap) {
   }
 }
 
+// The rounding that keeps an element as read keeps only a whole element:
+// beside a subpath that moved for real, one that a snap moved by less than
+// that rounding is written where the run put it, exactly on its axis.
+TEST(DrawingBytes, InAnElementThatMovedEverySnapIsWritten) {
+  auto drawing = Load(Wrap("<path id='p' d='M0 10 L100 10.000002 M0 50 L100 53'/>"));
+  const std::vector<ArtNode*> members = Paths(drawing->root());
+  ASSERT_EQ(members.size(), 2u);
+  const float mid = static_cast<float>((10.0 + static_cast<double>(10.000002f)) / 2.0);
+  Move(*members[0], 0, 0, mid);
+  Move(*members[0], 1, 100, mid);
+  Move(*members[1], 0, 0, 51.5f);
+  Move(*members[1], 1, 100, 51.5f);
+  const std::string out = WriteClean(*drawing);
+  const std::size_t d = out.find(" d='");
+  ASSERT_NE(d, std::string::npos) << out;
+  std::vector<Subpath> written;
+  ParseError error;
+  ASSERT_TRUE(ParsePathData(out.substr(d + 4, out.find('\'', d + 4) - d - 4), written, error)) << out;
+  ASSERT_EQ(written.size(), 2u) << out;
+  EXPECT_EQ(written[0].segments[0].anchor.y, written[0].segments[1].anchor.y) << out;
+  EXPECT_EQ(written[1].segments[0].anchor.y, 51.5f) << out;
+}
+
 // Drawing programs declare namespaces and other text as entities of the
 // document's DTD; they are read wherever a parser that honours them would.
 std::string WithEntities(const std::string& declarations, const std::string& body) {
