@@ -89,8 +89,10 @@ double FileRounding(std::string_view svg) {
     const std::string_view value = svg.substr(at + 1, end - at - 1);
     at = end + 1;
     if (std::find(std::begin(kGeometry), std::end(kGeometry), attribute) == std::end(kGeometry)) continue;
+    auto digit = [&](std::size_t k) { return k < value.size() && std::isdigit(static_cast<unsigned char>(value[k])) != 0; };
     for (std::size_t i = 0; i < value.size(); ++i) {
-      if (std::isdigit(static_cast<unsigned char>(value[i])) == 0) continue;
+      // A number starts with a digit, or with a point before one (".5").
+      if (!digit(i) && !(value[i] == '.' && digit(i + 1))) continue;
       int places = 0;
       while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])) != 0) ++i;
       if (i < value.size() && value[i] == '.') {

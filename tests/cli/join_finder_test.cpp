@@ -18,6 +18,7 @@ TEST(FileRoundingTest, IsThreeQuartersOfTheLastDecimalOfTheGeometry) {
       {R"(<svg><line x1="1.25" y1="3" x2="7.125" y2="2"/></svg>)", 0.75e-3},
       {R"(<svg><path d='M0,0 L1.5,2.25'/></svg>)", 0.75e-2},  // single quotes
       {R"(<svg><path d="M0 0 L1e-3 2"/></svg>)", 0.75e-3},     // an exponent counts its places
+      {R"(<svg><path d="M0 0 L.25.5"/></svg>)", 0.75e-2},      // numbers that start with their point
       {R"(<svg><polygon points="1,2 3,4"/></svg>)", 0.75},       // whole numbers: half a gap of one stays open
       // Numbers outside the geometry do not count, nor names that only end like it.
       {R"(<svg><rect stroke-width="0.123456" data-x="0.1234567" x="1.5" y="2" width="3" height="4"/></svg>)", 0.075},
