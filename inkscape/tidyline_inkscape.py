@@ -4,7 +4,8 @@ document and selection to the tidyline command, which straightens them with
 the Tidyline plug-in, and gives its result back to Inkscape.
 
 Inkscape calls this script with the effect's parameters (--mode=hv,
---constrain_angle=0, --until_square=false, --each=false), one --id=ID per
+--constrain_angle=0, --until_square=false, --each=false, --keep_joins=false,
+--join_tolerance=0), one --id=ID per
 selected object, and the path of a temporary copy of the document, and reads
 the straightened document from standard output. On failure the command's
 sentence (for example "The selection is not valid for this filter. (code
@@ -51,6 +52,8 @@ def parse(argv):
     parser.add_argument("--constrain_angle", type=float, default=0.0)
     parser.add_argument("--until_square", type=boolean, default=False)
     parser.add_argument("--each", type=boolean, default=False)
+    parser.add_argument("--keep_joins", type=boolean, default=False)
+    parser.add_argument("--join_tolerance", type=float, default=0.0)
     parser.add_argument("--id", action="append", default=[], dest="ids")
     parser.add_argument("document", nargs="?")
     # Inkscape may add arguments of its own (--selected-nodes, ...): they
@@ -67,6 +70,10 @@ def command(tidyline, args, document, preferences):
         cmd.append("--until-square")
     if args.each:
         cmd.append("--each")
+    if args.keep_joins:
+        cmd.append("--keep-joins")
+        if args.join_tolerance > 0:
+            cmd += ["--join-tolerance", repr(args.join_tolerance)]
     for ident in args.ids:
         cmd += ["--select", ident]
     return cmd
@@ -86,6 +93,18 @@ def for_inkscape(message):
                                  "and run Tidyline again" % (them, them))
         lines.append(line)
     return "\n".join(lines)
+
+
+def worth_a_message_box(line, ids):
+    """A warning, or an object the user chose (or, with nothing selected, any
+    object) that the command left alone, with why: a path drawn by a live
+    path effect, say. Left unnoticed, the user would take it for done."""
+    if ": warning:" in line:
+        return "holds no path to straighten" not in line
+    if line.endswith("; left unchanged"):
+        # The command names an element as <path id="ID">, an id cut at 60 characters.
+        return not ids or any('id="%s' % ident[:60] in line for ident in ids)
+    return False
 
 
 def main(argv):
@@ -115,8 +134,7 @@ def main(argv):
     # the run went well. Only warnings earn one; notes such as "square after
     # 2 passes", or that a selected text holds no path, would interrupt every
     # run (and every live preview) for nothing.
-    warnings = [line for line in message.splitlines()
-                if ": warning:" in line and "holds no path to straighten" not in line]
+    warnings = [line for line in message.splitlines() if worth_a_message_box(line, args.ids)]
     if warnings:
         sys.stderr.write("\n".join(warnings) + "\n")
     sys.stdout.buffer.write(result.stdout)

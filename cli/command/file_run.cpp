@@ -1,16 +1,21 @@
 #include "command/file_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "command/binding.h"
 #include "command/compare.h"
 #include "command/exit_status.h"
+#include "command/join_finder.h"
+#include "command/joins.h"
 #include "command/left_out.h"
 #include "command/passes.h"
 #include "command/report.h"
@@ -53,9 +58,13 @@ struct FileState {
   // How far from the origin the selected paths reach before the run, when
   // the mode turns them into an axis frame and back.
   float extent = 0;
-  // With --each: the objects, each run on its own, and their passes.
+  // With --each: the objects, each run on its own, their passes and how far
+  // each reached.
   std::vector<BoundObject> objects;
   std::vector<Passes> object_passes;
+  std::vector<float> object_extents;
+  // With --keep-joins: the joins found before the run and whether they held.
+  std::optional<JoinsOutcome> joins;
   std::string report;
   std::string comparison;
   bool unchanged = false;
@@ -109,7 +118,8 @@ Step Build(RunContext& context, FileState& file) {
   context.Stage("preparing", 0.45, 0.5);
   // A report and a comparison need the paths as read beside the host's.
   const Options& options = context.options;
-  const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty();
+  // So does --keep-joins, which places the anchors from where they were.
+  const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty() || options.keep_joins;
   file.paths = BuildDocument(file.drawing->root(), keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kMove);
   return std::nullopt;
 }
@@ -126,6 +136,28 @@ void SayFailure(RunContext& context, const FileState& file, const Outcome& run, 
                 host::kMaxPathSegments);
 }
 
+// True when the mode turns the paths into an axis frame and back.
+bool Turns(const RunContext& context) {
+  const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
+  return mode == tl::kModeConstrainAngle || mode == tl::kModeDominantAxis;
+}
+
+// Tells the drawing how the run that straightened `paths` (the selection,
+// or one object of --each) left them, so that the writer keeps no point's
+// text at the cost of a segment the run put on its axis. Turns by whole
+// quarter turns are exact and leave no rounding.
+//
+// The paths --keep-joins placed have no such rounding: it placed them from
+// where they were read, and a point no tie moved has its very coordinates,
+// so a join's two ends print alike.
+void RecordRun(svg::Drawing& drawing, std::span<const BoundPath> paths, double axis, float extent, int passes,
+               const JoinsOutcome* joins) {
+  const bool exact = std::remainder(axis, 90.0) == 0;
+  const std::uint32_t run = drawing.AddRun({axis, exact ? 0.0f : extent, passes});
+  const std::uint32_t placed = joins != nullptr ? drawing.AddRun({axis, 0.0f, passes}) : run;
+  for (const BoundPath& path : paths) path.node->run = joins != nullptr && joins->placed.contains(path.node) ? placed : run;
+}
+
 // --each: the filter on one object at a time, with only that object
 // selected, as a host's "apply to each object" does.
 Step StraightenEach(RunContext& context, FileState& file) {
@@ -135,6 +167,7 @@ Step StraightenEach(RunContext& context, FileState& file) {
     context.Stage(fmt::format("straightening object {}/{}", i + 1, file.objects.size()), 0.5 + 0.22 * share,
                   0.72);
     SelectOnly(object);
+    file.object_extents.push_back(Turns(context) ? Extent(object.paths) : 0.0f);
     Passes passes = ApplyPasses(context, object.paths);
     if (!passes.run.ok()) {
       SayFailure(context, file, passes.run, object.paths, Describe(object) + ": ");
@@ -160,14 +193,13 @@ Step StraightenEach(RunContext& context, FileState& file) {
 
 Step Straighten(RunContext& context, FileState& file) {
   context.Stage("straightening", 0.5, 0.72);
-  const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
-  if (mode == tl::kModeConstrainAngle || mode == tl::kModeDominantAxis) file.extent = Extent(file.paths);
   if (context.options.each) {
     file.objects = SelectedObjects(file.drawing->root(), file.paths);
     file.drawing->LocateArt();  // messages and reports name the objects by line
     // With nothing selected the plug-in itself says so, below.
     if (!file.objects.empty()) return StraightenEach(context, file);
   }
+  if (Turns(context)) file.extent = Extent(file.paths);
   file.passes = ApplyPasses(context, file.paths);
   if (!file.passes.run.ok()) {
     SayFailure(context, file, file.passes.run, file.paths, "");
@@ -183,34 +215,63 @@ Step Straighten(RunContext& context, FileState& file) {
   return std::nullopt;
 }
 
+// --keep-joins: the anchors placed again so that what met still meets, on
+// the axes the run chose (each object's own with --each).
+Step KeepFileJoins(RunContext& context, FileState& file) {
+  const Options& options = context.options;
+  const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
+  if (!options.keep_joins || mode == tl::kModeCollapseOnly) return std::nullopt;
+  context.Stage("keeping joins", 0.72, 0.74);
+  const double constrain_angle = options.constrain_angle.value_or(0);
+  std::vector<double> axes(file.paths.size(), 0);
+  if (file.objects.empty()) {
+    std::fill(axes.begin(), axes.end(), RunAxis(mode, constrain_angle, file.paths));
+  } else {
+    std::unordered_map<const svg::ArtNode*, double> axis_of;
+    for (const BoundObject& object : file.objects) {
+      const double axis = RunAxis(mode, constrain_angle, object.paths);
+      for (const BoundPath& path : object.paths) axis_of[path.node] = axis;
+    }
+    for (std::size_t i = 0; i < file.paths.size(); ++i) axes[i] = axis_of[file.paths[i].node];
+  }
+  file.drawing->LocateArt();  // warnings name paths by line
+  file.joins = KeepJoins(file.drawing->root(), file.paths, axes, options.join_tolerance,
+                         FileRounding(file.drawing->original()));
+  for (const std::string& warning : file.joins->warnings) context.Say("tidyline: warning: {}\n", warning);
+  return std::nullopt;
+}
+
 Step Store(RunContext& context, FileState& file) {
   context.Stage("writing", 0.72, 1.0);
   const Options& options = context.options;
   const std::int16_t mode = context.mode.value_or(tl::kModeHorizontalVertical);
   const double constrain_angle = options.constrain_angle.value_or(0);
-  if (options.report != ReportFormat::kNone) file.drawing->LocateArt();  // a report names paths by line
-  if (options.report != ReportFormat::kNone && !file.objects.empty()) {
+  const bool report = options.report != ReportFormat::kNone;
+  const JoinsOutcome* joins = file.joins ? &*file.joins : nullptr;
+  if (report) file.drawing->LocateArt();  // a report names paths by line
+  if (!file.objects.empty()) {
     std::vector<ObjectReport> reports;
     for (std::size_t i = 0; i < file.objects.size(); ++i) {
       const std::span<const BoundPath> paths = file.objects[i].paths;
-      reports.push_back({Describe(file.objects[i]),
-                         MeasureRun(mode, RunAxis(mode, constrain_angle, paths), file.object_passes[i].count, paths)});
+      const double axis = RunAxis(mode, constrain_angle, paths);
+      const int passes = file.object_passes[i].count;
+      RecordRun(*file.drawing, paths, axis, file.object_extents[i], passes, joins);
+      if (report) reports.push_back({Describe(file.objects[i]), MeasureRun(mode, axis, passes, paths, joins)});
     }
-    file.report = options.report == ReportFormat::kJson ? FormatJson(reports) : FormatText(reports);
-  } else if (options.report != ReportFormat::kNone) {
-    RunReport measured = MeasureRun(mode, RunAxis(mode, constrain_angle, file.paths), file.passes.count, file.paths);
-    measured.left_out = options.select.empty() ? file.drawing->LeftOutCount() : 0;
-    file.report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
+    if (report) file.report = options.report == ReportFormat::kJson ? FormatJson(reports) : FormatText(reports);
+  } else {
+    const double axis = RunAxis(mode, constrain_angle, file.paths);
+    RecordRun(*file.drawing, file.paths, axis, file.extent, file.passes.count, joins);
+    if (report) {
+      RunReport measured = MeasureRun(mode, axis, file.passes.count, file.paths, joins);
+      measured.left_out = options.select.empty() ? file.drawing->LeftOutCount() : 0;
+      file.report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
+    }
   }
   if (!options.compare.empty()) file.comparison = CompareDrawing(file.drawing->root(), file.paths);
   StoreResults(file.paths);
   file.objects.clear();  // they view the paths, whose handles go with the document
   ReleaseDocument(file.paths);
-  if (file.extent > 0) {
-    int passes = file.passes.count;
-    for (const Passes& object : file.object_passes) passes = std::max(passes, object.count);
-    file.drawing->AllowTurnRounding(file.extent, passes);
-  }
   context.progress.Advance(0.1);
   return std::nullopt;
 }
@@ -312,6 +373,7 @@ FileResult StraightenFile(RunContext& context, const FileTask& task) {
       Build,
       [](RunContext& c, FileState&) { return ChooseMode(c); },
       Straighten,
+      KeepFileJoins,
       Store,
       Write,
       PrintReport,

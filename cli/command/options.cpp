@@ -66,6 +66,24 @@ every selected group is one too. In dominant mode each object is squared along
 its own walls; --until-square converges each by itself, and --report reports
 each object with its own axis.
 
+--keep-joins keeps a drawing whole: lines that met before the run still meet
+after it. Two anchors of the selected paths on the same spot (in different paths
+or subpaths) stay on one spot, and an end lying on another selected segment
+stays on that segment's line; every segment the run put on an axis stays exactly
+on it, and the anchors move as little as that allows, in one pass. Where a
+path's joins cannot all hold (a segment would collapse to a point), it keeps the
+plug-in's own result and is named in a warning. "The same spot" is the rounding
+of the file's own numbers: 0.75 units in the last decimal place its coordinates
+are written with (so distinct points never merge), or of 32-bit coordinates
+where that is larger; --join-tolerance D widens it, in page units, for sketches
+whose ends only nearly meet. An unselected line that touches a selected one
+exactly pins it there (a door stays on its wall); one that only nearly touches
+is let go. With --each, objects on the same axis keep their joins; a join
+between objects on different axes is let go. With --until-square too, the passes
+only decide which segments reach an axis; the joins then place the anchors once,
+from where they were before the first pass. --report counts the joins found and
+kept.
+
 Modifier keys (--key): holding one when the filter is chosen skips the dialog:
 win chooses hv, shift constrain, alt dominant, ctrl collapse; with several
 held, win wins over shift, shift over alt, alt over ctrl; alt with win shows the
@@ -103,6 +121,7 @@ Examples:
   tidyline icons/ extra.svg -o square-icons/ --mode hv --jobs 4
   tidyline --in-place plans/*.svg --mode hv --precision 2
   tidyline sketch.svg -o out.svg --until-square --compare diff.svg
+  tidyline plan.svg -o out.svg --select layer:walls --mode hv --keep-joins --join-tolerance 6
 )";
 
 // CLI11 shows a flag with a default value as "--report{text}"; users write
@@ -188,6 +207,13 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
   app.add_option("--max-passes", options.max_passes, "with --until-square: apply the filter at most N times (default 100)")
       ->type_name("N")
       ->check(CLI::Range(1, 100000).description(""));
+
+  app.add_flag("--keep-joins", options.keep_joins,
+               "keep lines that meet joined: corners and ends on other lines, on the axes, in one pass");
+  app.add_option("--join-tolerance", options.join_tolerance,
+                 "with --keep-joins: ends this near (page units) count as meeting (default: the file's rounding)")
+      ->type_name("D")
+      ->check(CLI::NonNegativeNumber.description(""));
 
   app.add_option("--precision", options.precision,
                  "print the coordinates the run moved with at most N decimals (0-12; default: the shortest exact text)")

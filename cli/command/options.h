@@ -33,6 +33,8 @@ struct Options {
   bool until_square = false;
   double square_tolerance = 1e-3;
   int max_passes = 100;
+  bool keep_joins = false;     // lines that met before the run still meet after it
+  double join_tolerance = 0;   // how near counts as meeting, in page units; 0: the rounding
 
   std::optional<int> precision;  // decimals of the coordinates the run moved
 

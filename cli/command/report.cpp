@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "command/options.h"
 #include "host/document/document.h"
+#include "svg/axis_frame.h"
 #include "tidyline/plugin_names.h"
 
 namespace tl::cli {
@@ -22,29 +24,6 @@ constexpr double kDegree = kPi / 180.0;
 constexpr double kTaggedAxisSpread = 0.02;
 
 bool SameBits(tl::RealPoint a, tl::RealPoint b) { return a.x == b.x && a.y == b.y; }
-
-struct Frame {
-  double cos;
-  double sin;
-  double degrees;
-};
-
-Frame MakeFrame(double degrees) {
-  if (degrees == 0) return {1, 0, 0};
-  return {std::cos(degrees * kDegree), std::sin(degrees * kDegree), degrees};
-}
-
-// The anchors of a pair lie on one line along an axis of the frame, to within
-// a few units in the last place of their coordinates. False for equal anchors.
-bool OnAxis(tl::RealPoint a, tl::RealPoint b, const Frame& frame) {
-  const double dx = double{b.x} - a.x;
-  const double dy = double{b.y} - a.y;
-  if (dx == 0 && dy == 0) return false;
-  const double along = dx * frame.cos + dy * frame.sin;
-  const double across = -dx * frame.sin + dy * frame.cos;
-  const double size = std::max({1.0, std::fabs(double{a.x}), std::fabs(double{a.y}), std::fabs(double{b.x}), std::fabs(double{b.y})});
-  return std::min(std::fabs(along), std::fabs(across)) <= std::ldexp(size, -20);
-}
 
 // Each segment of a path of `count` anchors: from anchor i to anchor i + 1,
 // and from the last to the first when closed.
@@ -97,6 +76,15 @@ nlohmann::ordered_json Figures(const PathReport& path) {
   figures["largest_move"] = path.largest_move;
   figures["worst_angle_before"] = path.worst_before ? nlohmann::ordered_json(*path.worst_before) : nullptr;
   figures["worst_angle_after"] = path.worst_after ? nlohmann::ordered_json(*path.worst_after) : nullptr;
+  return figures;
+}
+
+nlohmann::ordered_json Figures(const PathReport& path, bool joins) {
+  nlohmann::ordered_json figures = Figures(path);
+  if (joins) {
+    figures["joins_found"] = path.joins_found;
+    figures["joins_kept"] = path.joins_kept;
+  }
   return figures;
 }
 
@@ -153,12 +141,13 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
   return weights > 0 ? tagged + weighted / weights : tagged;
 }
 
-RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths) {
+RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths,
+                     const JoinsOutcome* joins) {
   RunReport report;
   report.mode = mode;
   report.axis_degrees = axis_degrees;
   report.passes = passes;
-  const Frame frame = MakeFrame(axis_degrees);
+  const svg::AxisFrame frame = svg::AxisFrame::Turned(axis_degrees);
   PathReport& total = report.total;
 
   for (const BoundPath& path : paths) {
@@ -183,8 +172,8 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
       ++line.segments;
       if (IsStraight(after[i], after[j]))
         WorseNearAxis(line.worst_after, MissAngle(after[i].anchor, after[j].anchor, axis_degrees));
-      if (i < before.size() && j < before.size() && OnAxis(after[i].anchor, after[j].anchor, frame) &&
-          !OnAxis(before[i].anchor, before[j].anchor, frame))
+      if (i < before.size() && j < before.size() && svg::OnAxis(after[i].anchor, after[j].anchor, frame) &&
+          !svg::OnAxis(before[i].anchor, before[j].anchor, frame))
         ++line.snapped;
     });
     const std::size_t shared = std::min(before.size(), after.size());
@@ -200,7 +189,24 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
     total.largest_move = std::max(total.largest_move, line.largest_move);
     Worse(total.worst_before, line.worst_before);
     Worse(total.worst_after, line.worst_after);
+    if (joins != nullptr) {
+      for (const JoinRecord& join : joins->joins) {
+        if (join.a != path.node && join.b != path.node) continue;
+        ++line.joins_found;
+        line.joins_kept += join.kept ? 1 : 0;
+      }
+    }
     report.paths.push_back(std::move(line));
+  }
+  if (joins != nullptr) {
+    report.joins = true;
+    std::unordered_set<const svg::ArtNode*> nodes;
+    for (const BoundPath& path : paths) nodes.insert(path.node);
+    for (const JoinRecord& join : joins->joins) {
+      if (!nodes.contains(join.a) && !nodes.contains(join.b)) continue;
+      ++total.joins_found;
+      total.joins_kept += join.kept ? 1 : 0;
+    }
   }
   return report;
 }
@@ -211,11 +217,18 @@ std::string FormatText(const RunReport& report) {
   const std::string total_label = fmt::format("total, {} path{}", report.paths.size(), report.paths.size() == 1 ? "" : "s");
   width = std::max(width, total_label.size());
 
-  std::string text = fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {:>22}\n", "path", width, "segments", "snapped",
+  std::string text = fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {:>22}", "path", width, "segments", "snapped",
                                  "largest move", "worst angle before→after");
+  // With --keep-joins: "kept/found" joins, after the angles.
+  text += report.joins ? "  joins kept\n" : "\n";
   auto row = [&](const std::string& label, const PathReport& path) {
-    text += fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {:>13} → {}\n", label, width, path.segments, path.snapped,
-                        Number(path.largest_move, 4), Angle(path.worst_before), Angle(path.worst_after));
+    const std::string angles = fmt::format("{:>13} → {}", Angle(path.worst_before), Angle(path.worst_after));
+    text += fmt::format("{:<{}}  {:>8}  {:>7}  {:>12}  {}", label, width, path.segments, path.snapped,
+                        Number(path.largest_move, 4), angles);
+    if (report.joins)
+      text += fmt::format("{:>{}}", fmt::format("{}/{}", path.joins_kept, path.joins_found),
+                          std::max<std::size_t>(2, 30 - std::min<std::size_t>(28, angles.size())));
+    text += "\n";
   };
   for (const PathReport& path : report.paths) row(Label(path), path);
   row(total_label, report.total);
@@ -243,10 +256,10 @@ nlohmann::ordered_json ToJson(const RunReport& report) {
     entry["line"] = path.line;
     entry["column"] = path.column;
     entry["subpath"] = path.subpath ? nlohmann::ordered_json(*path.subpath) : nullptr;
-    entry.update(Figures(path));
+    entry.update(Figures(path, report.joins));
     json["paths"].push_back(std::move(entry));
   }
-  nlohmann::ordered_json total = Figures(report.total);
+  nlohmann::ordered_json total = Figures(report.total, report.joins);
   total["paths"] = report.paths.size();
   json["total"] = std::move(total);
   return json;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command/binding.h"
+#include "command/joins.h"
 #include "tidyline/plugin_names.h"
 #include "tidyline/segment.h"
 
@@ -34,6 +35,10 @@ struct PathReport {
   // diagonals that the filter leaves alone); none when there is no such one.
   std::optional<double> worst_before;
   std::optional<double> worst_after;
+  // With --keep-joins: the joins this path takes part in (for the total,
+  // every join once), found before the run and holding after it.
+  std::size_t joins_found = 0;
+  std::size_t joins_kept = 0;
 };
 
 struct RunReport {
@@ -41,6 +46,7 @@ struct RunReport {
   double axis_degrees = 0;  // the axis the angles are measured against
   int passes = 1;           // times the filter was applied
   std::size_t left_out = 0; // elements left unselected as hidden or in a locked layer
+  bool joins = false;       // --keep-joins counted the joins
   std::vector<PathReport> paths;
   PathReport total;  // counts and largest values over every path
 };
@@ -50,8 +56,10 @@ struct RunReport {
 double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundPath> paths);
 
 /// Compares each straightened path's segments as read (still in the drawing)
-/// with the host's, before StoreResults.
-RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths);
+/// with the host's, before StoreResults; with `joins`, counts those of the
+/// paths too.
+RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths,
+                     const JoinsOutcome* joins = nullptr);
 
 /// The report of one object of --each, which the filter ran on alone.
 struct ObjectReport {

@@ -17,16 +17,9 @@ const ArtNode& Drawing::root() const { return state_->root; }
 const std::vector<Warning>& Drawing::warnings() const { return state_->warnings; }
 const std::string& Drawing::original() const { return state_->original; }
 
-// One turn there and back, computed as the host does (float matrix entries,
-// each point a double sum rounded to float), leaves a point within about 8
-// units of 2^-24 times the largest coordinate involved, point or pivot (the
-// worst of two million random turns of points and pivots from 1e-3 to 1e7).
-// Twice that, 2^-20 of the extent per turn, bounds the rounding with room to
-// spare while staying far below any move a snap makes in a segment that is
-// not itself lost in that rounding.
-void Drawing::AllowTurnRounding(float extent, int turns) {
-  const double rounding = std::ldexp(static_cast<double>(extent), -20) * std::max(turns, 0);
-  state_->turn_rounding = std::isfinite(rounding) ? static_cast<float>(rounding) : 0.0f;
+std::uint32_t Drawing::AddRun(const RunFrame& run) {
+  state_->runs.push_back(run);
+  return static_cast<std::uint32_t>(state_->runs.size() - 1);
 }
 
 void Drawing::SelectAll() {

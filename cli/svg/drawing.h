@@ -114,12 +114,27 @@ struct ArtNode {
   // Link to the element this node came from; the binder leaves these alone.
   std::uint32_t element_index = 0;
   std::uint32_t subpath_index = 0;
+  // kPath: the run that straightened it (Drawing::AddRun); 0, the page's
+  // axes without a turn, until the binder says otherwise.
+  std::uint32_t run = 0;
 
   ArtKind kind = ArtKind::kGroup;
   bool selected = false;
   // Hidden (display:none here or above) or in a locked layer: Select All
   // leaves it out, a selection by id still reaches it.
   LeftOut left_out = LeftOut::kNo;
+};
+
+/// How one application of the filter, every pass of it, left the paths it
+/// straightened: the axis it snapped onto, and the rounding its turns into
+/// that axis's frame and back leave on points it did not move.
+struct RunFrame {
+  double axis_degrees = 0;  // from the page's x axis, as the report measures
+  // How far from the origin its paths reached before it (each turn is exact
+  // to about 2^-20 of that); 0 when it did not turn them, or turned them by
+  // whole quarter turns, which are exact.
+  float extent = 0;
+  int passes = 1;
 };
 
 /// Outcome of a selection by id.
@@ -164,13 +179,13 @@ class Drawing {
   void LocateArt();
   /// The line and column of a location that holds only its offset.
   Location Locate(Location where) const;
-  /// The run turned the selected paths into an axis frame and back `turns`
-  /// times, about a pivot no farther from the origin in either coordinate
-  /// than `extent`, as are all their points. A point left within the
-  /// rounding of those turns of where it was read counts as unmoved: it keeps
-  /// its own text. Without this call only a point with the very bits it was
-  /// read with is unmoved.
-  void AllowTurnRounding(float extent, int turns);
+  /// Records a run of the filter and returns its number, for ArtNode::run of
+  /// each path it straightened. A point within the rounding of its run's
+  /// turns (2^-20 of the extent per pass) and of its own numbers, of where
+  /// it was read, may keep its text, but only where that shows no segment
+  /// farther off the run's axis than the run left it (svg/kept_points.h).
+  /// Run 0 is there from the start: the page's axes, no turn.
+  std::uint32_t AddRun(const RunFrame& run);
 
   /// Prints the coordinates the run moved with at most `decimals` decimals
   /// (svg/precision.h); none: the shortest text that reads back the same.

@@ -22,6 +22,8 @@ namespace tl::svg {
 
 // element_index of an art node that stands for no element of its own.
 inline constexpr std::uint32_t kNoElement = 0xFFFFFFFF;
+// Drawing::Element::inkscape of an element without Inkscape's data.
+inline constexpr std::uint32_t kNoInkscapeData = 0xFFFFFFFF;
 
 inline RealPoint Map(const Affine& m, RealPoint p) {
   Point2 q = m.Apply({p.x, p.y});
@@ -38,7 +40,7 @@ inline SegmentRecord Map(const Affine& m, const SegmentRecord& s) {
 
 // How far a point may lie from where it was read and still count as
 // unmoved, in document units: `turn`, the rounding of the run's turns into
-// the axis frame and back (Drawing::AllowTurnRounding), in each coordinate;
+// the axis frame and back (RunFrame), in each coordinate;
 // `element`, the rounding of the element's own numbers (see
 // ElementRounding), as a distance; `own`, the same distance in the
 // element's own coordinates.
@@ -56,12 +58,12 @@ struct Rounding {
 // is larger than M, the largest magnitude among the element's coordinates
 // in the document and in its own space scaled to the document, so together
 // they stay within 4 ulps of M (4 ulp(M) <= 2^-21 M, about 5e-7 M): a
-// point that moved no farther than that moved by rounding, not by a snap.
+// point that moved no farther than that may have moved by rounding alone.
 // The bound scales with the coordinates, not with the element's size,
 // because float rounding does: a 10-unit square at x = 5000 rounds like any
-// number near 5000. A snap it could hide moves no point farther than 2^-21
-// of M (0.005 units at M = 10000), far below what any screen shows.
-// scripts/corpus counts moves with the same bound.
+// number near 5000. A snap can move a point that little too: the writer
+// puts such a point back only where that takes no segment off its axis
+// (svg/kept_points.h). scripts/corpus counts moves with the same bound.
 inline float ElementRounding(double magnitude) {
   if (!(magnitude > 0) || !std::isfinite(magnitude)) return 0;
   int exponent = 0;
@@ -118,6 +120,8 @@ struct Drawing::Element {
   // geometry an animation changes: turned into a <path>, it loses these.
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
+  // Inkscape's data about its geometry (State::inkscape), or kNoInkscapeData.
+  std::uint32_t inkscape = kNoInkscapeData;
   // From the element's own coordinates to the document's; null for none.
   const ElementTransform* transform = nullptr;
   // As read, in the element's own coordinates, kept compactly. The same
@@ -130,20 +134,6 @@ struct Drawing::Element {
                    RealPoint SegmentRecord::*field) const {
     const RealPoint p = read[sub].segments[seg].*field;
     return transform == nullptr ? p : Map(transform->forward, p);
-  }
-
-  // True when `doc` holds the points of subpath `sub` as read, each unmoved
-  // but for `rounding`.
-  bool SameAsRead(const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc, Rounding rounding) const {
-    const Subpath& was = read[sub];
-    if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
-    for (std::size_t i = 0; i < doc.segments.size(); ++i) {
-      const SegmentRecord& s = doc.segments[i];
-      const SegmentRecord r = transform == nullptr ? was.segments[i] : Map(transform->forward, was.segments[i]);
-      if (!Unmoved(s.anchor, r.anchor, rounding) || !Unmoved(s.in, r.in, rounding) || !Unmoved(s.out, r.out, rounding))
-        return false;
-    }
-    return true;
   }
 
   // How much the map to the document scales lengths, on average.
@@ -194,6 +184,13 @@ struct Drawing::Animation {
   std::size_t target_at = static_cast<std::size_t>(-1);
 };
 
+// Inkscape's data beside a path's `d` (svg/inkscape_data.h) that a new `d`
+// leaves stale, for the writer to take away with it.
+struct InkscapeData {
+  std::vector<std::uint32_t> stale;  // positions among the element's attributes
+  std::string shape;                 // its sodipodi:type, or empty
+};
+
 struct Drawing::State {
   std::string original;
   std::vector<Element> elements;
@@ -205,7 +202,8 @@ struct Drawing::State {
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
   std::optional<int> precision;  // decimals of moved coordinates
-  float turn_rounding = 0;       // see AllowTurnRounding
+  std::vector<RunFrame> runs{RunFrame{}};  // see AddRun
+  std::vector<InkscapeData> inkscape;     // of the elements that have some
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "svg/inkscape_data.h"
 #include "svg/number.h"
 #include "svg/shapes.h"
 #include "svg/transform.h"
@@ -18,7 +19,6 @@ constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 // Groups nested deeper than this are left alone: no drawing needs them, and
 // a hostile file must not exhaust the stack.
 constexpr int kMaxDepth = 200;
-constexpr std::string_view kInkscapeNamespace = "http://www.inkscape.org/namespaces/inkscape";
 
 bool IsContainer(std::string_view name) { return name == "g" || name == "a" || name == "switch" || name == "svg"; }
 
@@ -65,6 +65,55 @@ void Loader::Name(pugi::xml_node node, ArtNode& art) {
     if (name.substr(colon + 1) == "label") label = Attribute(node, name);
   }
   if (mode == "layer" && label) art.layer = *label;
+}
+
+std::string_view Loader::UriOf(std::string_view qualified) const {
+  const std::size_t colon = qualified.find(':');
+  return colon == std::string_view::npos ? std::string_view() : NamespaceOf(qualified.substr(0, colon));
+}
+
+// The value of the node's attribute `local` in the namespace `uri`.
+std::optional<std::string> Loader::AttributeIn(pugi::xml_node node, std::string_view uri, std::string_view local) {
+  for (pugi::xml_attribute a : node.attributes()) {
+    const std::string_view name = a.name();
+    if (LocalName(name) == local && name.size() > local.size() && UriOf(name) == uri) return Attribute(node, name);
+  }
+  return std::nullopt;
+}
+
+// Why a live path effect would draw the node's paths again from their
+// source, naming the effects; nothing when none does. The effects are
+// looked up by id among the document's inkscape:path-effect elements.
+std::optional<std::string> Loader::LivePathEffect(pugi::xml_node node) {
+  std::optional<std::string> refs = AttributeIn(node, kInkscapeNamespace, "path-effect");
+  if (!refs) return std::nullopt;
+  if (!effects_) {
+    effects_.emplace();
+    for (const pugi::xpath_node& found : node.root().select_nodes("//*[local-name()='path-effect']")) {
+      const pugi::xml_node effect = found.node();
+      effects_->emplace(effect.attribute("id").value(), effect.attribute("effect").value());
+    }
+  }
+  std::vector<std::string> names;
+  std::string_view rest = *refs;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    std::string_view ref = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    while (!ref.empty() && ref.front() == ' ') ref.remove_prefix(1);
+    while (!ref.empty() && ref.back() == ' ') ref.remove_suffix(1);
+    if (ref.empty()) continue;
+    const auto effect = effects_->find(std::string(ref.starts_with('#') ? ref.substr(1) : ref));
+    names.push_back("\"" + (effect != effects_->end() && !effect->second.empty() ? effect->second : std::string(ref)) +
+                    "\"");
+  }
+  std::string which = names.empty()       ? "a live path effect"
+                      : names.size() == 1 ? "the live path effect "
+                                          : "the live path effects ";
+  for (std::size_t i = 0; i < names.size(); ++i) which += (i > 0 ? ", " : "") + names[i];
+  return "Inkscape draws it with " + which +
+         " from a source path of its own, and would draw the old curves again; apply the effect first "
+         "(Path \u25B8 Object to Path), then straighten it; left unchanged";
 }
 
 // An element is SVG when its prefix is bound to the SVG namespace, or when it
@@ -290,7 +339,9 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
                               : Locked(child)         ? LeftOut::kLocked
                               : Hidden(child, style)  ? LeftOut::kHidden
                                                       : LeftOut::kNo;
-      if (IsContainer(local)) {
+      if (std::optional<std::string> effect = LivePathEffect(child)) {
+        Warn(Where(child), child, std::move(*effect));
+      } else if (IsContainer(local)) {
         Location where = Where(child);
         Affine inner;
         const std::optional<std::array<double, 2>> outer_viewport = viewport_;
@@ -406,6 +457,12 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   e.insert_at = e.name_end;
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
+  // Inkscape's data about the path's geometry, which a new d leaves stale.
+  InkscapeData inkscape;
+  if (local == "path") {
+    inkscape.shape = AttributeIn(node, kSodipodiNamespace, "type")
+                         .value_or(AttributeIn(node, kOldSodipodiNamespace, "type").value_or(""));
+  }
   for (pugi::xml_attribute a : node.attributes()) {
     Element::Attribute record;
     std::size_t value_begin = 0;
@@ -420,6 +477,8 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     located = located && attributes.size() < attributes.capacity();
     if (!located) break;
     e.insert_at = record.value_end + 1;
+    if (local == "path" && StaleWithNewGeometry(UriOf(record.name), LocalName(record.name), inkscape.shape))
+      inkscape.stale.push_back(static_cast<std::uint32_t>(attributes.size() - first));
     attributes.push_back(record);
   }
   e.attributes = {attributes.data() + first, attributes.size() - first};
@@ -438,6 +497,11 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
 
   // The paths' segments in document coordinates are filled in after the
   // walk, all elements at once (see FillPaths).
+
+  if (!inkscape.stale.empty()) {
+    e.inkscape = static_cast<std::uint32_t>(state_.inkscape.size());
+    state_.inkscape.push_back(std::move(inkscape));
+  }
 
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;

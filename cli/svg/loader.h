@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -108,6 +109,9 @@ class Loader {
     state_.warnings.push_back({where, Describe(element), std::move(message)});
   }
   bool IsSvg(pugi::xml_node node) const;
+  std::string_view UriOf(std::string_view qualified) const;
+  std::optional<std::string> AttributeIn(pugi::xml_node node, std::string_view uri, std::string_view local);
+  std::optional<std::string> LivePathEffect(pugi::xml_node node);
   void PushNamespaces(pugi::xml_node node);
   std::string_view NamespaceOf(std::string_view prefix) const;
   void Name(pugi::xml_node node, ArtNode& art);
@@ -118,6 +122,8 @@ class Loader {
   const OverwrittenBytes& overwritten_;
   PathDataAhead& ahead_;
   std::vector<std::pair<std::string_view, std::string>> namespaces_;  // prefix, URI
+  // The document's live path effects, id -> effect, once a path needs them.
+  std::optional<std::map<std::string, std::string>> effects_;
   // Width and height of the viewport around the element being read, in its
   // parent's user units; nothing when not known.
   std::optional<std::array<double, 2>> viewport_;

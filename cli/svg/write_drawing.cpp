@@ -7,6 +7,8 @@
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
+#include "svg/inkscape_data.h"
+#include "svg/kept_points.h"
 #include "svg/markup.h"
 #include "svg/precision.h"
 #include "svg/reshape.h"
@@ -74,69 +76,179 @@ std::string TagText(const Pending& p) {
   return tag;
 }
 
-// True unless every path holds the points it was read with, but for
-// rounding.
-bool Changed(const Element& e, const std::vector<Subpath>& read, const Pending& p, Rounding rounding) {
-  if (p.size() != read.size()) return true;
+// How far the points of one element may lie from where they were read and
+// still keep their text, and the axes that must not suffer for it.
+struct Leeway {
+  Rounding rounding;  // within which a point counts as unmoved
+  AxisFrame frame;    // the axes of the run that straightened the element
+  double slack = 0;   // the element as read may miss them by this much more than the run's result
+};
+
+Leeway LeewayOf(const Drawing::State& s, const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+  const std::uint32_t index = p.size() > 0 ? p[0].run : 0;
+  const RunFrame& run = s.runs[index < s.runs.size() ? index : 0];
+  const float element = ElementRounding(e.Magnitude(read));
+  const double scale = e.Scale();
+  // Each pass turns there and back once; one turn there and back, computed
+  // as the host does (float matrix entries, each point a double sum rounded
+  // to float), leaves a point within about 8 units of 2^-24 of the largest
+  // coordinate involved, point or pivot (the worst of two million random
+  // turns of points and pivots from 1e-3 to 1e7): 2^-20 of the extent bounds
+  // it with room to spare.
+  const double turn = std::ldexp(static_cast<double>(run.extent), -20);
+  const double turns = turn * std::max(run.passes, 1);
+  Leeway leeway;
+  leeway.rounding = {std::isfinite(turns) ? static_cast<float>(turns) : 0.0f, element,
+                     scale > 0 ? static_cast<float>(element / scale) : 0.0f};
+  leeway.frame = AxisFrame::Turned(run.axis_degrees);
+  leeway.slack = element + (std::isfinite(turn) ? turn : 0.0);
+  return leeway;
+}
+
+// True when the point the run left at `doc` lies within rounding of where it
+// was read: on the page, or once mapped back into the element's own
+// coordinates, where the map's own rounding can bring a move at the bound
+// back within it.
+bool WithinRounding(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
+                    RealPoint doc, RealPoint SegmentRecord::*field, Rounding rounding) {
+  if (Unmoved(doc, e.AsRead(read, sub, seg, field), rounding)) return true;
+  const RealPoint user = e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
+  return Unmoved(user, read[sub].segments[seg].*field, {0, rounding.own, 0});
+}
+
+// A point the run left at `doc`, in the element's own coordinates: the very
+// coordinates it was read with where it has the bits it was read with.
+RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
+                     RealPoint doc, RealPoint SegmentRecord::*field) {
+  if (SameBits(doc, e.AsRead(read, sub, seg, field))) return read[sub].segments[seg].*field;
+  return e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
+}
+
+// True when subpath `sub` holds every point it was read with, bit for bit.
+bool AsItWasRead(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc) {
+  const Subpath& was = read[sub];
+  if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
+  for (std::size_t j = 0; j < doc.segments.size(); ++j) {
+    const SegmentRecord& s = doc.segments[j];
+    const SegmentRecord r = e.transform == nullptr ? was.segments[j] : Map(e.transform->forward, was.segments[j]);
+    if (!SameBits(s.anchor, r.anchor) || !SameBits(s.in, r.in) || !SameBits(s.out, r.out)) return false;
+  }
+  return true;
+}
+
+// True when every path holds every point it was read with, bit for bit.
+bool AllAsRead(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+  if (p.size() != read.size()) return false;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    if (!e.SameAsRead(read, i, p[i].path, rounding)) return true;
+    if (!AsItWasRead(e, read, i, p[i].path)) return false;
+  }
+  return true;
+}
+
+// True when subpath `sub`, which the run left as `doc`, may stand as it was
+// read: every point of it is within rounding of where it was read, and no
+// segment suffers for it (StandsAsRead).
+bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+                   const Leeway& leeway) {
+  const std::size_t n = doc.segments.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    const SegmentRecord& r = doc.segments[j];
+    if (!WithinRounding(e, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding) ||
+        !WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) ||
+        !WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding))
+      return false;
+  }
+  std::vector<RealPoint> now(n), as_read(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    now[j] = doc.segments[j].anchor;
+    as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
+  }
+  return StandsAsRead(now, as_read, doc.closed, leeway.frame, leeway.slack);
+}
+
+// Subpath `sub` as the run left it (`doc`), in the element's own coordinates:
+// each anchor where the run put it, or where it was read where KeepAnchors
+// lets it go back.
+Subpath UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+                    const Leeway& leeway) {
+  const Subpath& was = read[sub];
+  const std::size_t n = doc.segments.size();
+  std::vector<std::uint8_t> keep(n);
+  bool some = false;
+  for (std::size_t j = 0; j < n; ++j) {
+    keep[j] = WithinRounding(e, read, sub, j, doc.segments[j].anchor, &SegmentRecord::anchor, leeway.rounding);
+    some = some || keep[j];
+  }
+  if (some) {
+    std::vector<RealPoint> now(n), as_read(n);
+    for (std::size_t j = 0; j < n; ++j) {
+      now[j] = doc.segments[j].anchor;
+      as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
+    }
+    KeepAnchors(now, as_read, doc.closed, leeway.frame, keep);
+  }
+  Subpath user;
+  user.closed = doc.closed;
+  user.segments.resize(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    const SegmentRecord& r = doc.segments[j];
+    const SegmentRecord& w = was.segments[j];
+    // A direction point on its anchor stays on it in the element's own
+    // coordinates: mapped on its own it could land a rounding away, and a
+    // collapsed corner would print as a curve.
+    const RealPoint anchor = keep[j] ? w.anchor : BackToUser(e, read, sub, j, r.anchor, &SegmentRecord::anchor);
+    auto direction = [&](RealPoint SegmentRecord::*field) {
+      if (SameBits(r.*field, r.anchor)) return anchor;
+      if (keep[j] && WithinRounding(e, read, sub, j, r.*field, field, leeway.rounding)) return w.*field;
+      return BackToUser(e, read, sub, j, r.*field, field);
+    };
+    user.segments[j] = {anchor, direction(&SegmentRecord::in), direction(&SegmentRecord::out), r.flags};
+  }
+  return user;
+}
+
+// The element's paths as they go into the file, in its own coordinates.
+// True when none of them moved: every point is where it was read, but for
+// rounding that takes no segment off its axis. That rounding keeps only a
+// whole element as it was: in one that changed, a subpath as read would
+// show segments off the axis the run put them on, by that rounding.
+bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p, const Leeway& leeway,
+                  std::vector<Subpath>& user) {
+  auto same_shape = [&](std::size_t i) {
+    return i < read.size() && read[i].closed == p[i].path.closed &&
+           read[i].segments.size() == p[i].path.segments.size();
+  };
+  bool kept = p.size() == read.size();
+  for (std::size_t i = 0; i < p.size() && kept; ++i) {
+    kept = AsItWasRead(e, read, i, p[i].path) || (same_shape(i) && SubpathStands(e, read, i, p[i].path, leeway));
+  }
+  if (kept) return true;
+  user.resize(p.size());
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Subpath& doc = p[i].path;
+    if (i < read.size() && AsItWasRead(e, read, i, doc)) {
+      user[i] = read[i];
+    } else if (same_shape(i)) {
+      user[i] = UserSubpath(e, read, i, doc, leeway);
+    } else {
+      // Anchors added or lost: nothing to go back to.
+      user[i].closed = doc.closed;
+      for (const SegmentRecord& r : doc.segments)
+        user[i].segments.push_back(e.transform == nullptr ? r : Map(e.transform->inverse, r));
+    }
   }
   return false;
 }
 
-// The new coordinates in the element's own space. A point that did not move
-// (but for rounding) takes back the exact coordinates it was read with: on
-// the page, or once mapped back, where the map's own rounding can bring a
-// move at the bound back within it (the written point is then where it was
-// read, but for rounding).
-RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
-                     RealPoint doc, RealPoint SegmentRecord::*field, Rounding rounding) {
-  const RealPoint user = e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
-  if (sub < read.size() && seg < read[sub].segments.size()) {
-    const RealPoint was = read[sub].segments[seg].*field;
-    if (Unmoved(doc, e.AsRead(read, sub, seg, field), rounding) || Unmoved(user, was, {0, rounding.own, 0}))
-      return was;
-  }
-  return user;
-}
-
-// The element's paths as the run left them, in its own coordinates.
-std::vector<Subpath> UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p,
-                                  Rounding rounding) {
-  std::vector<Subpath> user(p.size());
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    const Subpath& doc = p[i].path;
-    user[i].closed = doc.closed;
-    user[i].segments.reserve(doc.segments.size());
-    for (std::size_t j = 0; j < doc.segments.size(); ++j) {
-      const SegmentRecord& r = doc.segments[j];
-      // A direction point on its anchor stays on it in the element's own
-      // coordinates: mapped on its own it could land a rounding away, and
-      // a collapsed corner would print as a curve.
-      const RealPoint anchor = BackToUser(e, read, i, j, r.anchor, &SegmentRecord::anchor, rounding);
-      const RealPoint in =
-          SameBits(r.in, r.anchor) ? anchor : BackToUser(e, read, i, j, r.in, &SegmentRecord::in, rounding);
-      const RealPoint out =
-          SameBits(r.out, r.anchor) ? anchor : BackToUser(e, read, i, j, r.out, &SegmentRecord::out, rounding);
-      user[i].segments.push_back({anchor, in, out, r.flags});
-    }
-  }
-  return user;
-}
-
 // True when `a` and `b` hold the same points, bit for bit.
-// True when `a` holds the points of `b`, each within `rounding` of it (a
-// distance in the subpaths' own coordinates; 0: the very same values).
-bool SameSubpaths(const std::vector<Subpath>& a, const std::vector<Subpath>& b, float rounding) {
+bool SameSubpaths(const std::vector<Subpath>& a, const std::vector<Subpath>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].closed != b[i].closed || a[i].segments.size() != b[i].segments.size()) return false;
     for (std::size_t j = 0; j < a[i].segments.size(); ++j) {
       const SegmentRecord& r = a[i].segments[j];
       const SegmentRecord& q = b[i].segments[j];
-      const Rounding within{0, rounding, 0};
-      if (!Unmoved(r.anchor, q.anchor, within) || !Unmoved(r.in, q.in, within) || !Unmoved(r.out, q.out, within))
-        return false;
+      if (!SameBits(r.anchor, q.anchor) || !SameBits(r.in, q.in) || !SameBits(r.out, q.out)) return false;
     }
   }
   return true;
@@ -170,6 +282,13 @@ bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const st
   return true;
 }
 
+// Removes attribute `a` with the space before it.
+void RemoveAttribute(const Element::Attribute& a, std::string_view original, std::vector<Edit>& mine) {
+  std::size_t from = a.begin;
+  while (from > 0 && std::strchr(" \t\r\n", original[from - 1]) != nullptr) --from;
+  mine.push_back({from, a.value_end + 1, ""});
+}
+
 // A shape that becomes a <path>: same prefix, same other attributes, its
 // geometry attributes replaced by `d` where the first of them stood. Returns
 // false, with the reason in `message`, when its markup cannot be changed.
@@ -198,13 +317,24 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
       mine.push_back({a.begin, a.value_end + 1, "d=\"" + d + "\""});
       placed = true;
     } else {
-      std::size_t from = a.begin;
-      while (from > 0 && std::strchr(" \t\r\n", original[from - 1]) != nullptr) --from;
-      mine.push_back({from, a.value_end + 1, ""});
+      RemoveAttribute(a, original, mine);
     }
   }
   if (!placed) mine.push_back({e.insert_at, e.insert_at, " d=\"" + d + "\""});
   return true;
+}
+
+// Inkscape's data that the path's new d leaves stale goes with it, so that
+// Inkscape does not draw the old shape again (svg/inkscape_data.h).
+void DropStaleInkscapeData(const Element& e, std::string_view original, const InkscapeData& data,
+                           std::vector<Edit>& mine, std::vector<std::string>& problems) {
+  for (const std::uint32_t at : data.stale) {
+    if (at < e.attributes.size()) RemoveAttribute(e.attributes[at], original, mine);
+  }
+  if (!data.shape.empty())
+    problems.push_back("it was an Inkscape " + std::string(ShapeName(data.shape)) +
+                       "; it is a plain path now, as Path \u25B8 Object to Path makes it, so that Inkscape does not "
+                       "draw the " + std::string(ShapeName(data.shape)) + " again");
 }
 
 // The run's tag as the attribute data-tidyline-axis, replacing one there.
@@ -247,24 +377,20 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
   const std::string_view original(s.original);
   // Expanded here, one element at a time, so only a few are ever held whole.
   const std::vector<Subpath> read = e.user.Expand();
-  const double magnitude = e.Magnitude(read);
-  const float element_rounding = ElementRounding(magnitude);
-  const double scale = e.Scale();
-  const Rounding rounding{s.turn_rounding, element_rounding,
-                          scale > 0 ? static_cast<float>(element_rounding / scale) : 0.0f};
-  // An element none of whose points moved keeps its bytes, tag and all.
-  if (!Changed(e, read, p, rounding)) return;
+  // An element none of whose points moved keeps its bytes, tag and all; so
+  // does one whose points moved only by rounding that takes no segment off
+  // its axis.
+  if (AllAsRead(e, read, p)) return;
+  const Leeway leeway = LeewayOf(s, e, read, p);
+  std::vector<Subpath> user;
+  if (UserSubpaths(e, read, p, leeway, user)) return;
   const std::string tag = TagText(p);
 
   std::vector<Edit>& mine = out.edits;
-  // The element really moved: each point goes where the run put it, but for
-  // the rounding of a turn, so that a pair snapped onto an axis stays
-  // exactly on it even where one of its ends moved only by rounding.
-  std::vector<Subpath> user = UserSubpaths(e, read, p, Rounding{s.turn_rounding, 0, 0});
   if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
-  // A move that the map back into the element's own coordinates brings
-  // within rounding is no move either.
-  if (SameSubpaths(user, read, rounding.own)) return;
+  // The map back into the element's own coordinates, or the rounding to
+  // fewer decimals, can bring every point back where it was read.
+  if (SameSubpaths(user, read)) return;
   std::string d;
   if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
     out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");
@@ -274,7 +400,8 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
     const Element::Attribute* attr = e.Find("d");
     if (!attr) return;
     mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-  } else if (KeepShapeEdits(e, read, user, rounding.own, mine)) {
+    if (e.inkscape < s.inkscape.size()) DropStaleInkscapeData(e, original, s.inkscape[e.inkscape], mine, out.problems);
+  } else if (KeepShapeEdits(e, read, user, leeway.rounding.own, mine)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.
     if (mine.empty()) return;

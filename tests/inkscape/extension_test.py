@@ -10,6 +10,7 @@ Inkscape and xvfb-run missing is a failure, never a skip.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -33,6 +34,57 @@ DRAWING = b"""<svg xmlns="http://www.w3.org/2000/svg" width="200" height="240" v
   <text id="label" x="120" y="40">hall</text>
 </svg>
 """
+
+
+# Inkscape's own data beside d: a rounded star Inkscape draws from its
+# parameters, a path whose node types call its corners smooth, and a path a
+# live path effect draws from its source.
+INKSCAPE_DATA = b"""<svg xmlns="http://www.w3.org/2000/svg" xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"
+     xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="200" height="200" viewBox="0 0 200 200">
+  <defs><inkscape:path-effect effect="bspline" id="path-effect1" is_visible="true" weight="33.333333" steps="2"
+      helper_size="0" apply_no_weight="true" apply_with_weight="true" only_selected="false"/></defs>
+  <path id="star" sodipodi:type="star" sodipodi:sides="5" sodipodi:cx="100" sodipodi:cy="100" sodipodi:r1="50"
+      sodipodi:r2="20" sodipodi:arg1="0.3" sodipodi:arg2="0.9" inkscape:flatsided="false" inkscape:rounded="0.3"
+      inkscape:randomized="0" d="M 150,100 C 140,110 120,104 110,110 L 100,150 L 90,110 L 50,102 L 90,90 Z"
+      style="fill:none;stroke:#000"/>
+  <path id="nodes" sodipodi:nodetypes="csc" d="M 10,180 C 30,182 40,181 60,182 L 61,120" style="fill:none;stroke:#000"/>
+  <path id="lpe" inkscape:path-effect="#path-effect1" inkscape:original-d="M 10,100 L 60,110 L 70,170"
+      d="M 10,100 C 30,104 60,110 70,170" style="fill:none;stroke:#000"/>
+</svg>
+"""
+
+
+def anchors(d):
+    """The anchors of path data made of lines only (M, L, H, V, Z, absolute or
+    relative, as Inkscape writes them); None when it holds a curve."""
+    tokens = re.findall(r"[A-Za-z]|-?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?", d)
+    points, x, y, command, start = [], 0.0, 0.0, None, (0.0, 0.0)
+    i = 0
+    while i < len(tokens):
+        if tokens[i].isalpha():
+            command = tokens[i]
+            i += 1
+            if command in "Zz":
+                x, y = start
+                continue
+            if command not in "MmLlHhVv":
+                return None
+        relative = command.islower()
+        if command in "Hh":
+            x = float(tokens[i]) + (x if relative else 0)
+            i += 1
+        elif command in "Vv":
+            y = float(tokens[i]) + (y if relative else 0)
+            i += 1
+        else:
+            dx, dy = float(tokens[i]), float(tokens[i + 1])
+            x, y = (x + dx, y + dy) if relative else (dx, dy)
+            i += 2
+            if command in "Mm":
+                start = (x, y)
+                command = "l" if relative else "L"
+        points.append((x, y))
+    return points
 
 
 def paths(svg_bytes):
@@ -65,6 +117,17 @@ class InkscapeRuns(unittest.TestCase):
     the parameters it remembers, and takes the straightened document back."""
 
     def run_inkscape(self, workdir, select, parameters):
+        output = os.path.join(workdir, "out.svg")
+        actions = ([("select-by-id:" + ",".join(select))] if select else []) + [
+            "org.tidyline.straighten.noprefs", "export-filename:" + output, "export-plain-svg", "export-do"]
+        log = self.inkscape(workdir, DRAWING, parameters, actions)
+        self.assertTrue(os.path.exists(output), "Inkscape wrote no output:\n" + log)
+        with open(output, "rb") as f:
+            return paths(f.read()), log
+
+    def inkscape(self, workdir, drawing, parameters, actions):
+        """Runs Inkscape in batch mode on `drawing` with these actions and the
+        extension's stored parameters; returns what it said."""
         config = os.path.join(workdir, "config")
         extensions = os.path.join(config, "inkscape", "extensions")
         os.makedirs(extensions)
@@ -74,21 +137,19 @@ class InkscapeRuns(unittest.TestCase):
         stored = " ".join('org.tidyline.straighten.%s="%s"' % item for item in parameters.items())
         with open(os.path.join(config, "inkscape", "preferences.xml"), "w") as f:
             f.write('<inkscape version="1"><group id="extensions" %s /></inkscape>\n' % stored)
-        source, output = os.path.join(workdir, "in.svg"), os.path.join(workdir, "out.svg")
+        source = os.path.join(workdir, "in.svg")
         with open(source, "wb") as f:
-            f.write(DRAWING)
+            f.write(drawing)
         env = dict(os.environ,
                    XDG_CONFIG_HOME=config,
                    XDG_CACHE_HOME=os.path.join(workdir, "cache"),
                    XDG_DATA_HOME=os.path.join(workdir, "data"),
                    # The built command, found on PATH as a user's would be.
                    PATH=os.path.dirname(TIDYLINE) + os.pathsep + os.environ.get("PATH", ""))
-        actions = ";".join(([("select-by-id:" + ",".join(select))] if select else []) + [
-            "org.tidyline.straighten.noprefs", "export-filename:" + output, "export-plain-svg", "export-do"])
         # A session of its own, so that a run that hangs (a message box in
         # batch mode waits for a click) is ended with its X server.
         inkscape = subprocess.Popen([tool("xvfb-run"), "-a", tool("inkscape"), "--batch-process",
-                                     "--actions=" + actions, source],
+                                     "--actions=" + ";".join(actions), source],
                                     env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                     start_new_session=True)
         try:
@@ -99,9 +160,36 @@ class InkscapeRuns(unittest.TestCase):
             self.fail("Inkscape did not finish (is it waiting on a message box?):\n" + out.decode("utf-8", "replace"))
         log = out.decode("utf-8", "replace")
         self.assertEqual(inkscape.returncode, 0, log)
-        self.assertTrue(os.path.exists(output), "Inkscape wrote no output:\n" + log)
-        with open(output, "rb") as f:
-            return paths(f.read()), log
+        return log
+
+    def test_a_straightened_path_survives_being_moved_in_inkscape(self):
+        # Straightened by the extension, then moved 5 units right by
+        # Inkscape itself, which draws a shape again from whatever it keeps
+        # beside d. The path under a live path effect is not selected: it
+        # would be left alone with a message box, which batch mode cannot
+        # click away.
+        with tempfile.TemporaryDirectory(prefix="tidyline-inkscape-test-") as workdir:
+            straightened, moved = os.path.join(workdir, "straightened.svg"), os.path.join(workdir, "moved.svg")
+            log = self.inkscape(workdir, INKSCAPE_DATA, {"mode": "hv"}, [
+                "select-by-id:star,nodes", "org.tidyline.straighten.noprefs",
+                "export-filename:" + straightened, "export-do",
+                "select-by-id:star,nodes", "transform-translate:5,0", "export-filename:" + moved, "export-do"])
+            before, after = ET.parse(straightened).getroot(), ET.parse(moved).getroot()
+            for ident in ("star", "nodes"):
+                with self.subTest(path=ident):
+                    was = next(p for p in before.iter(SVG + "path") if p.get("id") == ident)
+                    now = next(p for p in after.iter(SVG + "path") if p.get("id") == ident)
+                    self.assertIsNone(now.get("transform"), log)
+                    points_before, points_after = anchors(was.get("d")), anchors(now.get("d"))
+                    self.assertIsNotNone(points_before, was.get("d"))
+                    self.assertIsNotNone(points_after, "Inkscape drew curves again: " + now.get("d"))
+                    self.assertEqual(len(points_after), len(points_before), now.get("d"))
+                    for (x0, y0), (x1, y1) in zip(points_before, points_after):
+                        self.assertAlmostEqual(x1, x0 + 5, places=3)
+                        self.assertAlmostEqual(y1, y0, places=3)
+                    # Nothing is left to call a corner smooth or to draw a star from.
+                    left = [name for name in now.attrib if name.endswith("}nodetypes") or name.endswith("}type")]
+                    self.assertEqual(left, [], now.attrib)
 
     def test_straightens_the_selection_once_with_the_chosen_parameters(self):
         cases = [
@@ -115,6 +203,9 @@ class InkscapeRuns(unittest.TestCase):
             # One axis per object: the street block keeps its own 30 degrees.
             (["wall", "block"], {"mode": "dominant", "each": "true"},
              ["--mode", "dominant", "--each", "--select", "wall", "--select", "block"]),
+            # The wall's end and the fence's start, 46 apart, stay joined.
+            (["wall", "fence"], {"keep_joins": "true", "join_tolerance": "50"},
+             ["--mode", "hv", "--keep-joins", "--join-tolerance", "50", "--select", "wall", "--select", "fence"]),
         ]
         for select, parameters, direct in cases:
             with self.subTest(select=select, parameters=parameters), \
@@ -162,6 +253,10 @@ class ScriptRuns(unittest.TestCase):
             (["--mode=dominant", "--constrain_angle=0", "--until_square=false"], ["--mode", "dominant"]),
             (["--mode=dominant", "--each=true", "--id=wall", "--id=block"],
              ["--mode", "dominant", "--each", "--select", "wall", "--select", "block"]),
+            (["--mode=hv", "--keep_joins=true", "--join_tolerance=50", "--id=wall", "--id=fence"],
+             ["--mode", "hv", "--keep-joins", "--join-tolerance", "50.0", "--select", "wall", "--select", "fence"]),
+            (["--mode=hv", "--keep_joins=false", "--join_tolerance=50", "--id=wall", "--id=fence"],
+             ["--mode", "hv", "--select", "wall", "--select", "fence"]),
         ]
         for args, direct in cases:
             with self.subTest(args=args):
@@ -177,6 +272,13 @@ class ScriptRuns(unittest.TestCase):
         shared = tidyline(["--mode", "dominant", "--select", "wall", "--select", "block"], self.workdir)
         each = tidyline(["--mode", "dominant", "--each", "--select", "wall", "--select", "block"], self.workdir)
         self.assertNotEqual(shared["block"], each["block"])
+
+    def test_the_drawing_tells_kept_joins_from_none(self):
+        # The wall's end and the fence's start are 46 apart: joined within 50.
+        apart = tidyline(["--mode", "hv", "--select", "wall", "--select", "fence"], self.workdir)
+        joined = tidyline(["--mode", "hv", "--keep-joins", "--join-tolerance", "50", "--select", "wall",
+                           "--select", "fence"], self.workdir)
+        self.assertNotEqual(apart["fence"], joined["fence"])
 
     def test_nothing_to_straighten_is_reported_on_standard_error(self):
         result = self.run_script(SCRIPT, ["--mode=hv", "--id=label"], self.on_path())
@@ -202,6 +304,22 @@ class ScriptRuns(unittest.TestCase):
         self.assertIn('2 shapes were left out of the selection because they are in the locked layer "CAD"; '
                       "to straighten them, unlock or show them", message)
         self.assertNotIn("--select", message)
+
+    def test_a_path_under_a_live_path_effect_is_left_alone_and_the_user_told(self):
+        with open(self.document, "wb") as f:
+            f.write(INKSCAPE_DATA)
+        for ids, status in ((["--id=lpe", "--id=nodes"], 0), (["--id=lpe"], 1)):
+            with self.subTest(ids=ids):
+                result = self.run_script(SCRIPT, ["--mode=hv"] + ids, self.on_path())
+                self.assertEqual(result.returncode, status, result.stderr.decode())
+                message = result.stderr.decode()
+                self.assertIn('<path id="lpe">: Inkscape draws it with the live path effect "bspline"', message)
+                self.assertIn("Object to Path", message)
+                if status == 0:
+                    self.assertEqual(paths(result.stdout)["lpe"], paths(INKSCAPE_DATA)["lpe"])
+                    self.assertNotEqual(paths(result.stdout)["nodes"], paths(INKSCAPE_DATA)["nodes"])
+                    # Only what was left alone earns the message box.
+                    self.assertEqual(len(message.strip().splitlines()), 1, message)
 
     def test_missing_command_is_reported_on_standard_error(self):
         result = self.run_script(SCRIPT, ["--mode=hv"], "/nonexistent")

@@ -558,9 +558,67 @@ TEST(DrawingBytes, RoundingIsForgivenAndNothingMore) {
     ArtNode& path = *Paths(drawing->root())[0];
     Move(path, 0, 100 + c.shift, 50);
     path.axis_tag = "0.5236";
-    if (c.extent > 0) drawing->AllowTurnRounding(c.extent, 1);
+    if (c.extent > 0) path.run = drawing->AddRun({30, c.extent, 1});
     EXPECT_EQ(WriteClean(*drawing) != text, c.written);
   }
+}
+
+// The rounding of many turns (here up to 2^-20 of 1000 units, a thousandth,
+// per coordinate) lets a path that only drifted keep its bytes, but never
+// hides a snap smaller than that: a pair the run put on its axis stays on it
+// in the file, both ends where the run put them.
+TEST(DrawingBytes, TurnRoundingNeverUndoesASnap) {
+  const std::string text = Wrap("<path d='M0 10 L100 10.0004 L100 60'/>");
+  struct Case {
+    std::string name;
+    std::vector<std::pair<float, float>> now;  // the anchors as the run left them
+    std::string d;                             // as written; empty: the bytes as read
+  };
+  const std::vector<Case> cases = {
+      {"drifted as a whole", {{0.0003f, 10.0003f}, {100.0003f, 10.0007f}, {100.0003f, 60.0003f}}, ""},
+      {"the first pair snapped by two ten-thousandths",
+       {{0, 10.0002f}, {100, 10.0002f}, {100, 60}},
+       "M0 10.0002 L100 10.0002 L100 60"},
+      {"snapped, the far end drifted", {{0, 10.0002f}, {100, 10.0002f}, {100.0003f, 60.0003f}},
+       "M0 10.0002 L100 10.0002 L100 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(text);
+    ArtNode& path = *Paths(drawing->root())[0];
+    for (std::size_t i = 0; i < c.now.size(); ++i) Move(path, i, c.now[i].first, c.now[i].second);
+    path.axis_tag = "0";
+    path.run = drawing->AddRun({0, 1000, 1});
+    const std::string written = WriteClean(*drawing);
+    if (c.d.empty()) {
+      EXPECT_EQ(written, text);
+    } else {
+      EXPECT_EQ(written, Wrap("<path d='" + c.d + "' data-tidyline-axis=\"0\"/>"));
+    }
+  }
+}
+
+// The rounding that keeps an element as read keeps only a whole element:
+// beside a subpath that moved for real, one that a snap moved by less than
+// that rounding is written where the run put it, exactly on its axis.
+TEST(DrawingBytes, InAnElementThatMovedEverySnapIsWritten) {
+  auto drawing = Load(Wrap("<path id='p' d='M0 10 L100 10.000002 M0 50 L100 53'/>"));
+  const std::vector<ArtNode*> members = Paths(drawing->root());
+  ASSERT_EQ(members.size(), 2u);
+  const float mid = static_cast<float>((10.0 + static_cast<double>(10.000002f)) / 2.0);
+  Move(*members[0], 0, 0, mid);
+  Move(*members[0], 1, 100, mid);
+  Move(*members[1], 0, 0, 51.5f);
+  Move(*members[1], 1, 100, 51.5f);
+  const std::string out = WriteClean(*drawing);
+  const std::size_t d = out.find(" d='");
+  ASSERT_NE(d, std::string::npos) << out;
+  std::vector<Subpath> written;
+  ParseError error;
+  ASSERT_TRUE(ParsePathData(out.substr(d + 4, out.find('\'', d + 4) - d - 4), written, error)) << out;
+  ASSERT_EQ(written.size(), 2u) << out;
+  EXPECT_EQ(written[0].segments[0].anchor.y, written[0].segments[1].anchor.y) << out;
+  EXPECT_EQ(written[1].segments[0].anchor.y, 51.5f) << out;
 }
 
 // Drawing programs declare namespaces and other text as entities of the
