@@ -13,6 +13,10 @@ constexpr double kWithinReach = 0.4452;
 
 bool NearAxis(const AxisSpan& span) { return span.off <= kWithinReach * span.along; }
 
+// Within 22.5 degrees of an axis (tan 22.5 = sqrt 2 - 1): a segment the run
+// snaps, and the report measures.
+bool WithinSnapRange(const AxisSpan& span) { return span.off < 0.41421356237309503 * span.along; }
+
 // True when the segment from `a` to `b`, which the run left from `ra` to
 // `rb`, misses its axis by no more than the run's segment does, but for
 // `slack` on the page, and stays on an axis the run put it on.
@@ -23,6 +27,8 @@ bool NoFartherOff(tl::RealPoint ra, tl::RealPoint rb, tl::RealPoint a, tl::RealP
   const AxisSpan kept = SpanOf(a, b, frame);
   if (!NearAxis(run) && !NearAxis(kept)) return true;
   if (OnAxis(ra, rb, frame) && !OnAxis(a, b, frame)) return false;
+  // A diagonal the run left must not become a segment the report measures.
+  if (WithinSnapRange(kept) && !WithinSnapRange(run)) return false;
   // The angles compared through their tangents, off / along, without a division.
   return kept.off * run.along <= (run.off + slack) * kept.along;
 }

@@ -621,6 +621,19 @@ TEST(DrawingBytes, InAnElementThatMovedEverySnapIsWritten) {
   EXPECT_EQ(written[1].segments[0].anchor.y, 51.5f) << out;
 }
 
+// A segment the run left just beyond 22.5 degrees is a diagonal, which the
+// report does not measure; putting its end back by rounding must not bring
+// it within 22.5 degrees, where the report would have measured it.
+TEST(DrawingBytes, APointPutBackNeverBringsADiagonalWithinSnapRange) {
+  const std::string text = Wrap("<path d='M0 0 L100 41.42135 L100 80'/>");  // 22.49999 degrees
+  auto drawing = Load(text);
+  ArtNode& path = *Paths(drawing->root())[0];
+  Move(path, 1, 100, 41.42136f);  // 22.50000 degrees, moved by 1e-5: within the rounding of a turn
+  path.axis_tag = "0";
+  path.run = drawing->AddRun({0, 100, 1});
+  EXPECT_EQ(WriteClean(*drawing), Wrap("<path d='M0 0 L100 41.42136 L100 80' data-tidyline-axis=\"0\"/>"));
+}
+
 // Drawing programs declare namespaces and other text as entities of the
 // document's DTD; they are read wherever a parser that honours them would.
 std::string WithEntities(const std::string& declarations, const std::string& body) {
