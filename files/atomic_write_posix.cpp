@@ -79,6 +79,95 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The file a write replaces: the one a symbolic link names, so that the
+// link stays a link.
+std::filesystem::path ThroughLink(const std::filesystem::path& target) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(target, ec)) return target;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
+  return ec ? target : resolved;
+}
+
+// A new file beside the target, open for writing: `fd` -1 and `error` the
+// reason when none could be made.
+struct Temporary {
+  int fd = -1;
+  std::filesystem::path path;
+  int error = 0;
+};
+
+// ".NAME.tidyline-" and 16 random hex digits; O_EXCL makes sure it is ours,
+// and a name that is taken is drawn again.
+Temporary CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& target) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  Temporary temporary;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tidyline-";
+    name += suffix;
+    temporary.path = folder / name;
+    temporary.fd = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (temporary.fd >= 0) return temporary;
+    temporary.error = errno;
+    if (temporary.error != EEXIST) break;
+  }
+  return temporary;
+}
+
+// Hands what `produce` makes to `fd`, small pieces gathered into whole
+// blocks before they are written: 0, or the errno of the failure
+// (ECANCELED when the producer gave up on its own).
+int WriteProduced(int fd, const std::function<bool(const ByteSink&)>& produce) {
+  constexpr std::size_t kBlock = 1 << 18;
+  std::string pending;
+  pending.reserve(kBlock);
+  int write_error = 0;
+  const ByteSink sink = [&](std::string_view piece) {
+    if (pending.size() + piece.size() < kBlock) {
+      pending += piece;
+      return true;
+    }
+    if (!WriteAll(fd, pending) || !WriteAll(fd, piece)) {
+      write_error = errno;
+      return false;
+    }
+    pending.clear();
+    return true;
+  };
+  if (!produce(sink)) return write_error != 0 ? write_error : ECANCELED;
+  if (!WriteAll(fd, pending)) return errno;
+  return 0;
+}
+
+// Gives the temporary file `fd` the permission bits of the file it replaces
+// (when there is one) and what `produce` makes, flushes it to disk and
+// closes it, whatever happens: 0, or the errno of what failed.
+int FillTemporary(int fd, const struct stat* replaced, const std::function<bool(const ByteSink&)>& produce) {
+  int err = 0;
+  if (replaced != nullptr && ::fchmod(fd, replaced->st_mode & 07777) != 0) err = errno;
+  if (err == 0) err = WriteProduced(fd, produce);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err != 0) {
+    ::close(fd);
+    return err;
+  }
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+// Makes the rename itself durable; a failure here loses nothing already
+// written.
+void SyncFolder(const std::filesystem::path& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
@@ -116,93 +205,30 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 
 bool WriteFileAtomically(const std::filesystem::path& target_in, const std::function<bool(const ByteSink&)>& produce,
                          std::string& error) {
-  std::filesystem::path target = target_in;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(target, ec)) {
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
+  const std::filesystem::path target = ThroughLink(target_in);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-
   struct stat existing {};
-  bool has_existing = ::stat(target.c_str(), &existing) == 0;
+  const bool has_existing = ::stat(target.c_str(), &existing) == 0;
   if (has_existing && S_ISDIR(existing.st_mode)) {
     error = Describe(target_in, "write", EISDIR);
     return false;
   }
-
-  // A fresh name beside the target; O_EXCL makes sure it is ours.
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".tidyline-";
-    name += suffix;
-    temporary = folder / name;
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = Describe(target_in, "write", errno);
+  const Temporary temporary = CreateTemporary(folder, target);
+  if (temporary.fd < 0) {
+    error = Describe(target_in, "write", temporary.error);
     return false;
   }
-
-  TemporaryFileGuard guard(temporary);
-  auto give_up = [&](int err) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    guard.Release();
-    error = Describe(target_in, "write", err);
-    return false;
-  };
-  if (has_existing && ::fchmod(fd, existing.st_mode & 07777) != 0) return give_up(errno);
-  // Small pieces are gathered into whole blocks before they are written.
-  constexpr std::size_t kBlock = 1 << 18;
-  std::string pending;
-  pending.reserve(kBlock);
-  int write_error = 0;
-  const ByteSink sink = [&](std::string_view piece) {
-    if (pending.size() + piece.size() < kBlock) {
-      pending += piece;
-      return true;
-    }
-    if (!WriteAll(fd, pending) || !WriteAll(fd, piece)) {
-      write_error = errno;
-      return false;
-    }
-    pending.clear();
-    return true;
-  };
-  if (!produce(sink)) return give_up(write_error != 0 ? write_error : ECANCELED);
-  if (!WriteAll(fd, pending)) return give_up(errno);
-  if (::fsync(fd) != 0) return give_up(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temporary.c_str());
-    guard.Release();
-    error = Describe(target_in, "write", err);
-    return false;
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temporary.c_str());
-    guard.Release();
-    error = Describe(target_in, "write", err);
-    return false;
-  }
+  TemporaryFileGuard guard(temporary.path);
+  int err = FillTemporary(temporary.fd, has_existing ? &existing : nullptr, produce);
+  if (err == 0 && ::rename(temporary.path.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) ::unlink(temporary.path.c_str());
   guard.Release();
-  // Make the rename itself durable; a failure here loses nothing already written.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (err != 0) {
+    error = Describe(target_in, "write", err);
+    return false;
   }
+  SyncFolder(folder);
   return true;
 }
 

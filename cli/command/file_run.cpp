@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -72,6 +73,15 @@ struct FileState {
 };
 
 using Step = std::optional<int>;
+
+// Writes what `produce` makes to `path` through a temporary file and a
+// rename, gzip-compressed on its way when `compress`.
+bool WriteFile(const fs::path& path, bool compress, const std::function<bool(const files::ByteSink&)>& produce,
+               std::string& error) {
+  if (!compress) return files::WriteFileAtomically(path, produce, error);
+  return files::WriteFileAtomically(
+      path, [&](const files::ByteSink& sink) { return files::Gzip(produce, sink); }, error);
+}
 
 // Shares of the bar, from runs over a million segments: reading and parsing
 // take nearly half the time, writing a quarter.
@@ -322,10 +332,7 @@ Step Write(RunContext& context, FileState& file) {
     // replaced in place whatever its name.
     const bool compress =
         files::NamesCompressedSvg(file.task->output) || (file.compressed && options.in_place);
-    written = compress ? files::WriteFileAtomically(
-                             file.task->output,
-                             [&](const files::ByteSink& sink) { return files::Gzip(print, sink); }, error)
-                       : files::WriteFileAtomically(file.task->output, print, error);
+    written = WriteFile(file.task->output, compress, print, error);
     context.progress.Advance(0.85);
   }
   PrintWarnings(context, file.task->input, problems);
@@ -334,14 +341,17 @@ Step Write(RunContext& context, FileState& file) {
     return kExitFileProblem;
   }
   file.unchanged = same && at == original.size();
+  return std::nullopt;
+}
+
+// The before and after overlaid, for --compare: compressed when its name
+// says .svgz.
+Step WriteComparison(RunContext& context, FileState& file) {
+  const fs::path& path = context.options.compare;
+  if (path.empty()) return std::nullopt;
+  std::string error;
   const auto comparison = [&](const files::ByteSink& sink) { return sink(file.comparison); };
-  const bool compare_written =
-      options.compare.empty() ||
-      (files::NamesCompressedSvg(options.compare)
-           ? files::WriteFileAtomically(
-                 options.compare, [&](const files::ByteSink& sink) { return files::Gzip(comparison, sink); }, error)
-           : files::WriteFileAtomically(options.compare, file.comparison, error));
-  if (!compare_written) {
+  if (!WriteFile(path, files::NamesCompressedSvg(path), comparison, error)) {
     context.Say("tidyline: the straightened drawing was written, but not the comparison: {}\n", error);
     return kExitFileProblem;
   }
@@ -376,6 +386,7 @@ FileResult StraightenFile(RunContext& context, const FileTask& task) {
       KeepFileJoins,
       Store,
       Write,
+      WriteComparison,
       PrintReport,
   };
   for (StepFunction step : kSteps) {

@@ -86,6 +86,11 @@ std::string ShellWord(const std::string& word) {
   return quoted + "'";
 }
 
+// Said of `shapes` that neither an id nor a layer reaches.
+std::string NothingToNameBy(std::size_t shapes) {
+  return shapes == 1 ? "has no id or layer to select it by" : "have no id or layer to select them by";
+}
+
 }  // namespace
 
 std::string LeftOutSentence(const svg::ArtNode& root) {
@@ -102,15 +107,11 @@ std::string LeftOutSentence(const svg::ArtNode& root) {
     text += fmt::format(": {} {} and {} {}", tally.locked.shapes, Why(tally.locked, true), tally.hidden.shapes,
                         Why(tally.hidden, false));
   }
-  const char* them = one ? "it" : "them";
-  if (tally.reach.empty())
-    return text + fmt::format("; {} no id or layer to select {} by", one ? "it has" : "they have", them);
-  text += fmt::format("; to straighten {0}, select {0} by name:", them);
+  if (tally.reach.empty()) return text + fmt::format("; {} {}", one ? "it" : "they", NothingToNameBy(total));
+  text += fmt::format("; to straighten {0}, select {0} by name:", one ? "it" : "them");
   for (std::size_t i = 0; i < tally.reach.size() && i < kMostNames; ++i) text += " --select " + ShellWord(tally.reach[i]);
   if (tally.reach.size() > kMostNames) text += fmt::format(" (and {} more)", tally.reach.size() - kMostNames);
-  if (tally.unreachable > 0)
-    text += fmt::format(" ({} {} no id or layer to select {} by)", tally.unreachable,
-                        tally.unreachable == 1 ? "has" : "have", tally.unreachable == 1 ? "it" : "them");
+  if (tally.unreachable > 0) text += fmt::format(" ({} {})", tally.unreachable, NothingToNameBy(tally.unreachable));
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -76,6 +77,75 @@ std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
   return lines;
 }
 
+// A rule across the box, `width` columns, with `title` in it if any.
+void Rule(std::ostream& out, int width, const std::string& title) {
+  std::string line = "+-";
+  if (!title.empty()) line += " " + title + " ";
+  const std::size_t used = Columns(line);
+  line += std::string(used < static_cast<std::size_t>(width) - 1 ? width - 1 - used : 0, '-');
+  out << line << "+\n";
+}
+
+// One row of the box: `text` padded to the `inner` columns between the borders.
+void Row(std::ostream& out, std::size_t inner, const std::string& text) {
+  out << "| " << text << std::string(inner > Columns(text) ? inner - Columns(text) : 0, ' ') << " |\n";
+}
+
+// The key that answers for `item`, or nothing.
+std::string KeyOf(const std::map<std::size_t, std::string>& labels, const ItemState& item) {
+  const auto found = labels.find(item.templateIndex);
+  return found == labels.end() ? std::string() : found->second;
+}
+
+// The rows an item other than a button takes, `inner` columns wide; `key`
+// is the one that answers for it.
+std::vector<std::string> ItemRows(const ItemState& item, const std::string& key, std::size_t inner) {
+  std::vector<std::string> rows;
+  switch (item.kind) {
+    case ItemKind::kStaticText: {
+      // Texts in a font other than the dialog's are set off by an indent.
+      const std::string indent = item.font == kDefaultFont ? "" : "  ";
+      for (const std::string& line : Wrap(item.text, inner - indent.size())) rows.push_back(indent + line);
+      break;
+    }
+    case ItemKind::kRadioButton:
+    case ItemKind::kCheckBox: {
+      const std::string mark =
+          item.kind == ItemKind::kRadioButton ? (item.on ? "(*)" : "( )") : (item.on ? "[x]" : "[ ]");
+      const std::string prefix = key + " " + mark + " ";
+      const std::vector<std::string> lines = Wrap(item.text, inner - Columns(prefix));
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        rows.push_back((i == 0 ? prefix : std::string(Columns(prefix), ' ')) + lines[i]);
+      break;
+    }
+    case ItemKind::kSeparator:
+      rows.push_back(std::string(inner, '-'));
+      break;
+    case ItemKind::kPicture:
+      rows.push_back("[picture]");
+      break;
+    case ItemKind::kOther:
+      if (!item.text.empty()) rows.push_back("[" + item.text + "]");
+      break;
+    default:
+      break;  // frames are decoration
+  }
+  return rows;
+}
+
+// The push buttons in one line, each with its key: "<o: OK>  [c: Cancel]",
+// the default button in angle brackets.
+std::string ButtonFaces(const DialogState& dialog, const std::map<std::size_t, std::string>& labels) {
+  std::string buttons;
+  for (const ItemState* item : ReadingOrder(dialog, true)) {
+    const std::string key = KeyOf(labels, *item);
+    std::string face = (key.empty() ? "" : key + ": ") + item->text;
+    face = item->kind == ItemKind::kDefaultPushButton ? "<" + face + ">" : "[" + face + "]";
+    buttons += (buttons.empty() ? "" : "  ") + face;
+  }
+  return buttons;
+}
+
 }  // namespace
 
 TerminalUser::TerminalUser(std::istream& in, std::ostream& out, int width)
@@ -126,66 +196,16 @@ TerminalUser::Keys TerminalUser::AssignKeys(const DialogState& dialog) const {
 
 void TerminalUser::Draw(const DialogState& dialog, const Keys& keys) const {
   const std::size_t inner = static_cast<std::size_t>(width_) - 4;  // "| " and " |"
-  auto rule = [&](const std::string& title) {
-    std::string line = "+-";
-    if (!title.empty()) line += " " + title + " ";
-    const std::size_t used = Columns(line);
-    line += std::string(used < static_cast<std::size_t>(width_) - 1 ? width_ - 1 - used : 0, '-');
-    out_ << line << "+\n";
-  };
-  auto row = [&](const std::string& text) {
-    out_ << "| " << text << std::string(inner > Columns(text) ? inner - Columns(text) : 0, ' ') << " |\n";
-  };
-  auto label = [&](const ItemState& item) {
-    const auto found = keys.labels.find(item.templateIndex);
-    return found == keys.labels.end() ? std::string() : found->second;
-  };
-
   out_ << '\n';
-  rule(dialog.layout.caption);
-  for (const ItemState* item : ReadingOrder(dialog, false)) {
-    switch (item->kind) {
-      case ItemKind::kStaticText: {
-        // Texts in a font other than the dialog's are set off by an indent.
-        const std::string indent = item->font == kDefaultFont ? "" : "  ";
-        for (const std::string& line : Wrap(item->text, inner - indent.size())) row(indent + line);
-        break;
-      }
-      case ItemKind::kRadioButton:
-      case ItemKind::kCheckBox: {
-        const std::string mark =
-            item->kind == ItemKind::kRadioButton ? (item->on ? "(*)" : "( )") : (item->on ? "[x]" : "[ ]");
-        const std::string prefix = label(*item) + " " + mark + " ";
-        const std::vector<std::string> lines = Wrap(item->text, inner - Columns(prefix));
-        for (std::size_t i = 0; i < lines.size(); ++i)
-          row((i == 0 ? prefix : std::string(Columns(prefix), ' ')) + lines[i]);
-        break;
-      }
-      case ItemKind::kSeparator:
-        row(std::string(inner, '-'));
-        break;
-      case ItemKind::kPicture:
-        row("[picture]");
-        break;
-      case ItemKind::kOther:
-        if (!item->text.empty()) row("[" + item->text + "]");
-        break;
-      default:
-        break;  // frames are decoration
-    }
-  }
-  std::string buttons;
-  for (const ItemState* item : ReadingOrder(dialog, true)) {
-    const std::string key = label(*item);
-    std::string face = (key.empty() ? "" : key + ": ") + item->text;
-    face = item->kind == ItemKind::kDefaultPushButton ? "<" + face + ">" : "[" + face + "]";
-    buttons += (buttons.empty() ? "" : "  ") + face;
-  }
+  Rule(out_, width_, dialog.layout.caption);
+  for (const ItemState* item : ReadingOrder(dialog, false))
+    for (const std::string& line : ItemRows(*item, KeyOf(keys.labels, *item), inner)) Row(out_, inner, line);
+  const std::string buttons = ButtonFaces(dialog, keys.labels);
   if (!buttons.empty()) {
-    row("");
-    for (const std::string& line : Wrap(buttons, inner)) row(line);
+    Row(out_, inner, "");
+    for (const std::string& line : Wrap(buttons, inner)) Row(out_, inner, line);
   }
-  rule("");
+  Rule(out_, width_, "");
 }
 
 UserAction TerminalUser::NextAction(const DialogState& dialog) {

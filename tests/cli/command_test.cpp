@@ -10,6 +10,8 @@
 #include <random>
 #include <sstream>
 
+#include "files/gzip.h"
+
 extern char** environ;
 
 namespace tidyline_cli_test {
@@ -143,6 +145,18 @@ std::vector<Point> Anchors(const std::string& d) {
 
 std::string Svg(const std::string& body) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">\n" + body + "\n</svg>\n";
+}
+
+std::string Gzipped(const std::string& text, int copies) {
+  std::string member;
+  EXPECT_TRUE(tl::files::Gzip([&](const tl::files::ByteSink& sink) { return sink(text); },
+                              [&](std::string_view bytes) {
+                                member += bytes;
+                                return true;
+                              }));
+  std::string packed;
+  for (int i = 0; i < copies; ++i) packed += member;
+  return packed;
 }
 
 }  // namespace tidyline_cli_test

@@ -55,4 +55,8 @@ std::vector<Point> Anchors(const std::string& d);
 /// A whole SVG document around `body`.
 std::string Svg(const std::string& body);
 
+/// `text` gzip-compressed as a .svgz file holds it, `copies` times over (one
+/// member after another, as gzip makes of files concatenated).
+std::string Gzipped(const std::string& text, int copies = 1);
+
 }  // namespace tidyline_cli_test

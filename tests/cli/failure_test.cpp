@@ -1,7 +1,6 @@
 // Every way a run can fail: a non-zero status, a clear sentence (the
 // plug-in's own, with its code, when the filter failed), no output file and
 // no temporary file left behind, and the input exactly as it was.
-#include "files/gzip.h"
 #include "tests/cli/command_test.h"
 
 namespace tidyline_cli_test {
@@ -25,19 +24,6 @@ std::string LongPath() {
   return d;  // 32768 anchors: one more than the host's count can hold
 }
 
-// `text` gzip-compressed, `copies` times over.
-std::string Packed(const std::string& text, int copies = 1) {
-  std::string member;
-  tl::files::Gzip([&](const tl::files::ByteSink& sink) { return sink(text); },
-                  [&](std::string_view bytes) {
-                    member += bytes;
-                    return true;
-                  });
-  std::string packed;
-  for (int i = 0; i < copies; ++i) packed += member;
-  return packed;
-}
-
 using FailureTest = CommandTest;
 
 TEST_F(FailureTest, FailuresLeaveNothingBehind) {
@@ -55,10 +41,10 @@ TEST_F(FailureTest, FailuresLeaveNothingBehind) {
       {"no XML at all", "just text", {"in.svg", "-o", "out.svg"}, 4, "the file holds no XML element"},
       {"entity bomb", EntityBomb(), {"in.svg", "-o", "out.svg"}, 4, "(an entity bomb?); the file is refused"},
       {"missing input", "", {"in.svg", "-o", "out.svg"}, 4, "cannot read in.svg"},
-      {"gzip data cut short", Packed(good).substr(0, 40), {"in.svg", "-o", "out.svgz"}, 4,
+      {"gzip data cut short", Gzipped(good).substr(0, 40), {"in.svg", "-o", "out.svgz"}, 4,
        "in.svg: the gzip-compressed data ends early (a truncated file?)"},
       // 1 MiB of spaces per member, 300 members.
-      {"gzip bomb", Packed(std::string(1 << 20, ' '), 300), {"in.svg", "-o", "out.svg"}, 4,
+      {"gzip bomb", Gzipped(std::string(1 << 20, ' '), 300), {"in.svg", "-o", "out.svg"}, 4,
        "in.svg: the gzip-compressed data unpacks to more than 256 MiB (a gzip bomb?); the file is refused"},
       {"selection holds no path", good, {"in.svg", "-o", "out.svg", "--select", "t"}, 1,
        "The selection is not valid for this filter. (code !sel)"},

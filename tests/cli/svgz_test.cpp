@@ -14,16 +14,6 @@ namespace fs = std::filesystem;
 const std::string kCrooked = Svg(R"(<path id="p" d="M0 0 L10 1 L11 12"/>)");
 const std::string kSnapped = "M0 0.5 L10.5 0.5 L10.5 12";
 
-std::string Pack(const std::string& text) {
-  std::string packed;
-  EXPECT_TRUE(tl::files::Gzip([&](const tl::files::ByteSink& sink) { return sink(text); },
-                              [&](std::string_view bytes) {
-                                packed += bytes;
-                                return true;
-                              }));
-  return packed;
-}
-
 // The text a compressed file holds; a failed expectation when it is not one.
 std::string Unpack(const std::string& bytes) {
   EXPECT_TRUE(tl::files::IsGzip(bytes)) << "not gzip-compressed";
@@ -46,8 +36,8 @@ class SvgzTest : public CommandTest {
 
 TEST_F(SvgzTest, ReadAndWrittenAsTheNamesSay) {
   const std::string expected = Plain();
-  Write("in.svgz", Pack(kCrooked));
-  Write("gzip-named.svg", Pack(kCrooked));
+  Write("in.svgz", Gzipped(kCrooked));
+  Write("gzip-named.svg", Gzipped(kCrooked));
   const struct {
     std::vector<std::string> args;
     std::string output;  // empty: standard output
@@ -73,11 +63,11 @@ TEST_F(SvgzTest, ReadAndWrittenAsTheNamesSay) {
   // The same drawing gives the same compressed bytes, whenever it is written.
   ASSERT_EQ(Run({"in.svgz", "-o", "again.svgz", "--mode", "hv"}).status, 0);
   EXPECT_EQ(Read("again.svgz"), Read("out.svgz"));
-  EXPECT_EQ(Read("in.svgz"), Pack(kCrooked)) << "the input is never changed";
+  EXPECT_EQ(Read("in.svgz"), Gzipped(kCrooked)) << "the input is never changed";
 }
 
 TEST_F(SvgzTest, TheComparisonIsCompressedOnlyWhenNamedSo) {
-  Write("in.svgz", Pack(kCrooked));
+  Write("in.svgz", Gzipped(kCrooked));
   ASSERT_EQ(Run({"in.svgz", "-o", "out.svgz", "--mode", "hv", "--compare", "diff.svg"}).status, 0);
   const std::string plain = Read("diff.svg");
   EXPECT_FALSE(tl::files::IsGzip(plain));
@@ -89,10 +79,10 @@ TEST_F(SvgzTest, TheComparisonIsCompressedOnlyWhenNamedSo) {
 TEST_F(SvgzTest, BatchesFindThemAndInPlaceKeepsThemCompressed) {
   const std::string expected = Plain();
   fs::create_directories(folder() / "in/sub");
-  Write("in/a.svgz", Pack(kCrooked));
+  Write("in/a.svgz", Gzipped(kCrooked));
   Write("in/sub/b.svg", kCrooked);
-  Write("in/sub/c.SVGZ", Pack(kCrooked));
-  Write("in/broken.svgz", Pack(kCrooked).substr(0, 30));
+  Write("in/sub/c.SVGZ", Gzipped(kCrooked));
+  Write("in/broken.svgz", Gzipped(kCrooked).substr(0, 30));
   Result result = Run({"in", "-o", "out/", "--mode", "hv"});
   EXPECT_EQ(result.status, 6) << result.err;
   EXPECT_NE(result.err.find("in/broken.svgz: the gzip-compressed data ends early"), std::string::npos) << result.err;
@@ -104,7 +94,7 @@ TEST_F(SvgzTest, BatchesFindThemAndInPlaceKeepsThemCompressed) {
 
   // In place: a compressed file stays compressed, even under a plain name.
   fs::remove(folder() / "in/broken.svgz");
-  Write("in/gzip-named.svg", Pack(kCrooked));
+  Write("in/gzip-named.svg", Gzipped(kCrooked));
   result = Run({"--in-place", "in", "--mode", "hv"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Unpack(Read("in/a.svgz")), expected);

@@ -11,21 +11,15 @@
 #include <fstream>
 #include <string>
 
+#include "tests/files/temp_folder.h"
+
 namespace tl::files {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicWrite : public ::testing::Test {
+class AtomicWrite : public TempFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tidyline-files-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string Contents(const fs::path& p) {
     std::string bytes, error;
     EXPECT_TRUE(ReadWholeFile(p, bytes, error)) << error;
@@ -34,8 +28,6 @@ class AtomicWrite : public ::testing::Test {
   std::size_t Entries() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
   }
-
-  fs::path folder_;
 };
 
 TEST_F(AtomicWrite, ReplacesTheFileAndKeepsItsPermissions) {

@@ -4,7 +4,6 @@
 #include "files/gzip.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,21 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/files/temp_folder.h"
+
 namespace tl::files {
 namespace {
 
 namespace fs = std::filesystem;
 
-class GzipFiles : public ::testing::Test {
+class GzipFiles : public TempFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tidyline-gzip-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // What the system's gzip program makes of `bytes` with `arguments`
   // ("-c -n" packs, "-dc" unpacks); the test fails if it does not succeed.
   std::string SystemGzip(const std::string& arguments, const std::string& bytes) {
@@ -40,8 +33,6 @@ class GzipFiles : public ::testing::Test {
     EXPECT_TRUE(ReadWholeFile(out, result, error)) << error;
     return result;
   }
-
-  fs::path folder_;
 };
 
 // Text like a drawing's, long enough to pass through every buffer more than once.

@@ -42,9 +42,11 @@ constexpr char kPrompt[] = "Esc closes> ";
 // A child that found the terminal's modes changed after the dialog.
 constexpr int kModesNotGivenBack = 99;
 
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+// Whether the terminal `fd` has the modes `own` (as before the dialog).
+bool HasModes(int fd, const termios& own) {
+  termios now {};
+  return ::tcgetattr(fd, &now) == 0 && now.c_iflag == own.c_iflag && now.c_oflag == own.c_oflag &&
+         now.c_lflag == own.c_lflag && std::memcmp(now.c_cc, own.c_cc, sizeof now.c_cc) == 0;
 }
 
 class TerminalKeysTest : public UiTest {
@@ -81,11 +83,11 @@ class TerminalKeysTest : public UiTest {
         std::make_shared<host::TerminalUser>(std::make_unique<host::KeyAnswers>(0, std::cout), std::cout, 60));
     const std::int32_t result = Dialogs().Modal(TestPlugin(), "Probe", 16100, 0, TurnOnSecondMode, nullptr);
     std::cout.flush();
-    termios now {};
-    const bool given_back = ::tcgetattr(0, &now) == 0 && SameModes(now, own_);
-    ::_exit(given_back ? static_cast<int>(result) : kModesNotGivenBack);
+    ::_exit(HasModes(0, own_) ? static_cast<int>(result) : kModesNotGivenBack);
   }
 
+  // The terminal's own modes are back.
+  bool GivenBack() const { return HasModes(terminal_, own_); }
   bool Raw() const {
     termios now {};
     return ::tcgetattr(terminal_, &now) == 0 && (now.c_lflag & ICANON) == 0;
@@ -182,9 +184,7 @@ TEST_F(TerminalKeysTest, EachKeyAnswersAtOnce) {
     EXPECT_EQ(WEXITSTATUS(status), c.result) << screen_;
     EXPECT_EQ(LastMarks(), c.marks) << screen_;
     EXPECT_NE(screen_.find(c.says), std::string::npos) << screen_;
-    termios now {};
-    ASSERT_EQ(::tcgetattr(terminal_, &now), 0);
-    EXPECT_TRUE(SameModes(now, own_));
+    EXPECT_TRUE(GivenBack());
   }
 }
 
@@ -199,9 +199,7 @@ TEST_F(TerminalKeysTest, SignalsThatEndTheProgramGiveTheTerminalBackFirst) {
     const int status = Wait();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended as the signal ends it";
     EXPECT_EQ(WTERMSIG(status), signal);
-    termios now {};
-    ASSERT_EQ(::tcgetattr(terminal_, &now), 0);
-    EXPECT_TRUE(SameModes(now, own_)) << "the terminal is left raw";
+    EXPECT_TRUE(GivenBack()) << "the terminal is left raw";
   }
 }
 
@@ -211,9 +209,7 @@ TEST_F(TerminalKeysTest, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   ASSERT_EQ(::kill(child_, SIGTSTP), 0);
   const int stopped = Wait(true);
   ASSERT_TRUE(WIFSTOPPED(stopped));
-  termios now {};
-  ASSERT_EQ(::tcgetattr(terminal_, &now), 0);
-  EXPECT_TRUE(SameModes(now, own_)) << "stopped with the terminal raw";
+  EXPECT_TRUE(GivenBack()) << "stopped with the terminal raw";
   ASSERT_EQ(::kill(child_, SIGCONT), 0);
   // Continued: the dialog is drawn again, and keys answer as before.
   answers_ = 1;
@@ -262,9 +258,7 @@ TEST_F(TerminalKeysTest, KeysTypedTogetherMakeOneAnswer) {
     EXPECT_EQ(answer.kind, c.kind);
     EXPECT_EQ(answer.text, c.text);
     EXPECT_EQ(echo.str(), c.echo);
-    termios now {};
-    ASSERT_EQ(::tcgetattr(terminal_, &now), 0);
-    EXPECT_TRUE(SameModes(now, own_));
+    EXPECT_TRUE(GivenBack());
   }
 }
 
@@ -276,9 +270,7 @@ TEST_F(TerminalKeysTest, AnExceptionGivesTheTerminalBack) {
   echo.exceptions(std::ios::badbit);
   host::KeyAnswers keys(terminal_, echo);
   EXPECT_THROW(keys.Next({{"3", 5}}), std::ios::failure);
-  termios now {};
-  ASSERT_EQ(::tcgetattr(terminal_, &now), 0);
-  EXPECT_TRUE(SameModes(now, own_));
+  EXPECT_TRUE(GivenBack());
 }
 
 }  // namespace
