@@ -13,6 +13,7 @@
 #include "host/core/codes.h"
 #include "host/core/trace.h"
 #include "host/loader/plugin.h"
+#include "host/loader/plugin_location.h"
 #include "host/suites/basic.h"
 #include "host/suites/blocks.h"
 #include "host/suites/filter.h"
@@ -23,12 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kLibraryName = "Tidyline.aip";
-#else
-constexpr const char* kLibraryName = "Tidyline.so";
-#endif
 
 constexpr int kExitProblem = 1;  // a message failed or something was left behind
 constexpr int kExitUsage = 2;    // bad arguments, or the plug-in could not be loaded
@@ -41,10 +36,10 @@ void PrintUsage(std::ostream& out) {
          "the alerts shown, and any suite, block or memory handle left behind.\n"
          "\n"
          "  PLUGIN              the plug-in library; by default "
-      << kLibraryName
+      << host::kPluginFileName
       << " beside this\n"
          "                      program, else the build tree's plugin/"
-      << kLibraryName
+      << host::kPluginFileName
       << "\n"
          "  --preferences FILE  keep the plug-in's preferences in FILE instead of\n"
          "                      $XDG_CONFIG_HOME/tidyline/preferences\n"
@@ -55,20 +50,12 @@ void PrintUsage(std::ostream& out) {
          "1 otherwise, 2 when the arguments are wrong or the plug-in cannot be loaded.\n";
 }
 
-fs::path ProgramFolder(const char* argv0) {
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) self = fs::absolute(argv0, error);
-  return self.parent_path();
-}
-
+// The first plug-in found for build/<preset>/host/demo/tidyline-host, else the
+// build tree's, for the loader to name in its error.
 fs::path DefaultPlugin(const char* argv0) {
-  const fs::path folder = ProgramFolder(argv0);
-  const fs::path beside = folder / kLibraryName;
-  std::error_code error;
-  if (fs::exists(beside, error)) return beside;
-  // build/<preset>/host/demo/tidyline-host next to build/<preset>/plugin/.
-  return (folder / ".." / ".." / "plugin" / kLibraryName).lexically_normal();
+  const std::vector<fs::path> candidates = host::PluginCandidates(host::ProgramFolder(argv0), 2);
+  const fs::path found = host::FindPlugin(candidates);
+  return found.empty() ? candidates.back() : found;
 }
 
 std::string Join(const std::vector<std::string>& items) {
