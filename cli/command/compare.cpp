@@ -71,48 +71,42 @@ std::string Num(double value) {
   return text;
 }
 
-}  // namespace
+// The picture's frame: the drawing's box with a margin all round and a band
+// above it for the key, and the sizes of the text and the lines in it.
+struct Frame {
+  double x, y, width, height;
+  double margin, font, stroke, legend;
+  double scale;  // from the frame's units to the picture's pixels
+};
 
-std::string CompareDrawing(const svg::ArtNode& root, std::span<const BoundPath> paths) {
-  std::unordered_set<const svg::ArtNode*> straightened;
-  for (const BoundPath& path : paths)
-    if (WasStraightened(path)) straightened.insert(path.node);
-
-  Box box;
-  auto measure = [&](const svg::ArtNode& node) { box.Add(node.path.segments); };
-  ForEachPath(root, measure);
-  for (const BoundPath& path : paths)
-    if (straightened.count(path.node) != 0) box.Add(host::PathSegments(path.art));
+Frame FrameAround(Box box) {
   if (box.Empty()) box = {0, 0, 100, 100};
-
+  Frame frame{};
   double width = std::max(box.x2 - box.x1, 1e-6);
   double height = std::max(box.y2 - box.y1, 1e-6);
   const double side = std::max(width, height);
-  const double margin = side * 0.04;
-  const double font = side / 36;
-  const double stroke = side / 600;
-  const double legend = font * 2.2;  // a band above the drawing for the key
-  const double x = box.x1 - margin;
-  const double y = box.y1 - margin - legend;
-  width += 2 * margin;
-  height += 2 * margin + legend;
-  const double scale = kLongestSide / std::max(width, height);
+  frame.margin = side * 0.04;
+  frame.font = side / 36;
+  frame.stroke = side / 600;
+  frame.legend = frame.font * 2.2;
+  frame.x = box.x1 - frame.margin;
+  frame.y = box.y1 - frame.margin - frame.legend;
+  frame.width = width + 2 * frame.margin;
+  frame.height = height + 2 * frame.margin + frame.legend;
+  frame.scale = kLongestSide / std::max(frame.width, frame.height);
+  return frame;
+}
 
-  std::string out;
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\" viewBox=\"{} {} {} {}\">\n",
-      std::lround(width * scale), std::lround(height * scale), Num(x), Num(y), Num(width), Num(height));
-  out += "  <title>Tidyline: the straightened paths before (red) and after (teal)</title>\n";
-  out += fmt::format("  <rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"white\"/>\n", Num(x), Num(y),
-                     Num(width), Num(height));
-
+// The three groups of paths: the others in grey, then the straightened ones
+// as they were (red) and as they are (teal, on top).
+void AppendPathGroups(std::string& out, const Frame& frame, const svg::ArtNode& root,
+                      std::span<const BoundPath> paths, const std::unordered_set<const svg::ArtNode*>& straightened) {
   std::vector<svg::Subpath> scratch;
   auto group = [&](const char* id, const char* colour, double weight) {
     out += fmt::format(
         "  <g id=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"{}\" stroke-linejoin=\"round\" "
         "stroke-linecap=\"round\">\n",
-        id, colour, Num(stroke * weight));
+        id, colour, Num(frame.stroke * weight));
   };
   group("untouched", kOtherColour, 1);
   auto other = [&](const svg::ArtNode& node) {
@@ -129,20 +123,52 @@ std::string CompareDrawing(const svg::ArtNode& root, std::span<const BoundPath> 
     if (straightened.count(path.node) != 0)
       AppendPath(out, host::PathSegments(path.art), host::IsClosed(path.art), scratch);
   out += "  </g>\n";
+}
 
-  // The key, in the band above the drawing.
-  const double baseline = y + legend * 0.65;
-  double at = x + margin;
+// The key, in the band above the drawing.
+void AppendKey(std::string& out, const Frame& frame) {
+  const double font = frame.font;
+  const double baseline = frame.y + frame.legend * 0.65;
+  double at = frame.x + frame.margin;
   out += fmt::format("  <g font-family=\"sans-serif\" font-size=\"{}\" fill=\"#333\">\n", Num(font));
   for (const auto& [colour, words] : {std::pair{kBeforeColour, "before"}, std::pair{kAfterColour, "after"},
                                       std::pair{kOtherColour, "not straightened"}}) {
     out += fmt::format(
         "    <line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"{}\" stroke-width=\"{}\"/>\n", Num(at),
-        Num(baseline - font * 0.35), Num(at + font * 1.5), Num(baseline - font * 0.35), colour, Num(stroke * 2.5));
+        Num(baseline - font * 0.35), Num(at + font * 1.5), Num(baseline - font * 0.35), colour,
+        Num(frame.stroke * 2.5));
     out += fmt::format("    <text x=\"{}\" y=\"{}\">{}</text>\n", Num(at + font * 2), Num(baseline), words);
     at += font * (2.6 + 0.55 * std::char_traits<char>::length(words));
   }
-  out += "  </g>\n</svg>\n";
+  out += "  </g>\n";
+}
+
+}  // namespace
+
+std::string CompareDrawing(const svg::ArtNode& root, std::span<const BoundPath> paths) {
+  std::unordered_set<const svg::ArtNode*> straightened;
+  for (const BoundPath& path : paths)
+    if (WasStraightened(path)) straightened.insert(path.node);
+
+  Box box;
+  auto measure = [&](const svg::ArtNode& node) { box.Add(node.path.segments); };
+  ForEachPath(root, measure);
+  for (const BoundPath& path : paths)
+    if (straightened.count(path.node) != 0) box.Add(host::PathSegments(path.art));
+  const Frame frame = FrameAround(box);
+
+  std::string out;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += fmt::format(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\" viewBox=\"{} {} {} {}\">\n",
+      std::lround(frame.width * frame.scale), std::lround(frame.height * frame.scale), Num(frame.x), Num(frame.y),
+      Num(frame.width), Num(frame.height));
+  out += "  <title>Tidyline: the straightened paths before (red) and after (teal)</title>\n";
+  out += fmt::format("  <rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"white\"/>\n", Num(frame.x),
+                     Num(frame.y), Num(frame.width), Num(frame.height));
+  AppendPathGroups(out, frame, root, paths, straightened);
+  AppendKey(out, frame);
+  out += "</svg>\n";
   return out;
 }
 

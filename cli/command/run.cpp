@@ -10,10 +10,10 @@
 #include "command/context.h"
 #include "command/exit_status.h"
 #include "command/file_run.h"
-#include "command/plugin_location.h"
 #include "command/start.h"
 #include "files/atomic_write.h"
 #include "host/dialogs/recording.h"
+#include "host/loader/plugin_location.h"
 #include "host/resources/resource_error.h"
 #include "host/suites/filter.h"
 
@@ -80,7 +80,7 @@ int Version(const Options& options, const char* argv0, Streams io) {
   fmt::print(io.out, "tidyline {}\n", TIDYLINE_VERSION);
   const fs::path library = PluginPath(options, argv0);
   if (library.empty()) {
-    fmt::print(io.out, "plug-in: {} not found\n", kPluginFileName);
+    fmt::print(io.out, "plug-in: {} not found\n", host::kPluginFileName);
     return kExitOk;
   }
   host::Plugin plugin;

@@ -9,11 +9,11 @@
 
 #include "command/batch_user.h"
 #include "command/exit_status.h"
-#include "command/plugin_location.h"
 #include "host/dialogs/dialog_manager.h"
 #include "host/dialogs/recording.h"
 #include "host/dialogs/terminal_keys.h"
 #include "host/dialogs/terminal_user.h"
+#include "host/loader/plugin_location.h"
 #include "host/suites/preference.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 namespace tl::cli {
 
 namespace {
+
+// The command is <build>/cli/tidyline in the build tree.
+std::vector<fs::path> PluginCandidates(const char* argv0) { return host::PluginCandidates(host::ProgramFolder(argv0), 1); }
 
 host::ModifierKeys KeysFrom(const std::vector<std::string>& names) {
   host::ModifierKeys keys;
@@ -45,16 +48,16 @@ std::shared_ptr<host::DialogUser> PersonAtTheTerminal(Streams io) {
 
 fs::path PluginPath(const Options& options, const char* argv0) {
   if (!options.plugin.empty()) return options.plugin;
-  return FindPlugin(ProgramFolder(argv0));
+  return host::FindPlugin(PluginCandidates(argv0));
 }
 
 std::optional<int> StartPlugin(const Options& options, const char* argv0, Streams io, Session& session) {
   const fs::path library = PluginPath(options, argv0);
   if (library.empty()) {
     std::string looked;
-    for (const fs::path& candidate : PluginCandidates(ProgramFolder(argv0))) looked += "\n  " + candidate.string();
+    for (const fs::path& candidate : PluginCandidates(argv0)) looked += "\n  " + candidate.string();
     fmt::print(io.err, "tidyline: cannot find the plug-in {}; looked at:{}\nGive its place with --plugin or TIDYLINE_PLUGIN.\n",
-               kPluginFileName, looked);
+               host::kPluginFileName, looked);
     return kExitPluginProblem;
   }
   if (const std::string error = session.Load(library); !error.empty()) {

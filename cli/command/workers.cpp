@@ -86,22 +86,12 @@ void Parse(Worker& worker, std::vector<bool>& finished,
   worker.buffer.erase(0, at);
 }
 
-}  // namespace
+using Done = std::function<void(std::size_t, std::optional<std::string>)>;
 
-void RunInWorkers(std::size_t count, int jobs, const std::function<std::string(std::size_t)>& work,
-                  const std::function<void(std::size_t, std::optional<std::string>)>& done) {
-  void* shared = ::mmap(nullptr, sizeof(std::atomic<std::uint64_t>), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  std::vector<bool> finished(count, false);
-  if (shared == MAP_FAILED) {
-    for (std::size_t i = 0; i < count; ++i) done(i, work(i));
-    return;
-  }
-  auto* next = new (shared) std::atomic<std::uint64_t>(0);
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-
+// Up to `jobs` forked workers, each with the read end of its own pipe; fewer
+// when the system makes no more pipes or processes.
+std::vector<Worker> StartWorkers(int jobs, std::atomic<std::uint64_t>& next, std::size_t count,
+                                 const std::function<std::string(std::size_t)>& work) {
   std::vector<Worker> workers;
   for (int j = 0; j < jobs; ++j) {
     int ends[2];
@@ -110,7 +100,7 @@ void RunInWorkers(std::size_t count, int jobs, const std::function<std::string(s
     if (pid == 0) {
       ::close(ends[0]);
       for (const Worker& other : workers) ::close(other.fd);
-      Work(ends[1], *next, count, work);
+      Work(ends[1], next, count, work);
     }
     ::close(ends[1]);
     if (pid < 0) {
@@ -119,14 +109,12 @@ void RunInWorkers(std::size_t count, int jobs, const std::function<std::string(s
     }
     workers.push_back({pid, ends[0], {}, std::nullopt});
   }
-  if (workers.empty()) {
-    // No process could be made: the items are done here, one by one.
-    for (std::uint64_t i = next->fetch_add(1); i < count; i = next->fetch_add(1)) {
-      finished[i] = true;
-      done(i, work(i));
-    }
-  }
+  return workers;
+}
 
+// Reads what the workers report until every one has closed its pipe; an item
+// a worker took and did not finish before it went is done with nothing.
+void CollectReports(std::vector<Worker>& workers, std::size_t count, std::vector<bool>& finished, const Done& done) {
   std::size_t open = workers.size();
   char chunk[65536];
   while (open > 0) {
@@ -155,6 +143,33 @@ void RunInWorkers(std::size_t count, int jobs, const std::function<std::string(s
       }
     }
   }
+}
+
+}  // namespace
+
+void RunInWorkers(std::size_t count, int jobs, const std::function<std::string(std::size_t)>& work,
+                  const Done& done) {
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<std::uint64_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  std::vector<bool> finished(count, false);
+  if (shared == MAP_FAILED) {
+    for (std::size_t i = 0; i < count; ++i) done(i, work(i));
+    return;
+  }
+  auto* next = new (shared) std::atomic<std::uint64_t>(0);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+
+  std::vector<Worker> workers = StartWorkers(jobs, *next, count, work);
+  if (workers.empty()) {
+    // No process could be made: the items are done here, one by one.
+    for (std::uint64_t i = next->fetch_add(1); i < count; i = next->fetch_add(1)) {
+      finished[i] = true;
+      done(i, work(i));
+    }
+  }
+  CollectReports(workers, count, finished, done);
   for (const Worker& worker : workers) {
     int status = 0;
     while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {

@@ -6,9 +6,20 @@
 
 namespace tl::svg {
 
-bool ArcToCubics(Point2 from, double rx, double ry, double rotation_degrees, bool large_arc,
-                 bool sweep, Point2 to, std::vector<CubicPiece>& out) {
-  if (from.x == to.x && from.y == to.y) return true;
+namespace {
+
+// An arc given by its end points, as an ellipse's centre, radii and axes, and
+// the angles it runs through on the unit circle the ellipse is scaled from.
+struct CentredArc {
+  double cx, cy, rx, ry;
+  double cos_phi, sin_phi;
+  double theta1, delta;
+};
+
+// The centre form of an arc from `from` to `to`; false when it has none (a
+// radius of zero or one beyond every float).
+bool Centre(Point2 from, Point2 to, double rx, double ry, double rotation_degrees, bool large_arc, bool sweep,
+            CentredArc& arc) {
   rx = std::fabs(rx);
   ry = std::fabs(ry);
   if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) return false;
@@ -52,17 +63,29 @@ bool ArcToCubics(Point2 from, double rx, double ry, double rotation_degrees, boo
   if (sweep && delta < 0) delta += 2 * std::numbers::pi;
   if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
   if (!std::isfinite(delta) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+  arc = {cx, cy, rx, ry, cos_phi, sin_phi, theta1, delta};
+  return true;
+}
+
+}  // namespace
+
+bool ArcToCubics(Point2 from, double rx, double ry, double rotation_degrees, bool large_arc,
+                 bool sweep, Point2 to, std::vector<CubicPiece>& out) {
+  if (from.x == to.x && from.y == to.y) return true;
+  CentredArc arc;
+  if (!Centre(from, to, rx, ry, rotation_degrees, large_arc, sweep, arc)) return false;
 
   const int pieces =
-      std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2) - 1e-9)));
-  const double step = delta / pieces;
+      std::max(1, static_cast<int>(std::ceil(std::fabs(arc.delta) / (std::numbers::pi / 2) - 1e-9)));
+  const double step = arc.delta / pieces;
   // Control arm length that makes a cubic meet the circle at its middle.
   const double arm = 4.0 / 3.0 * std::tan(step / 4);
 
   auto on_ellipse = [&](double x, double y) {
-    return Point2{cx + rx * cos_phi * x - ry * sin_phi * y, cy + rx * sin_phi * x + ry * cos_phi * y};
+    return Point2{arc.cx + arc.rx * arc.cos_phi * x - arc.ry * arc.sin_phi * y,
+                  arc.cy + arc.rx * arc.sin_phi * x + arc.ry * arc.cos_phi * y};
   };
-  double angle = theta1;
+  double angle = arc.theta1;
   for (int i = 0; i < pieces; ++i) {
     const double next = angle + step;
     const double c0 = std::cos(angle), s0 = std::sin(angle);

@@ -51,6 +51,30 @@ long Magnitude(const char* first, const char* last) {
   return magnitude;
 }
 
+// A number that is not a short decimal, [first, p) as scanned: read by
+// std::from_chars, with a value beyond the floats' range told from one that
+// only underflows (read as a zero of its sign).
+NumberScan ScanLongNumber(const char* first, const char* p, bool negative, float& value) {
+  // std::from_chars takes a leading '-' but not '+'.
+  const char* start = *first == '+' ? first + 1 : first;
+  auto [end, ec] = std::from_chars(start, p, value);
+  if (ec == std::errc() && end == p) return {p, NumberStatus::kOk};
+  if (ec != std::errc::result_out_of_range) return {first, NumberStatus::kMissing};
+
+  double wide = 0;
+  auto [wide_end, wide_ec] = std::from_chars(start, p, wide);
+  bool overflow;
+  if (wide_ec == std::errc() && wide_end == p) {
+    overflow = std::isinf(static_cast<float>(wide));
+    if (!overflow) value = static_cast<float>(wide);
+  } else {
+    overflow = Magnitude(first, p) > 0;
+  }
+  if (overflow) return {first, NumberStatus::kOutOfRange};
+  if (wide_ec != std::errc()) value = negative ? -0.0f : 0.0f;
+  return {p, NumberStatus::kOk};
+}
+
 }  // namespace
 
 NumberScan ScanFloat(const char* first, const char* last, float& value) {
@@ -100,24 +124,7 @@ NumberScan ScanFloat(const char* first, const char* last, float& value) {
     return {p, NumberStatus::kOk};
   }
 
-  // std::from_chars takes a leading '-' but not '+'.
-  const char* start = first != last && *first == '+' ? first + 1 : first;
-  auto [end, ec] = std::from_chars(start, p, value);
-  if (ec == std::errc() && end == p) return {p, NumberStatus::kOk};
-  if (ec != std::errc::result_out_of_range) return {first, NumberStatus::kMissing};
-
-  double wide = 0;
-  auto [wide_end, wide_ec] = std::from_chars(start, p, wide);
-  bool overflow;
-  if (wide_ec == std::errc() && wide_end == p) {
-    overflow = std::isinf(static_cast<float>(wide));
-    if (!overflow) value = static_cast<float>(wide);
-  } else {
-    overflow = Magnitude(first, p) > 0;
-  }
-  if (overflow) return {first, NumberStatus::kOutOfRange};
-  if (wide_ec != std::errc()) value = negative ? -0.0f : 0.0f;
-  return {p, NumberStatus::kOk};
+  return ScanLongNumber(first, p, negative, value);
 }
 
 char* FormatFloat(char* out, float value) {

@@ -60,6 +60,15 @@ class Reader {
   bool Coordinate(double& x, double& y) { return Number(x) && Number(y); }
 
   bool Command(char letter);
+  // The commands by family, each reading its arguments at the cursor; `at`
+  // makes a point absolute.
+  Point2 At(bool absolute, double x, double y) const {
+    return absolute ? Point2{x, y} : Point2{current_.x + x, current_.y + y};
+  }
+  bool Straight(char upper, bool absolute);
+  bool Cubic(char upper, bool absolute);
+  bool Quadratic(char upper, bool absolute);
+  bool Arc(bool absolute);
 
   // Rounds a point to floats; a point beyond their range fails the command.
   RealPoint ToFloat(Point2 p) {
@@ -157,82 +166,110 @@ bool Reader::Run() {
 }
 
 bool Reader::Command(char letter) {
-  bool absolute = letter >= 'A' && letter <= 'Z';
-  char upper = absolute ? letter : static_cast<char>(letter - 'a' + 'A');
-  // Absolute coordinates are taken as written (adding them to a zero origin
-  // would turn -0 into 0).
-  auto at = [&](double x, double y) { return absolute ? Point2{x, y} : Point2{current_.x + x, current_.y + y}; };
-  double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  const bool absolute = letter >= 'A' && letter <= 'Z';
+  const char upper = absolute ? letter : static_cast<char>(letter - 'a' + 'A');
+  bool read = false;
+  switch (upper) {
+    case 'M':
+    case 'L':
+    case 'H':
+    case 'V':
+      read = Straight(upper, absolute);
+      break;
+    case 'C':
+    case 'S':
+      read = Cubic(upper, absolute);
+      break;
+    case 'Q':
+    case 'T':
+      read = Quadratic(upper, absolute);
+      break;
+    case 'A':
+      read = Arc(absolute);
+      break;
+  }
+  if (!read) return false;
+  previous_ = upper;
+  return true;
+}
+
+// Absolute coordinates are taken as written (adding them to a zero origin
+// would turn -0 into 0).
+bool Reader::Straight(char upper, bool absolute) {
+  double x = 0, y = 0;
   switch (upper) {
     case 'M':
       if (!Coordinate(x, y)) return false;
       // The first moveto of the data is absolute even when written 'm'.
-      StartSubpath(out_.empty() ? Point2{x, y} : at(x, y));
-      break;
+      StartSubpath(out_.empty() ? Point2{x, y} : At(absolute, x, y));
+      return true;
     case 'L':
       if (!Coordinate(x, y)) return false;
-      LineTo(at(x, y));
-      break;
+      LineTo(At(absolute, x, y));
+      return true;
     case 'H':
       if (!Number(x)) return false;
       LineTo({absolute ? x : current_.x + x, current_.y});
-      break;
-    case 'V':
+      return true;
+    default:  // 'V'
       if (!Number(y)) return false;
       LineTo({current_.x, absolute ? y : current_.y + y});
-      break;
-    case 'C':
-      if (!Coordinate(x1, y1) || !Coordinate(x2, y2) || !Coordinate(x, y)) return false;
-      last_cubic_ = at(x2, y2);
-      CurveTo(at(x1, y1), last_cubic_, at(x, y));
-      break;
-    case 'S': {
-      if (!Coordinate(x2, y2) || !Coordinate(x, y)) return false;
-      Point2 c1 = current_;
-      if (previous_ == 'C' || previous_ == 'S') c1 = {2 * current_.x - last_cubic_.x, 2 * current_.y - last_cubic_.y};
-      last_cubic_ = at(x2, y2);
-      CurveTo(c1, last_cubic_, at(x, y));
-      break;
-    }
-    case 'Q':
-    case 'T': {
-      Point2 control = current_;
-      if (upper == 'Q') {
-        if (!Coordinate(x1, y1)) return false;
-        control = at(x1, y1);
-      } else if (previous_ == 'Q' || previous_ == 'T') {
-        control = {2 * current_.x - last_quad_.x, 2 * current_.y - last_quad_.y};
-      }
-      if (!Coordinate(x, y)) return false;
-      Point2 from = current_;
-      Point2 to = at(x, y);
-      last_quad_ = control;
-      // A quadratic is exactly the cubic whose controls lie two thirds of
-      // the way from each end to the quadratic's control point.
-      CurveTo({from.x + 2.0 / 3.0 * (control.x - from.x), from.y + 2.0 / 3.0 * (control.y - from.y)},
-              {to.x + 2.0 / 3.0 * (control.x - to.x), to.y + 2.0 / 3.0 * (control.y - to.y)}, to);
-      break;
-    }
-    case 'A': {
-      double rx = 0, ry = 0, rotation = 0;
-      bool large = false, sweep = false;
-      if (!Number(rx) || !Number(ry) || !Number(rotation) || !Flag(large) || !Flag(sweep) ||
-          !Coordinate(x, y)) {
-        return false;
-      }
-      Point2 to = at(x, y);
-      arc_.clear();
-      if (!ArcToCubics(current_, rx, ry, rotation, large, sweep, to, arc_)) {
-        LineTo(to);
-      } else if (arc_.empty()) {
-        EnsureOpen();  // end point on the start point: the arc draws nothing
-      } else {
-        for (const CubicPiece& piece : arc_) CurveTo(piece.c1, piece.c2, piece.end);
-      }
-      break;
-    }
+      return true;
   }
-  previous_ = upper;
+}
+
+bool Reader::Cubic(char upper, bool absolute) {
+  double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (upper == 'C') {
+    if (!Coordinate(x1, y1) || !Coordinate(x2, y2) || !Coordinate(x, y)) return false;
+    last_cubic_ = At(absolute, x2, y2);
+    CurveTo(At(absolute, x1, y1), last_cubic_, At(absolute, x, y));
+    return true;
+  }
+  // 'S': the first control mirrors the last cubic's second one.
+  if (!Coordinate(x2, y2) || !Coordinate(x, y)) return false;
+  Point2 c1 = current_;
+  if (previous_ == 'C' || previous_ == 'S') c1 = {2 * current_.x - last_cubic_.x, 2 * current_.y - last_cubic_.y};
+  last_cubic_ = At(absolute, x2, y2);
+  CurveTo(c1, last_cubic_, At(absolute, x, y));
+  return true;
+}
+
+bool Reader::Quadratic(char upper, bool absolute) {
+  double x = 0, y = 0, x1 = 0, y1 = 0;
+  Point2 control = current_;
+  if (upper == 'Q') {
+    if (!Coordinate(x1, y1)) return false;
+    control = At(absolute, x1, y1);
+  } else if (previous_ == 'Q' || previous_ == 'T') {
+    control = {2 * current_.x - last_quad_.x, 2 * current_.y - last_quad_.y};
+  }
+  if (!Coordinate(x, y)) return false;
+  Point2 from = current_;
+  Point2 to = At(absolute, x, y);
+  last_quad_ = control;
+  // A quadratic is exactly the cubic whose controls lie two thirds of
+  // the way from each end to the quadratic's control point.
+  CurveTo({from.x + 2.0 / 3.0 * (control.x - from.x), from.y + 2.0 / 3.0 * (control.y - from.y)},
+          {to.x + 2.0 / 3.0 * (control.x - to.x), to.y + 2.0 / 3.0 * (control.y - to.y)}, to);
+  return true;
+}
+
+bool Reader::Arc(bool absolute) {
+  double rx = 0, ry = 0, rotation = 0, x = 0, y = 0;
+  bool large = false, sweep = false;
+  if (!Number(rx) || !Number(ry) || !Number(rotation) || !Flag(large) || !Flag(sweep) || !Coordinate(x, y)) {
+    return false;
+  }
+  Point2 to = At(absolute, x, y);
+  arc_.clear();
+  if (!ArcToCubics(current_, rx, ry, rotation, large, sweep, to, arc_)) {
+    LineTo(to);
+  } else if (arc_.empty()) {
+    EnsureOpen();  // end point on the start point: the arc draws nothing
+  } else {
+    for (const CubicPiece& piece : arc_) CurveTo(piece.c1, piece.c2, piece.end);
+  }
   return true;
 }
 

@@ -77,68 +77,103 @@ Affine Build(std::string_view name, const double* v, int n) {
   return rotation;
 }
 
-}  // namespace
+constexpr const char kSvgFunctionExpected[] =
+    "a transform function (matrix, translate, scale, rotate, skewX or skewY)";
 
-bool ParseTransform(std::string_view text, Affine& out, ParseError& error) {
-  Cursor c(text, error);
-  const char*& p = c.p;
-  const char* const end = c.end;
+// One function of a transform list and its arguments in parentheses, read from
+// the cursor up to and including ')'.
+using FunctionReader = bool (*)(Cursor& c, Affine& function);
+
+struct ListGrammar {
+  FunctionReader read;
+  bool commas_between;              // a comma may separate two functions, and then promises another
+  bool empty_is_identity;           // an empty list is no transform rather than an error
+  const char* expected_function;    // what is missing where the list needs a function
+};
+
+// The list of functions, each applied after those to its right, read to the
+// end of the text.
+bool ReadFunctionList(Cursor& c, const ListGrammar& grammar, Affine& out) {
   Affine total;
-  c.SkipSpace();
-  bool need_function = false;  // a comma between functions promises another
-  while (p != end) {
-    const char* name_start = p;
-    const std::string_view name = c.Letters();
-    const Function* function = nullptr;
-    for (const Function& f : kFunctions) {
-      if (f.name == name) function = &f;
-    }
-    if (function == nullptr) {
-      return c.Fail(name_start, "a transform function (matrix, translate, scale, rotate, skewX or skewY)");
-    }
-    c.SkipSpace();
-    if (p == end || *p != '(') return c.Fail(p, "'('");
-    ++p;
-    c.SkipSpace();
-    double values[6];
-    int count = 0;
-    while (p != end && *p != ')') {
-      if (count == std::max(function->max_args, function->alt_args)) return c.Fail(p, "')'");
-      float value = 0;
-      NumberScan scan = ScanFloat(p, end, value);
-      if (scan.status == NumberStatus::kMissing) return c.Fail(p, "a number");
-      if (scan.status == NumberStatus::kOutOfRange) return c.Fail(p, "a number within the range of a 32-bit float");
-      values[count++] = value;
-      p = scan.end;
-      c.SkipSpace();
-      if (p != end && *p == ',') {
-        ++p;
-        c.SkipSpace();
-        if (p == end || *p == ')') return c.Fail(p, "a number");
-      }
-    }
-    if (p == end) return c.Fail(p, count == 0 ? "a number" : "')'");
-    bool count_ok = (count >= function->min_args && count <= function->max_args) ||
-                    (function->alt_args != 0 && count == function->alt_args);
-    if (!count_ok) {
-      return c.Fail(name_start, name == "matrix"   ? "matrix with 6 numbers"
-                              : name == "rotate" ? "rotate with an angle, or an angle and a centre x y"
-                              : name == "translate" || name == "scale" ? "1 or 2 numbers in the parentheses"
-                                                                       : "1 number in the parentheses");
-    }
-    ++p;  // ')'
-    total = total.Then(Build(name, values, count));
+  bool need_function = !grammar.empty_is_identity;
+  while (c.p != c.end) {
+    Affine function;
+    if (!grammar.read(c, function)) return false;
+    total = total.Then(function);
     c.SkipSpace();
     need_function = false;
-    if (p != end && *p == ',') {
-      ++p;
+    if (grammar.commas_between && c.p != c.end && *c.p == ',') {
+      ++c.p;
       c.SkipSpace();
       need_function = true;
     }
   }
-  if (need_function) return c.Fail(p, "a transform function (matrix, translate, scale, rotate, skewX or skewY)");
+  if (need_function) return c.Fail(c.p, grammar.expected_function);
   out = total;
   return true;
+}
+
+const char* ArgumentCountExpected(std::string_view name) {
+  return name == "matrix"                          ? "matrix with 6 numbers"
+         : name == "rotate"                        ? "rotate with an angle, or an angle and a centre x y"
+         : name == "translate" || name == "scale" ? "1 or 2 numbers in the parentheses"
+                                                   : "1 number in the parentheses";
+}
+
+// The numbers of an SVG function, separated by whitespace and/or commas, up to
+// (not including) its ')'.
+bool ReadSvgArguments(Cursor& c, const Function& function, double* values, int& count) {
+  const char*& p = c.p;
+  const char* const end = c.end;
+  count = 0;
+  while (p != end && *p != ')') {
+    if (count == std::max(function.max_args, function.alt_args)) return c.Fail(p, "')'");
+    float value = 0;
+    NumberScan scan = ScanFloat(p, end, value);
+    if (scan.status == NumberStatus::kMissing) return c.Fail(p, "a number");
+    if (scan.status == NumberStatus::kOutOfRange) return c.Fail(p, "a number within the range of a 32-bit float");
+    values[count++] = value;
+    p = scan.end;
+    c.SkipSpace();
+    if (p != end && *p == ',') {
+      ++p;
+      c.SkipSpace();
+      if (p == end || *p == ')') return c.Fail(p, "a number");
+    }
+  }
+  if (p == end) return c.Fail(p, count == 0 ? "a number" : "')'");
+  return true;
+}
+
+bool ReadSvgFunction(Cursor& c, Affine& out) {
+  const char* name_start = c.p;
+  const std::string_view name = c.Letters();
+  const Function* function = nullptr;
+  for (const Function& f : kFunctions) {
+    if (f.name == name) function = &f;
+  }
+  if (function == nullptr) return c.Fail(name_start, kSvgFunctionExpected);
+  c.SkipSpace();
+  if (c.p == c.end || *c.p != '(') return c.Fail(c.p, "'('");
+  ++c.p;
+  c.SkipSpace();
+  double values[6];
+  int count = 0;
+  if (!ReadSvgArguments(c, *function, values, count)) return false;
+  const bool count_ok = (count >= function->min_args && count <= function->max_args) ||
+                        (function->alt_args != 0 && count == function->alt_args);
+  if (!count_ok) return c.Fail(name_start, ArgumentCountExpected(name));
+  ++c.p;  // ')'
+  out = Build(name, values, count);
+  return true;
+}
+
+}  // namespace
+
+bool ParseTransform(std::string_view text, Affine& out, ParseError& error) {
+  Cursor c(text, error);
+  c.SkipSpace();
+  return ReadFunctionList(c, {ReadSvgFunction, true, true, kSvgFunctionExpected}, out);
 }
 
 namespace {
@@ -181,69 +216,70 @@ Affine BuildCss(std::string_view name, const double* v, int n) {
   return Build(name, v, n);  // matrix, translate, scale, rotate, skewX, skewY as in SVG
 }
 
+// One argument of a CSS function with its unit, as the function's kind wants
+// it: an angle in degrees, a length in px, or a plain number.
+bool ReadCssArgument(Cursor& c, Argument kind, double& out) {
+  float value = 0;
+  NumberScan scan = ScanFloat(c.p, c.end, value);
+  if (scan.status == NumberStatus::kMissing) return c.Fail(c.p, "a number");
+  if (scan.status == NumberStatus::kOutOfRange) return c.Fail(c.p, "a number within the range of a 32-bit float");
+  const char* unit_start = scan.end;
+  c.p = scan.end;
+  const std::string_view unit = c.Letters();
+  out = value;
+  if (kind == Argument::kAngle) {
+    if (!AngleInDegrees(value, unit, out)) return c.Fail(unit_start, "an angle unit: deg, rad, turn or grad");
+  } else if (kind == Argument::kLength) {
+    if (!(unit == "px" || (unit.empty() && value == 0))) return c.Fail(unit_start, "a length in px");
+  } else if (!unit.empty()) {
+    return c.Fail(unit_start, "a number without a unit");
+  }
+  return true;
+}
+
+bool ReadCssFunction(Cursor& c, Affine& out) {
+  const char* name_start = c.p;
+  const std::string_view name = c.Letters();
+  const CssFunction* function = nullptr;
+  for (const CssFunction& f : kCssFunctions) {
+    if (f.name == name) function = &f;
+  }
+  if (function == nullptr || c.p == c.end || *c.p != '(') return c.Fail(name_start, "a CSS transform function");
+  ++c.p;
+  double values[6];
+  int count = 0;
+  for (;;) {
+    c.SkipSpace();
+    if (count == function->max_args) return c.Fail(c.p, "')'");
+    if (!ReadCssArgument(c, function->kind, values[count])) return false;
+    ++count;
+    c.SkipSpace();
+    if (c.p != c.end && *c.p == ',') {
+      ++c.p;
+      continue;
+    }
+    if (c.p != c.end && *c.p == ')') break;
+    return c.Fail(c.p, "',' or ')'");
+  }
+  if (count < function->min_args) return c.Fail(name_start, "more arguments");
+  ++c.p;  // ')'
+  out = BuildCss(name, values, count);
+  return true;
+}
+
 }  // namespace
 
 bool ParseCssTransform(std::string_view text, Affine& out, ParseError& error) {
   Cursor c(text, error);
-  const char*& p = c.p;
-  const char* const end = c.end;
   c.SkipSpace();
-  if (std::string_view(p, static_cast<std::size_t>(end - p)).starts_with("none")) {
-    p += 4;
+  if (std::string_view(c.p, static_cast<std::size_t>(c.end - c.p)).starts_with("none")) {
+    c.p += 4;
     c.SkipSpace();
-    if (p != end) return c.Fail(p, "nothing after none");
+    if (c.p != c.end) return c.Fail(c.p, "nothing after none");
     out = Affine{};
     return true;
   }
-  Affine total;
-  bool any = false;
-  while (p != end) {
-    const char* name_start = p;
-    const std::string_view name = c.Letters();
-    const CssFunction* function = nullptr;
-    for (const CssFunction& f : kCssFunctions) {
-      if (f.name == name) function = &f;
-    }
-    if (function == nullptr || p == end || *p != '(') return c.Fail(name_start, "a CSS transform function");
-    ++p;
-    double values[6];
-    int count = 0;
-    for (;;) {
-      c.SkipSpace();
-      if (count == function->max_args) return c.Fail(p, "')'");
-      float value = 0;
-      NumberScan scan = ScanFloat(p, end, value);
-      if (scan.status == NumberStatus::kMissing) return c.Fail(p, "a number");
-      if (scan.status == NumberStatus::kOutOfRange) return c.Fail(p, "a number within the range of a 32-bit float");
-      const char* unit_start = scan.end;
-      p = scan.end;
-      const std::string_view unit = c.Letters();
-      double v = value;
-      if (function->kind == Argument::kAngle) {
-        if (!AngleInDegrees(value, unit, v)) return c.Fail(unit_start, "an angle unit: deg, rad, turn or grad");
-      } else if (function->kind == Argument::kLength) {
-        if (!(unit == "px" || (unit.empty() && value == 0))) return c.Fail(unit_start, "a length in px");
-      } else if (!unit.empty()) {
-        return c.Fail(unit_start, "a number without a unit");
-      }
-      values[count++] = v;
-      c.SkipSpace();
-      if (p != end && *p == ',') {
-        ++p;
-        continue;
-      }
-      if (p != end && *p == ')') break;
-      return c.Fail(p, "',' or ')'");
-    }
-    if (count < function->min_args) return c.Fail(name_start, "more arguments");
-    ++p;  // ')'
-    total = total.Then(BuildCss(name, values, count));
-    any = true;
-    c.SkipSpace();
-  }
-  if (!any) return c.Fail(p, "a CSS transform function or none");
-  out = total;
-  return true;
+  return ReadFunctionList(c, {ReadCssFunction, false, false, "a CSS transform function or none"}, out);
 }
 
 }  // namespace tl::svg

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "host/core/codes.h"
 #include "host/core/trace.h"
 #include "host/loader/plugin.h"
+#include "host/loader/plugin_location.h"
 #include "host/suites/basic.h"
 #include "host/suites/blocks.h"
 #include "host/suites/filter.h"
@@ -23,12 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kLibraryName = "Tidyline.aip";
-#else
-constexpr const char* kLibraryName = "Tidyline.so";
-#endif
 
 constexpr int kExitProblem = 1;  // a message failed or something was left behind
 constexpr int kExitUsage = 2;    // bad arguments, or the plug-in could not be loaded
@@ -41,10 +37,10 @@ void PrintUsage(std::ostream& out) {
          "the alerts shown, and any suite, block or memory handle left behind.\n"
          "\n"
          "  PLUGIN              the plug-in library; by default "
-      << kLibraryName
+      << host::kPluginFileName
       << " beside this\n"
          "                      program, else the build tree's plugin/"
-      << kLibraryName
+      << host::kPluginFileName
       << "\n"
          "  --preferences FILE  keep the plug-in's preferences in FILE instead of\n"
          "                      $XDG_CONFIG_HOME/tidyline/preferences\n"
@@ -55,20 +51,12 @@ void PrintUsage(std::ostream& out) {
          "1 otherwise, 2 when the arguments are wrong or the plug-in cannot be loaded.\n";
 }
 
-fs::path ProgramFolder(const char* argv0) {
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) self = fs::absolute(argv0, error);
-  return self.parent_path();
-}
-
+// The first plug-in found for build/<preset>/host/demo/tidyline-host, else the
+// build tree's, for the loader to name in its error.
 fs::path DefaultPlugin(const char* argv0) {
-  const fs::path folder = ProgramFolder(argv0);
-  const fs::path beside = folder / kLibraryName;
-  std::error_code error;
-  if (fs::exists(beside, error)) return beside;
-  // build/<preset>/host/demo/tidyline-host next to build/<preset>/plugin/.
-  return (folder / ".." / ".." / "plugin" / kLibraryName).lexically_normal();
+  const std::vector<fs::path> candidates = host::PluginCandidates(host::ProgramFolder(argv0), 2);
+  const fs::path found = host::FindPlugin(candidates);
+  return found.empty() ? candidates.back() : found;
 }
 
 std::string Join(const std::vector<std::string>& items) {
@@ -101,12 +89,14 @@ void PrintFilterMenu() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::cout << std::unitbuf;  // each line out before the next message goes in
-  fs::path pluginPath;
+struct Arguments {
+  fs::path plugin;
   bool trace = false;
+};
+
+// The command line; an exit status when the program ends here (help, or
+// arguments that are wrong).
+std::optional<int> ReadArguments(int argc, char** argv, Arguments& arguments) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -114,7 +104,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--trace") {
-      trace = true;
+      arguments.trace = true;
     } else if (arg == "--preferences") {
       if (++i == argc) {
         std::cerr << "tidyline-host: --preferences needs a file name\n";
@@ -124,30 +114,20 @@ int main(int argc, char** argv) {
     } else if (!arg.empty() && arg.front() == '-') {
       std::cerr << "tidyline-host: unknown option " << arg << " (see --help)\n";
       return kExitUsage;
-    } else if (pluginPath.empty()) {
-      pluginPath = arg;
+    } else if (arguments.plugin.empty()) {
+      arguments.plugin = arg;
     } else {
       std::cerr << "tidyline-host: only one plug-in can be loaded (see --help)\n";
       return kExitUsage;
     }
   }
-  if (pluginPath.empty()) pluginPath = DefaultPlugin(argv[0]);
-  if (trace) host::SwitchInstrumentsOn();
+  if (arguments.plugin.empty()) arguments.plugin = DefaultPlugin(argv[0]);
+  return std::nullopt;
+}
 
-  host::Plugin plugin;
-  if (const std::string error = plugin.Load(pluginPath); !error.empty()) {
-    std::cerr << "tidyline-host: " << error << '\n';
-    return kExitUsage;
-  }
-  std::cout << "Plug-in: " << plugin.Ref()->library.string() << " (entry point " << plugin.EntryPointName()
-            << ")\n";
-  std::cout << "Preferences: "
-            << (host::PreferenceFile().empty() ? "kept in memory only" : host::PreferenceFile().string()) << '\n';
-
-  bool clean = SendAndPrint("Startup", &host::Plugin::Startup, plugin, trace) == tl::kNoError;
-  PrintFilterMenu();
-  clean = SendAndPrint("Shutdown", &host::Plugin::Shutdown, plugin, trace) == tl::kNoError && clean;
-
+// What the plug-in left behind after "Shutdown": alerts shown, suites still
+// held, blocks and memory handles still alive. True when nothing is left.
+bool PrintLeftBehind() {
   std::vector<std::string> alerts;
   for (const std::string& alert : host::Alerts()) alerts.push_back('"' + alert + '"');
   std::cout << "Alerts: " << Join(alerts) << '\n';
@@ -167,7 +147,31 @@ int main(int argc, char** argv) {
     handles.push_back(std::to_string(host::HandleSize(handle)) + " bytes");
   std::cout << "Live memory handles: " << Join(handles) << '\n';
 
-  clean = clean && held.empty() && blocks.empty() && handles.empty();
+  return held.empty() && blocks.empty() && handles.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::cout << std::unitbuf;  // each line out before the next message goes in
+  Arguments arguments;
+  if (const std::optional<int> status = ReadArguments(argc, argv, arguments)) return *status;
+  if (arguments.trace) host::SwitchInstrumentsOn();
+
+  host::Plugin plugin;
+  if (const std::string error = plugin.Load(arguments.plugin); !error.empty()) {
+    std::cerr << "tidyline-host: " << error << '\n';
+    return kExitUsage;
+  }
+  std::cout << "Plug-in: " << plugin.Ref()->library.string() << " (entry point " << plugin.EntryPointName()
+            << ")\n";
+  std::cout << "Preferences: "
+            << (host::PreferenceFile().empty() ? "kept in memory only" : host::PreferenceFile().string()) << '\n';
+
+  bool clean = SendAndPrint("Startup", &host::Plugin::Startup, plugin, arguments.trace) == tl::kNoError;
+  PrintFilterMenu();
+  clean = SendAndPrint("Shutdown", &host::Plugin::Shutdown, plugin, arguments.trace) == tl::kNoError && clean;
+  clean = PrintLeftBehind() && clean;
   plugin.Close();
   return clean ? 0 : kExitProblem;
 }

@@ -8,24 +8,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/codes.h"
 #include "host/dialogs/dialog_manager.h"
 #include "host/dialogs/terminal_user.h"
 #include "host/document/document.h"
 #include "host/loader/plugin.h"
+#include "host/loader/plugin_location.h"
 #include "host/suites/filter.h"
 #include "host/suites/preference.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kLibraryName = "Tidyline.aip";
-#else
-constexpr const char* kLibraryName = "Tidyline.so";
-#endif
 
 constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
@@ -39,21 +35,23 @@ void PrintUsage() {
                "each dialog with the number of a radio button or the letter of a button;\n"
                "Enter presses the default button, Esc closes the dialog.\n"
                "\n"
-               "  PLUGIN              the plug-in library; by default the build tree's\n"
-               "                      plugin/"
-            << kLibraryName
+               "  PLUGIN              the plug-in library; by default "
+            << host::kPluginFileName
+            << " beside this\n"
+               "                      program, else the build tree's plugin/"
+            << host::kPluginFileName
             << "\n"
                "  --preferences FILE  keep the remembered mode in FILE\n"
                "  --no-about          skip the about box\n"
                "  -h, --help          show this help\n";
 }
 
+// The first plug-in found for build/<preset>/host/dialogs/tidyline-dialogs,
+// else the build tree's, for the loader to name in its error.
 fs::path DefaultPlugin(const char* argv0) {
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) self = fs::absolute(argv0, error);
-  // build/<preset>/host/dialogs/tidyline-dialogs next to build/<preset>/plugin/.
-  return (self.parent_path() / ".." / ".." / "plugin" / kLibraryName).lexically_normal();
+  const std::vector<fs::path> candidates = host::PluginCandidates(host::ProgramFolder(argv0), 2);
+  const fs::path found = host::FindPlugin(candidates);
+  return found.empty() ? candidates.back() : found;
 }
 
 }  // namespace

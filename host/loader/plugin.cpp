@@ -133,7 +133,11 @@ std::string Plugin::Unload() {
   record_->module = nullptr;
   entry_ = nullptr;
   unloaded_ = true;
-  return error;
+  if (!error.empty()) return error;
+  // Only a library really gone loses its module state, which is what an
+  // unload is for; one still mapped would let that state pass for globals.
+  if (IsLibraryMapped(record_->library)) return "the library stayed mapped after it was closed";
+  return {};
 }
 
 std::string Plugin::Reload() {

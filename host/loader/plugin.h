@@ -58,7 +58,8 @@ class Plugin {
 
   /// Sends "SP Access" / "Unload" and closes the library, so that everything
   /// but the globals block is lost. Refused while a message is inside the
-  /// plug-in. Returns an empty string or the reason.
+  /// plug-in. Returns an empty string or the reason, also when the library is
+  /// still mapped after it was closed.
   std::string Unload();
   /// Opens the library again and sends "SP Access" / "Reload".
   std::string Reload();

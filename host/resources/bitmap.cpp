@@ -9,11 +9,8 @@ namespace {
 constexpr std::uint32_t kInfoHeaderSize = 40;  // BITMAPINFOHEADER; later versions are longer
 constexpr std::int32_t kLargestSide = 32767;
 
-}  // namespace
-
-Bitmap ParseBitmap(Bytes data) {
-  ByteReader reader(data, "bitmap");
-  Bitmap bitmap;
+// The header's fields, then the reader at the end of the header.
+void ReadHeader(ByteReader& reader, Bitmap& bitmap) {
   bitmap.headerSize = reader.U32("header size");
   if (bitmap.headerSize < kInfoHeaderSize)
     reader.Fail("a header of " + std::to_string(bitmap.headerSize) +
@@ -29,7 +26,10 @@ Bitmap ParseBitmap(Bytes data) {
   bitmap.coloursUsed = reader.U32("colours used");
   bitmap.coloursImportant = reader.U32("important colours");
   reader.Seek(bitmap.headerSize, "the end of the header");
+}
 
+// Fails on a bitmap of a kind this reader does not read.
+void CheckSupported(ByteReader& reader, const Bitmap& bitmap) {
   if (bitmap.width <= 0 || bitmap.width > kLargestSide || bitmap.height == 0 || bitmap.height < -kLargestSide ||
       bitmap.height > kLargestSide)
     reader.Fail("a size of " + std::to_string(bitmap.width) + " by " + std::to_string(bitmap.height) +
@@ -40,16 +40,22 @@ Bitmap ParseBitmap(Bytes data) {
   const unsigned bits = bitmap.bitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
     reader.Fail(std::to_string(bits) + " bits per pixel is not supported");
+}
 
-  if (bits <= 8) {
-    const std::uint32_t full = 1u << bits;
-    const std::uint32_t entries = bitmap.coloursUsed == 0 ? full : bitmap.coloursUsed;
-    if (entries > full) reader.Fail(std::to_string(entries) + " colours is more than " + std::to_string(bits) +
-                                    " bits per pixel can index");
-    const Bytes table = reader.Take(std::size_t{entries} * 4, "colour table");
-    for (std::size_t i = 0; i < table.size(); i += 4) bitmap.palette.push_back(Rgb{table[i + 2], table[i + 1], table[i]});
-  }
+// The colour table of a bitmap of 8 bits per pixel or fewer.
+void ReadPalette(ByteReader& reader, Bitmap& bitmap) {
+  const unsigned bits = bitmap.bitCount;
+  const std::uint32_t full = 1u << bits;
+  const std::uint32_t entries = bitmap.coloursUsed == 0 ? full : bitmap.coloursUsed;
+  if (entries > full) reader.Fail(std::to_string(entries) + " colours is more than " + std::to_string(bits) +
+                                  " bits per pixel can index");
+  const Bytes table = reader.Take(std::size_t{entries} * 4, "colour table");
+  for (std::size_t i = 0; i < table.size(); i += 4) bitmap.palette.push_back(Rgb{table[i + 2], table[i + 1], table[i]});
+}
 
+// The rows, stored bottom up when the height is positive, top down otherwise.
+void ReadPixels(ByteReader& reader, Bitmap& bitmap) {
+  const unsigned bits = bitmap.bitCount;
   const auto width = static_cast<std::size_t>(bitmap.width);
   const auto rows = static_cast<std::size_t>(bitmap.Rows());
   const std::size_t stride = (width * bits + 31) / 32 * 4;
@@ -75,6 +81,17 @@ Bitmap ParseBitmap(Bytes data) {
       }
     }
   }
+}
+
+}  // namespace
+
+Bitmap ParseBitmap(Bytes data) {
+  ByteReader reader(data, "bitmap");
+  Bitmap bitmap;
+  ReadHeader(reader, bitmap);
+  CheckSupported(reader, bitmap);
+  if (bitmap.bitCount <= 8) ReadPalette(reader, bitmap);
+  ReadPixels(reader, bitmap);
   return bitmap;
 }
 

@@ -2,11 +2,10 @@
 // length-prefixed and are copied; each filter gets one menu item.
 #include "host/suites/filter.h"
 
-#include <deque>
-
 #include "host/core/codes.h"
 #include "host/core/trace.h"
 #include "host/suites/menu.h"
+#include "host/suites/registry.h"
 #include "host/suites/tables.h"
 
 // The host's record of one installed filter; plug-ins only see its address.
@@ -18,16 +17,12 @@ namespace host {
 
 namespace {
 
-std::deque<tl::FilterObject>& Filters() {
-  static std::deque<tl::FilterObject> filters;  // a deque keeps every filter in place
+Registry<tl::FilterObject>& Filters() {
+  static Registry<tl::FilterObject> filters;
   return filters;
 }
 
-tl::FilterObject* Find(tl::FilterHandle handle) {
-  for (tl::FilterObject& filter : Filters())
-    if (&filter == handle) return &filter;
-  return nullptr;
-}
+tl::FilterObject* Find(tl::FilterHandle handle) { return Filters().Find(handle); }
 
 std::string FromLengthPrefixed(const unsigned char* text) {
   return std::string{reinterpret_cast<const char*>(text + 1), text[0]};
@@ -39,7 +34,7 @@ tl::ResultCode AddFilter(tl::PluginRef plugin, const char* name, const tl::Filte
   if (name == nullptr || text == nullptr || text->category == nullptr || text->title == nullptr ||
       filter == nullptr)
     return kBadParameter;
-  tl::FilterObject& added = Filters().emplace_back();
+  tl::FilterObject& added = Filters().Add();
   InstalledFilter& info = added.info;
   info.handle = &added;
   info.plugin = plugin;
@@ -67,7 +62,7 @@ const tl::FilterSuite kFilterTable{AddFilter, {}, GetFilterMenuItem};
 
 std::vector<InstalledFilter> InstalledFilters() {
   std::vector<InstalledFilter> filters;
-  for (const tl::FilterObject& filter : Filters()) filters.push_back(filter.info);
+  for (const tl::FilterObject& filter : Filters().All()) filters.push_back(filter.info);
   return filters;
 }
 
@@ -77,6 +72,6 @@ std::optional<InstalledFilter> FindFilter(tl::FilterHandle handle) {
   return found->info;
 }
 
-void ResetFilters() { Filters().clear(); }
+void ResetFilters() { Filters().Clear(); }
 
 }  // namespace host

@@ -1,10 +1,9 @@
 // AI Menu: the host's menu items; an automatic update is recorded on the item.
 #include "host/suites/menu.h"
 
-#include <deque>
-
 #include "host/core/codes.h"
 #include "host/core/trace.h"
+#include "host/suites/registry.h"
 #include "host/suites/tables.h"
 
 // The host's record of one menu item; plug-ins only see its address.
@@ -17,16 +16,12 @@ namespace host {
 
 namespace {
 
-std::deque<tl::MenuItemObject>& Items() {
-  static std::deque<tl::MenuItemObject> items;  // a deque keeps every item in place
+Registry<tl::MenuItemObject>& Items() {
+  static Registry<tl::MenuItemObject> items;
   return items;
 }
 
-tl::MenuItemObject* Find(tl::MenuItemHandle handle) {
-  for (tl::MenuItemObject& item : Items())
-    if (&item == handle) return &item;
-  return nullptr;
-}
+tl::MenuItemObject* Find(tl::MenuItemHandle handle) { return Items().Find(handle); }
 
 tl::ResultCode UpdateAutomatically(tl::MenuItemHandle item, std::int32_t action, std::int32_t ifInArtwork,
                                    std::int32_t ifNotInArtwork, std::int32_t ifSelected, std::int32_t ifNotSelected,
@@ -45,14 +40,14 @@ tl::ResultCode UpdateAutomatically(tl::MenuItemHandle item, std::int32_t action,
 const tl::MenuSuite kMenuTable{{}, UpdateAutomatically};
 
 tl::MenuItemHandle NewMenuItem(std::string text) {
-  tl::MenuItemObject& item = Items().emplace_back();
+  tl::MenuItemObject& item = Items().Add();
   item.text = std::move(text);
   return &item;
 }
 
 std::vector<MenuItemInfo> MenuItems() {
   std::vector<MenuItemInfo> items;
-  for (tl::MenuItemObject& item : Items()) items.push_back({&item, item.text, item.update});
+  for (tl::MenuItemObject& item : Items().All()) items.push_back({&item, item.text, item.update});
   return items;
 }
 
@@ -62,6 +57,6 @@ std::optional<MenuItemInfo> FindMenuItem(tl::MenuItemHandle handle) {
   return MenuItemInfo{handle, item->text, item->update};
 }
 
-void ResetMenus() { Items().clear(); }
+void ResetMenus() { Items().Clear(); }
 
 }  // namespace host

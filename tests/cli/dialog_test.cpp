@@ -41,15 +41,17 @@ TEST_F(DialogTest, ThePreferenceFileDefaultsToTheXdgConfigFolder) {
   EXPECT_EQ(AttributeOf(Read("out.svg"), "p", "d"), kCollapsed);
 }
 
-TEST_F(DialogTest, AHeldKeyChoosesTheModeWithTheBypassRules) {
+// Each --key reaches the keyboard as its own modifier, and repeated ones are
+// held together. Which held keys choose which mode, and which open the dialog
+// after all, is the mode dialog's own rule (tests/ui/mode_dialog_test.cpp).
+TEST_F(DialogTest, EachHeldKeyReachesTheKeyboard) {
   struct Case {
     std::vector<std::string> keys;
     std::string mode;  // the mode the run used, as the preference file keeps it
   };
   const std::vector<Case> cases = {
-      {{"win"}, "1"},          {{"shift"}, "2"},       {{"alt"}, "3"},
-      {{"ctrl"}, "4"},         {{"ctrl", "shift"}, "2"}, {{"ctrl", "alt", "shift"}, "2"},
-      {{"alt", "win"}, "4"},  // the dialog opens after all, and --mode picks collapse there
+      {{"win"}, "1"}, {{"shift"}, "2"}, {{"alt"}, "3"}, {{"ctrl"}, "4"},
+      {{"alt", "win"}, "4"},  // both held: the dialog opens after all, and --mode picks collapse there
   };
   Write("in.svg", kPath);
   for (const Case& c : cases) {

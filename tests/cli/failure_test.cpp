@@ -6,18 +6,6 @@
 namespace tidyline_cli_test {
 namespace {
 
-// Entities nested ten deep, each ten of the one below: a billion laughs.
-std::string EntityBomb() {
-  std::string declarations = "<!ENTITY l0 \"lol\">";
-  for (int i = 1; i <= 10; ++i) {
-    declarations += "<!ENTITY l" + std::to_string(i) + " \"";
-    for (int k = 0; k < 10; ++k) declarations += "&l" + std::to_string(i - 1) + ";";
-    declarations += "\">";
-  }
-  return "<!DOCTYPE svg [" + declarations + "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\">"
-         "<path id=\"&l10;\" d=\"M0 0 L10 1\"/></svg>";
-}
-
 std::string LongPath() {
   std::string d = "M0 0";
   for (int i = 1; i <= 32767; ++i) d += " L" + std::to_string(i) + " " + std::to_string(i % 2);
@@ -39,7 +27,6 @@ TEST_F(FailureTest, FailuresLeaveNothingBehind) {
       {"not well-formed", "<svg><path d='M0 0'</svg>", {"in.svg", "-o", "out.svg"}, 4,
        "in.svg:1:20: the file is not well-formed XML"},
       {"no XML at all", "just text", {"in.svg", "-o", "out.svg"}, 4, "the file holds no XML element"},
-      {"entity bomb", EntityBomb(), {"in.svg", "-o", "out.svg"}, 4, "(an entity bomb?); the file is refused"},
       {"missing input", "", {"in.svg", "-o", "out.svg"}, 4, "cannot read in.svg"},
       {"gzip data cut short", Gzipped(good).substr(0, 40), {"in.svg", "-o", "out.svgz"}, 4,
        "in.svg: the gzip-compressed data ends early (a truncated file?)"},

@@ -1,6 +1,8 @@
-// Files from other programs, handled faithfully: what the run did not move
-// comes out as it went in, shapes keep their element, and art is judged where
-// it lies on the page (DTD entities, CSS transforms, viewports, hidden layers).
+// Files from other programs, handled faithfully by whole runs: what the run
+// did not move comes out as it went in, a tilt under a transform is
+// straightened on the page, shapes keep their element, and hidden layers are
+// counted. How the SVG layer reads entities, CSS transforms and viewports is
+// tests/svg/drawing_test.cpp's.
 #include <cmath>
 
 #include "tests/cli/command_test.h"
@@ -123,8 +125,9 @@ TEST_F(FaithfulTest, ShapesKeepTheirElementAndWhatReachesIt) {
   EXPECT_NE(Read("out.svg").find(rect), std::string::npos) << Read("out.svg");
 }
 
-// Hidden content and locked layers are not selected unless named; the report
-// says how many elements were left out.
+// What the command adds to the drawing's own selection rules (owned by
+// tests/svg/drawing_test.cpp): the report counts the hidden and locked
+// elements left out, and --select reaches them.
 TEST_F(FaithfulTest, HiddenAndLockedLayersAreLeftOutAndCounted) {
   const std::string hidden = R"(<g id="sketch" style="display:none"><path id="h" d="M0 0 L10 1"/></g>)";
   const std::string locked = R"(<g id="base" sodipodi:insensitive="true"><path id="k" d="M0 20 L10 21"/></g>)";
@@ -145,65 +148,6 @@ TEST_F(FaithfulTest, HiddenAndLockedLayersAreLeftOutAndCounted) {
   ASSERT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(AttributeOf(Read("out.svg"), "h", "d"), "M0 0.5 L10 0.5");
   EXPECT_EQ(AttributeOf(Read("out.svg"), "k", "d"), "M0 20.5 L10 20.5");
-}
-
-// Angles are judged on the page as drawn, through stretched and nested
-// viewports, and the result is written back in the element's own units.
-TEST_F(FaithfulTest, ThePageAsDrawn) {
-  struct Case {
-    std::string name;
-    std::string svg;
-    std::string expected;  // the d of the path "p"
-  };
-  const std::vector<Case> cases = {
-      {"a root viewBox stretched 4:1 turns 27 degrees into 7",
-       R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="100" viewBox="0 0 100 100" )"
-       R"(preserveAspectRatio="none"><path id="p" d="M0 10 L100 60"/></svg>)",
-       "M0 35 L100 35"},
-      {"the same stretched 1:4 turns 27 degrees into 63",
-       R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="400" viewBox="0 0 100 100" )"
-       R"(preserveAspectRatio="none"><path id="p" d="M0 10 L100 60"/></svg>)",
-       "M0 10 L100 60"},
-      {"a nested viewBox without a size",
-       R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><svg viewBox="0 0 10 10">)"
-       R"(<path id="p" d="M0 1 L10 2"/></svg></svg>)",
-       "M0 1.5 L10 1.5"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Write("in.svg", c.svg);
-    const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(AttributeOf(Read("out.svg"), "p", "d"), c.expected);
-  }
-}
-
-// Drawing programs declare the namespaces through the DTD; the file is read,
-// and what the run did not touch keeps its entity references.
-TEST_F(FaithfulTest, NamespacesDeclaredThroughTheDtd) {
-  const std::string head =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
-      "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n  <!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n]>\n"
-      "<svg version=\"1.1\" xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\" viewBox=\"0 0 100 100\">\n";
-  Write("in.svg", head + "<path id=\"p\" d=\"M0 0 L10 1 L11 12\"/>\n</svg>\n");
-  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
-  ASSERT_EQ(result.status, 0) << result.err;
-  const std::string out = Read("out.svg");
-  EXPECT_EQ(out.substr(0, head.size()), head);
-  EXPECT_EQ(AttributeOf(out, "p", "d"), "M0 0.5 L10.5 0.5 L10.5 12");
-}
-
-// A CSS transform in a style places the path on the page: 24 degrees off in
-// its own coordinates is 6 degrees off on the page, and is snapped there.
-TEST_F(FaithfulTest, ACssTransformPlacesThePathOnThePage) {
-  Write("in.svg", Svg(R"x(<g style="transform: rotate(30deg)"><path id="p" d="M0 0 L100 -45"/></g>)x"));
-  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
-  ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<Point> p = Anchors(AttributeOf(Read("out.svg"), "p", "d"));
-  ASSERT_EQ(p.size(), 2u);
-  const double s = std::sin(30 * kPi / 180), c = std::cos(30 * kPi / 180);
-  EXPECT_NEAR(p[0].x * s + p[0].y * c, p[1].x * s + p[1].y * c, 1e-4) << "level on the page";
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace {
 
 using ReportTest = CommandTest;
 
-// The first worked example: (0,0) (10,1) (11,12) becomes (0,0.5) (10.5,0.5)
-// (10.5,12); beside it a curve, whose chord is not measured before the run,
-// and a diagonal, which the filter leaves alone.
+// An open corner: (0,0) (10,1) (11,12) becomes (0,0.5) (10.5,0.5) (10.5,12);
+// beside it a curve, whose chord is not measured before the run, and a
+// diagonal, which the filter leaves alone.
 const std::string kDrawing = Svg(
     R"(<path id="p" d="M0 0 L10 1 L11 12"/>)"
     "\n"

@@ -1,6 +1,5 @@
-// Whole runs of the command that succeed: each mode, the worked examples of
-// segment snapping read and written back, selection, standard output, and
-// what stays untouched.
+// Whole runs of the command that succeed: each mode, selection, standard
+// output, and what stays untouched.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,13 +12,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Angle of the line from a to b in degrees, folded into [0, 90).
-double Folded(Point a, Point b) {
-  const double degrees = std::atan2(b.y - a.y, b.x - a.x) * 180.0 / kPi;
-  return std::fmod(std::fmod(degrees, 90.0) + 90.0, 90.0);
-}
-
-// A hand-drawn 40 by 20 rectangle turned by 30 degrees, its corners a little off.
+// A hand-drawn 40 by 20 rectangle turned by 30 degrees, its corners a little
+// off: its own axis is about 30 degrees.
 std::string TurnedRectangle() {
   const double turn = 30.0 * kPi / 180.0;
   const double corners[4][2] = {{0, 0}, {40.6, 0.3}, {40.2, 19.5}, {-0.4, 20.4}};
@@ -36,44 +30,35 @@ std::string TurnedRectangle() {
 
 using StraightenTest = CommandTest;
 
+// Each mode, by its name and by its number, reaches the plug-in: the modes are
+// told apart by the axis the run tags (the page's, the constrain angle given,
+// the drawing's own) and, between hv and collapse, by whether the corner is
+// snapped. How each mode snaps and turns is the engine's to test
+// (tests/engine/); here one snapped path is read back from the file whole.
 TEST_F(StraightenTest, EachModeByNameAndByNumber) {
   struct Case {
     std::string name;
     std::string digit;
     std::string svg;
     std::vector<std::string> extra;
-    std::function<void(const std::vector<Point>&)> check;
-    std::string tag;
+    std::function<void(const std::string& d)> check;  // the path's data after the run
+    double axisDegrees;                                // what the tag says, in degrees
+    double tolerance;
   };
   const std::vector<Case> cases = {
       {"hv", "1", Svg(R"(<path id="p" d="M0 0 L10 1 L11 12"/>)"), {},
-       [](const std::vector<Point>& p) {
-         EXPECT_EQ(p.size(), 3u);
-         EXPECT_EQ(p[0].y, p[1].y);
-         EXPECT_EQ(p[1].x, p[2].x);
-       },
-       "0.0000"},
-      {"constrain", "2", TurnedRectangle(), {"--constrain-angle", "30"},
-       [](const std::vector<Point>& p) {
-         ASSERT_EQ(p.size(), 4u);
-         for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(Folded(p[i], p[(i + 1) % 4]), 30.0, 0.01) << i;
-       },
-       "0.5236"},
-      {"dominant", "3", TurnedRectangle(), {},
-       [](const std::vector<Point>& p) {
-         ASSERT_EQ(p.size(), 4u);
-         const double axis = Folded(p[0], p[1]);
-         EXPECT_NEAR(axis, 30.0, 2.0);
-         for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(Folded(p[i], p[(i + 1) % 4]), axis, 0.01) << i;
-       },
-       ""},
+       [](const std::string& d) { EXPECT_EQ(d, "M0 0.5 L10.5 0.5 L10.5 12"); }, 0, 0},
+      {"constrain", "2", TurnedRectangle(), {"--constrain-angle", "30"}, [](const std::string&) {}, 30, 1e-3},
+      {"dominant", "3", TurnedRectangle(), {}, [](const std::string&) {}, 30, 2},
       {"collapse", "4", Svg(R"(<path id="p" d="M0 0 C3 1 7 1 10 0.5 L12 5"/>)"), {},
-       [](const std::vector<Point>& p) {
+       [](const std::string& d) {
+         const std::vector<Point> p = Anchors(d);
          ASSERT_EQ(p.size(), 3u);
          EXPECT_EQ(p[1].x, 10);
          EXPECT_EQ(p[1].y, 0.5);  // collapsed, not snapped
+         EXPECT_EQ(d.find_first_of("CcSsQqTtAa"), std::string::npos) << d;
        },
-       "0.0000"},
+       0, 0},
   };
   for (const Case& c : cases) {
     for (const std::string& mode : {c.name, c.digit}) {
@@ -84,37 +69,11 @@ TEST_F(StraightenTest, EachModeByNameAndByNumber) {
       const Result result = Run(args);
       ASSERT_EQ(result.status, 0) << result.err;
       const std::string out = Read("out.svg");
-      c.check(Anchors(AttributeOf(out, "p", "d")));
-      if (!c.tag.empty()) {
-        EXPECT_EQ(AttributeOf(out, "p", "data-tidyline-axis"), c.tag);
-      }
-      EXPECT_NE(AttributeOf(out, "p", "data-tidyline-axis"), "<none>");
+      c.check(AttributeOf(out, "p", "d"));
+      const std::string tag = AttributeOf(out, "p", "data-tidyline-axis");
+      ASSERT_NE(tag, "<none>");
+      EXPECT_NEAR(std::stod(tag) * 180.0 / kPi, c.axisDegrees, c.tolerance) << tag;
     }
-  }
-}
-
-// The engine's worked examples of segment snapping, all in one file: what the
-// command adds is reading them from the file and printing the results back.
-TEST_F(StraightenTest, WorkedExamplesOfSnappingFromTheFileToTheFile) {
-  struct Case {
-    std::string d;
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
-      {"M0 0 L10 1 L11 12", "M0 0.5 L10.5 0.5 L10.5 12"},
-      {"M0 0 L10 1 L11 12 L1 11 Z", "M0.5 0.5 L10.5 0.5 L10.5 11.5 L0.5 11.5 Z"},
-      {"M0 0 L1 10 L0.5 20 Z", "M0.625 0 L0.4375 10 L0.4375 20 Z"},
-  };
-  std::string paths;
-  for (std::size_t i = 0; i < cases.size(); ++i)
-    paths += "<path id=\"p" + std::to_string(i) + "\" d=\"" + cases[i].d + "\"/>";
-  Write("in.svg", Svg(paths));
-  const Result result = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
-  ASSERT_EQ(result.status, 0) << result.err;
-  const std::string out = Read("out.svg");
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].d);
-    EXPECT_EQ(AttributeOf(out, "p" + std::to_string(i), "d"), cases[i].expected);
   }
 }
 

@@ -1,4 +1,5 @@
-// EstimateDominantAxis against our host: the worked example, then a table of
+// EstimateDominantAxis against our host: one open path of four chords whose
+// heaviest bin decides the axis, then a table of
 // small selections whose winning bin follows from the binning rules.
 #include "engine/dominant_axis.h"
 
@@ -55,7 +56,7 @@ tl::ResultCode Estimate(const std::vector<PathSpec>& specs, float* degrees) {
 
 class DominantAxisTest : public EngineHostTest {};
 
-TEST_F(DominantAxisTest, WorkedExampleGivesTheMeanOfTheHeaviestBin) {
+TEST_F(DominantAxisTest, AFourChordPathGivesTheMeanOfItsHeaviestBin) {
   float degrees = 0;
   ASSERT_EQ(Estimate({{{{0, 0}, {100, 3}, {98, 53}, {60, 40}, {61, 80}}, false}}, &degrees), tl::kNoError);
   EXPECT_NEAR(degrees, 0.8590f, 5e-5f);
@@ -138,7 +139,7 @@ TEST_F(DominantAxisTest, DirectionsWholeTurnsAwayFoldAsTheUsualOnes) {
     host::ResetMemoryHandles();
     float degrees = 0;
     ASSERT_EQ(Estimate({{{{0, 0}, {100, 3}, {98, 53}, {60, 40}, {61, 80}}, false}}, &degrees), tl::kNoError);
-    // As the worked example, within the rounding of the larger numbers.
+    // As for the four-chord path unturned, within the rounding of the larger numbers.
     EXPECT_NEAR(degrees, 0.8590f, 5e-4f);
   }
 }

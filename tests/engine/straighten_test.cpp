@@ -1,5 +1,6 @@
-// StraightenPath against our host: the worked examples point for point, the
-// sector boundaries, the host calls of a pass, and a table of near-rectilinear
+// StraightenPath against our host: small hand-drawn paths snapped point for
+// point (an open corner, a closed quadrilateral, a run of vertical pairs, the
+// edge cases of a pair), the sector boundaries, the host calls of a pass, and a table of near-rectilinear
 // shapes checked against what snapping promises.
 #include "engine/straighten.h"
 
@@ -26,7 +27,7 @@ tl::ResultCode Straighten(tl::ArtHandle path, bool snap = true) {
 
 class StraightenTest : public EngineHostTest {};
 
-struct WorkedExample {
+struct SnapCase {
   const char* name;
   std::vector<tl::RealPoint> anchors;
   bool closed;
@@ -34,8 +35,8 @@ struct WorkedExample {
   std::vector<tl::RealPoint> expected;
 };
 
-TEST_F(StraightenTest, WorkedExamplesPointForPoint) {
-  const WorkedExample examples[] = {
+TEST_F(StraightenTest, SmallPathsSnapPointForPoint) {
+  const SnapCase examples[] = {
       {"open, horizontal then vertical",
        {{0, 0}, {10, 1}, {11, 12}},
        false,
@@ -66,7 +67,7 @@ TEST_F(StraightenTest, WorkedExamplesPointForPoint) {
        true,
        {{-1e38f, 0x1.78p127f}, {1e38f, 0x1.78p127f}}},
   };
-  for (const WorkedExample& example : examples) {
+  for (const SnapCase& example : examples) {
     SCOPED_TRACE(example.name);
     host::ResetDocument();
     tl::ArtHandle path = MakePath(example.anchors, example.closed);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +50,7 @@ void Spit(const fs::path& file, const std::string& bytes) { std::ofstream(file, 
 struct Conditions {
   std::optional<rlim_t> fileSizeLimit;  // bytes any one file may grow to; writes beyond fail
   bool unprivileged = false;            // run as "nobody" when the tests run as root
+  std::vector<std::string> environment;  // NAME=VALUE, in place of the test's own NAME
 };
 
 struct Exit {
@@ -96,11 +98,17 @@ class BadInput : public ::testing::Test {
   // The environment to start the command in: the copy finds its library
   // beside it.
   std::vector<std::string> Environment(const Conditions& conditions) const {
+    std::vector<std::string> replaced;
+    for (const std::string& variable : conditions.environment) replaced.push_back(variable.substr(0, variable.find('=') + 1));
+    if (RunsFromCopy(conditions)) replaced.push_back("LD_LIBRARY_PATH=");
     std::vector<std::string> variables;
     for (char** v = environ; *v != nullptr; ++v) {
-      if (!RunsFromCopy(conditions) || !std::string_view(*v).starts_with("LD_LIBRARY_PATH="))
+      const std::string_view variable = *v;
+      if (std::none_of(replaced.begin(), replaced.end(),
+                       [&](const std::string& name) { return variable.starts_with(name); }))
         variables.push_back(*v);
     }
+    variables.insert(variables.end(), conditions.environment.begin(), conditions.environment.end());
     if (RunsFromCopy(conditions)) variables.push_back("LD_LIBRARY_PATH=" + CopyFolder().string());
     return variables;
   }
@@ -177,6 +185,26 @@ class BadInput : public ::testing::Test {
     exit.status = exit.exited ? WEXITSTATUS(status) : -1;
     exit.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return exit;
+  }
+
+  // Waits until the process stops itself (SIGSTOP): true. Otherwise it ended
+  // first or is ended after `limit`, and `why` says which.
+  bool WaitUntilStopped(pid_t pid, std::string& why, std::chrono::milliseconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WUNTRACED | WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        why = "it did not stop within " + std::to_string(limit.count()) + " ms";
+        return false;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    if (WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP) return true;
+    why = WIFEXITED(status) ? "it ended first, with status " + std::to_string(WEXITSTATUS(status))
+                            : "it ended first, by signal " + std::to_string(WTERMSIG(status));
+    return false;
   }
 
   Exit Run(const std::vector<std::string>& args, const Conditions& conditions = {}) {
@@ -372,6 +400,12 @@ TEST_F(BadInput, AFullDiskLeavesNoOutputAndNoTemporaryFile) {
   }
 }
 
+// The command stopped at a chosen point of writing its output (by the
+// preloaded tests/hardening/stop_at.cpp), then ended there by a signal: the
+// output is the old file, or none, until the rename, and the whole new file
+// after it; the input never changes. A termination signal removes the
+// temporary file; SIGKILL, which nothing can catch, may leave it, and it is
+// never the output itself.
 TEST_F(BadInput, AKillInMidRunLeavesTheOldFileOrTheWholeNewOne) {
   const std::string big = BigDrawing();
   Spit(folder_ / "in.svg", big);
@@ -381,38 +415,61 @@ TEST_F(BadInput, AKillInMidRunLeavesTheOldFileOrTheWholeNewOne) {
   const std::string expected = Slurp(folder_ / "expected.svg");
   fs::remove(folder_ / "expected.svg");
 
-  std::mt19937 random(11);
-  int interrupted = 0;
-  for (int attempt = 0; attempt < 12; ++attempt) {
-    SCOPED_TRACE("attempt " + std::to_string(attempt));
-    const bool inPlace = attempt % 3 == 2;
-    if (inPlace) Spit(folder_ / "copy.svg", big);
-    const pid_t pid = Start(inPlace ? std::vector<std::string>{"copy.svg", "--in-place", "--mode", "dominant"}
-                                    : std::vector<std::string>{"in.svg", "-o", "out.svg", "--mode", "dominant"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 600)(random)));
-    const int signal = attempt % 2 == 0 ? SIGKILL : SIGTERM;
-    kill(pid, signal);
-    const Exit exit = Wait(pid);
-    if (!exit.exited) ++interrupted;
+  struct Case {
+    const char* point;
+    bool renamed;  // the new file is in place when the signal comes
+  };
+  const Case points[] = {{"write", false}, {"fsync", false}, {"rename", true}};
+  for (const Case& c : points) {
+    for (const int signal : {SIGKILL, SIGTERM}) {
+      for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(std::string(c.point) + ", " + strsignal(signal) + (inPlace ? ", --in-place" : ", -o"));
+        const std::string output = inPlace ? "copy.svg" : "out.svg";
+        if (inPlace) Spit(folder_ / "copy.svg", big);
+        Conditions conditions;
+        // The sanitizers' runtime asks to come first among the libraries; the
+        // preloaded one only passes calls on.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        conditions.environment = {std::string("LD_PRELOAD=") + TIDYLINE_STOP_AT,
+                                  std::string("TIDYLINE_STOP_AT=") + c.point, "TIDYLINE_STOP_FILE=" + output,
+                                  std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                      ":verify_asan_link_order=0"};
+        const pid_t pid = Start(inPlace ? std::vector<std::string>{"copy.svg", "--in-place", "--mode", "dominant"}
+                                        : std::vector<std::string>{"in.svg", "-o", "out.svg", "--mode", "dominant"},
+                                conditions);
+        std::string why;
+        if (!WaitUntilStopped(pid, why)) {
+          ADD_FAILURE() << "the command never reached the point: " << why;
+          Wait(pid);
+          continue;
+        }
+        kill(pid, signal);
+        kill(pid, SIGCONT);  // a stopped process takes SIGTERM only once it runs again
+        const Exit exit = Wait(pid);
+        EXPECT_FALSE(exit.exited) << "it went on to exit with " << exit.status << ": " << exit.err;
+        EXPECT_EQ(exit.signal, signal) << exit.err;
 
-    EXPECT_EQ(Slurp(folder_ / "in.svg"), big) << "the input changed";
-    const fs::path result = folder_ / (inPlace ? "copy.svg" : "out.svg");
-    if (fs::exists(result)) {
-      const std::string bytes = Slurp(result);
-      EXPECT_TRUE(bytes == expected || (inPlace && bytes == big)) << "a partial file of " << bytes.size() << " bytes";
+        EXPECT_EQ(Slurp(folder_ / "in.svg"), big) << "the input changed";
+        const std::string old = inPlace ? big : std::string();
+        const bool present = fs::exists(folder_ / output);
+        EXPECT_EQ(present, inPlace || c.renamed);
+        if (present) {
+          const std::string bytes = Slurp(folder_ / output);
+          EXPECT_TRUE(bytes == (c.renamed ? expected : old)) << "a file of " << bytes.size() << " bytes";
+        }
+        std::vector<std::string> temporaries;
+        for (const std::string& name : Listing()) {
+          if (name.starts_with(".")) temporaries.push_back(name);
+          else EXPECT_TRUE(name == "in.svg" || name == output) << "left behind: " << name;
+        }
+        // Before the rename SIGKILL leaves the temporary file; nothing else does.
+        EXPECT_EQ(temporaries.size(), signal == SIGKILL && !c.renamed ? 1u : 0u);
+        for (const std::string& name : temporaries) fs::remove(folder_ / name);
+        fs::remove(folder_ / "out.svg");
+        fs::remove(folder_ / "copy.svg");
+      }
     }
-    // A temporary file may survive SIGKILL, which nothing can catch, and is
-    // never the output itself; a termination signal removes it.
-    for (const std::string& name : Listing()) {
-      const bool temporary = name.starts_with(".");
-      EXPECT_TRUE(name == "in.svg" || name == "out.svg" || name == "copy.svg" || (temporary && signal == SIGKILL))
-          << "left behind: " << name;
-      if (temporary) fs::remove(folder_ / name);
-    }
-    fs::remove(folder_ / "out.svg");
-    fs::remove(folder_ / "copy.svg");
   }
-  std::cout << "[ kill     ] " << interrupted << " of 12 runs interrupted\n";
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Every failable host call of whole scripted host runs, failed in turn.
+// Every failable host call of whole scripted host runs, failed in turn: what
+// the plug-in as a whole does around each failure (its shell, dialogs and
+// globals); the engine's own answer to each failed call is the engine tests'.
 //
 // Each scenario is run once cleanly to count its failable host calls; then,
 // for every call index, the run is repeated from a fresh host with that one
@@ -410,10 +412,12 @@ const Scenario kScenarios[] = {
      {S(Kind::kStartup), S(Kind::kGetParameters), S(Kind::kUnloadReload), S(Kind::kShutdown)}},
     {"mode_dialog_cancelled", true, {4, false, true},
      {S(Kind::kStartup), S(Kind::kGetParameters), S(Kind::kShutdown)}},
-    GoInMode(1),
-    GoInMode(2),
-    GoInMode(3),
-    GoInMode(4),
+    // One "AI Go", in the mode that makes the most engine calls (the
+    // estimation, turning both ways, snapping): what the shell does around a
+    // failed engine call is the same in every mode. How the engine itself
+    // answers each failed call, in each mode, is swept by
+    // tests/engine/run_filter_test.cpp.
+    GoInMode(tidyline::kModeDominantAxis),
     {"nothing_selected", false, {},
      {S(Kind::kStartup), S(Kind::kGetParameters, 4), S(Kind::kGo), S(Kind::kShutdown)}},
     {"life_cycle_and_about", true, {}, {S(Kind::kStartup), S(Kind::kAbout), S(Kind::kUnloadReload), S(Kind::kShutdown)},

@@ -88,6 +88,18 @@ TEST_F(LoadedPlugin, UnloadReallyClosesTheLibraryAndReloadOpensIt) {
   EXPECT_NE(plugin.Reload(), "") << "already loaded";
 }
 
+// Held open by someone else, the library keeps its module state through the
+// unload: the unload says so rather than pass for a real one.
+TEST_F(LoadedPlugin, AnUnloadThatLeavesTheLibraryMappedSaysSo) {
+  std::string error;
+  const host::LibraryHandle extra = host::OpenLibrary(tidyline_test::PluginLibrary(), &error);
+  ASSERT_NE(extra, nullptr) << error;
+  EXPECT_EQ(plugin.Unload(), "the library stayed mapped after it was closed");
+  EXPECT_EQ(host::CloseLibrary(extra), "");
+  EXPECT_FALSE(host::IsLibraryMapped(tidyline_test::PluginLibrary()));
+  EXPECT_EQ(plugin.Reload(), "");
+}
+
 TEST_F(LoadedPlugin, MessageToAnUnloadedPluginLoadsItFirst) {
   ASSERT_EQ(plugin.Unload(), "");
   EXPECT_EQ(plugin.Send("AI Menu", "AI Update"), tl::kNoError);

@@ -1,6 +1,9 @@
 // The compiled Tidyline.res checked against the resources the plug-in and the
 // host rely on: property list bytes, the dialog items the code addresses,
-// both string lists, the about picture's header and the version block.
+// both string lists, the about picture's header and the version block. This
+// is the one place that checks the system's texts word for word; other tests
+// compare with what the resources hold. Beside the texts: every text fits the
+// item that shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +171,63 @@ TEST(CompiledDialogs, TheItemsTheCodeAddressesHaveTheirKindsAndTexts) {
       EXPECT_EQ(found->text, NameOrId::Name(want.text));
     }
   }
+}
+
+// Lines `text` takes in an item `width` dialog units wide, at the dialog
+// font's average character width (four units by the definition of the unit),
+// a line break starting a new line.
+int LinesNeeded(const std::string& text, int width) {
+  int lines = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\r', start);
+    const int length = static_cast<int>((end == std::string::npos ? text.size() : end) - start);
+    lines += std::max(1, (length * 4 + width - 1) / width);
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+// Lines of the dialog font (eight units high) an item holds; at least one.
+int LinesHeld(const host::DialogItem& item) { return std::max(1, item.height / 8); }
+
+TEST(CompiledDialogs, EveryTextFitsItsItem) {
+  for (const ExpectedDialog& want : kDialogs) {
+    const host::DialogTemplate dialog = Dialog(want.id);
+    EXPECT_EQ(dialog.fontName, "MS Sans Serif") << want.id;
+    EXPECT_EQ(dialog.fontSize, 8) << want.id;
+    for (const host::DialogItem& item : dialog.items) {
+      if (item.text.isId || item.text.name.empty()) continue;
+      SCOPED_TRACE("dialog " + std::to_string(want.id) + ": " + item.text.name);
+      EXPECT_LE(LinesNeeded(item.text.name, item.width), LinesHeld(item));
+    }
+  }
+}
+
+// The error dialog shows each code of the error list and its sentence in its
+// items: every one of them fits.
+TEST(CompiledDialogs, EveryErrorSentenceAndCodeFitsTheErrorDialog) {
+  const host::DialogTemplate dialog = Dialog(tl::kErrorDialogId);
+  const host::DialogItem* sentence = dialog.FindItem(tl::kErrorSentenceItem);
+  const host::DialogItem* code = dialog.FindItem(tl::kErrorCodeItem);
+  ASSERT_TRUE(sentence && code);
+  int pairs = 0;
+  // Entry 1 is the list's note; then code and sentence pairs up to an empty code.
+  for (int entry = 2;; entry += 2) {
+    const auto codeText = Compiled().String(static_cast<std::uint16_t>(tl::kErrorMessageList + entry - 1));
+    const auto sentenceText = Compiled().String(static_cast<std::uint16_t>(tl::kErrorMessageList + entry));
+    if (!codeText || codeText->empty()) break;
+    ASSERT_TRUE(sentenceText) << *codeText;
+    SCOPED_TRACE(*codeText);
+    EXPECT_FALSE(sentenceText->empty());
+    // "<Others>" only marks the sentence of every other code: the code shown is the failure's own.
+    if (*codeText != "<Others>") {
+      EXPECT_LE(LinesNeeded(*codeText, code->width), LinesHeld(*code));
+    }
+    EXPECT_LE(LinesNeeded(*sentenceText, sentence->width), LinesHeld(*sentence));
+    ++pairs;
+  }
+  EXPECT_EQ(pairs, 6);
 }
 
 TEST(CompiledDialogs, TheAboutBoxShowsTheVersionAndThePicture) {

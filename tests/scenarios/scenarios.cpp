@@ -7,7 +7,6 @@
 #include "host/core/keyboard.h"
 #include "host/dialogs/recording.h"
 #include "host/document/document.h"
-#include "host/loader/library.h"
 #include "host/loader/plugin_object.h"
 #include "host/suites/blocks.h"
 #include "host/suites/basic.h"
@@ -69,7 +68,6 @@ std::int32_t ChooseWithDialog(Session& s, const std::string& script, std::int32_
 void LifeCycle(Report& report, const Paths& paths) {
   Session s(report, paths.plugin, paths.work, "life-cycle");
   if (!s.Loaded()) return;
-  const std::filesystem::path library = std::filesystem::absolute(paths.plugin).lexically_normal();
   s.Expect(s.plugin.Startup(), tl::kNoError, "Startup");
   const std::vector<host::InstalledFilter> filters = host::InstalledFilters();
   report.Check(filters.size() == 1, std::to_string(filters.size()) + " filters installed, not 1");
@@ -78,11 +76,9 @@ void LifeCycle(Report& report, const Paths& paths) {
 
   auto unloadAndReload = [&](const char* when) {
     report.Check(s.plugin.Unload().empty(), std::string("Unload ") + when + " failed");
-    report.Check(!host::IsLibraryMapped(library), std::string("the library is still mapped after Unload ") + when);
     report.Check(host::FindBlock(tl::kGlobalsBlockName) != nullptr,
                  std::string("the globals block is gone after Unload ") + when);
     report.Check(s.plugin.Reload().empty(), std::string("Reload ") + when + " failed");
-    report.Check(host::IsLibraryMapped(library), std::string("the library is not mapped after Reload ") + when);
   };
   unloadAndReload("after Startup");
   ChooseWithDialog(s, ClickMode(tl::kModeCollapseOnly) + "; click 1", tl::kNoError);

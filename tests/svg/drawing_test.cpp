@@ -375,21 +375,6 @@ TEST(DrawingTransforms, ChangesMapBackThroughEveryKindOfTransform) {
   }
 }
 
-TEST(DrawingTransforms, NestedSvgViewportPlacesItsContents) {
-  std::string text = Wrap(
-      "<svg x='10' y='20' width='100' height='50' viewBox='0 0 10 10'><path d='M0 0 L10 10'/></svg>"
-      "<svg x='5'><path d='M0 0 L1 1'/></svg>");
-  auto drawing = Load(text);
-  auto paths = Paths(drawing->root());
-  ASSERT_EQ(paths.size(), 2u);
-  // meet: scale 5, centred horizontally in the 100 wide viewport.
-  EXPECT_EQ(paths[0]->path.segments[0].anchor.x, 35);
-  EXPECT_EQ(paths[0]->path.segments[0].anchor.y, 20);
-  EXPECT_EQ(paths[0]->path.segments[1].anchor.x, 85);
-  EXPECT_EQ(paths[0]->path.segments[1].anchor.y, 70);
-  EXPECT_EQ(paths[1]->path.segments[0].anchor.x, 5);
-}
-
 TEST(DrawingWarnings, UnreadableElementsAreLeftAloneWithAReason) {
   struct Case {
     const char* body;
@@ -699,9 +684,13 @@ TEST(DrawingEntities, AnEntityBombIsRefused) {
     for (int k = 0; k < 10; ++k) ten += "&l" + std::to_string(i - 1) + ";";
     laughs += "<!ENTITY l" + std::to_string(i) + " '" + ten + "'>";
   }
+  std::string large(100000, 'x');
+  std::string manyTimes;
+  for (int i = 0; i < 100; ++i) manyTimes += "&big;";
   const Case cases[] = {
       {"a billion laughs", laughs + "<!ENTITY bomb '&l9;'>"},
       {"an entity within itself", "<!ENTITY bomb 'a&bomb;'>"},
+      {"one large entity used many times", "<!ENTITY big '" + large + "'><!ENTITY bomb '" + manyTimes + "'>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -783,30 +772,42 @@ TEST(DrawingSelection, HiddenAndLockedArtIsLeftOutOfSelectAll) {
   EXPECT_EQ(selected(), "ab--");  // c is a compound path: its members have no id
 }
 
-// Viewports: a nested <svg> without a size fills the viewport around it, and
+// Viewports: a nested <svg> without a size fills the viewport around it, one
+// with a size and a viewBox fits it in (meet: scaled evenly and centred), and
 // a root viewBox stretched unequally onto the page stretches the drawing's
-// coordinates with it, so that angles are those of the page as drawn.
-TEST(DrawingViewports, NestedAndStretchedViewportsAreMapped) {
+// coordinates with it, so that angles are those of the page as drawn. A change
+// made on the page maps back through the same viewports: every anchor put on
+// the first one's height (a horizontal snap on the page) comes back level in
+// the path's own units.
+TEST(DrawingViewports, NestedAndStretchedViewportsAreMappedBothWays) {
   struct Case {
     std::string name;
     std::string document;
-    RealPoint first;  // the one path's first point in document coordinates
+    std::vector<RealPoint> anchors;  // the one path's anchors in document coordinates
+    std::string levelled;            // its data once every anchor is at the first one's height
   };
   const std::string ns = "xmlns='http://www.w3.org/2000/svg'";
   const std::vector<Case> cases = {
       {"nested, 100% by default",
-       "<svg " + ns + " viewBox='0 0 200 100'><svg viewBox='0 0 20 10'><path d='M1 1 L2 2'/></svg></svg>", {10, 10}},
+       "<svg " + ns + " viewBox='0 0 200 100'><svg viewBox='0 0 20 10'><path d='M1 1 L2 2'/></svg></svg>",
+       {{10, 10}, {20, 20}}, "M1 1 L2 1"},
+      {"nested with a size: meet scales by 5 and centres horizontally",
+       "<svg " + ns + " width='200' height='100'><svg x='10' y='20' width='100' height='50' viewBox='0 0 10 10'>"
+       "<path d='M0 0 L10 10'/></svg></svg>",
+       {{35, 20}, {85, 70}}, "M0 0 L10 0"},
       {"nested, in percent", "<svg " + ns + " width='400' height='100'><svg x='50%' width='50%' height='100%' "
-       "viewBox='0 0 20 10'><path d='M1 1 L2 2'/></svg></svg>", {210, 10}},
+       "viewBox='0 0 20 10'><path d='M1 1 L2 2'/></svg></svg>", {{210, 10}, {220, 20}}, "M1 1 L2 1"},
       {"nested, without a viewBox", "<svg " + ns + " viewBox='0 0 200 100'><svg x='5' y='7'><path d='M1 1 L2 2'/>"
-       "</svg></svg>", {6, 8}},
+       "</svg></svg>", {{6, 8}, {7, 9}}, "M1 1 L2 1"},
+      {"nested, only placed", "<svg " + ns + " width='100' height='100'><svg x='5'><path d='M0 0 L1 1'/></svg></svg>",
+       {{5, 0}, {6, 1}}, "M0 0 L1 0"},
       {"root stretched: y scaled by its share", "<svg " + ns + " width='400' height='100' viewBox='0 0 100 100' "
-       "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {1, 2}},
+       "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {{1, 2}, {2, 0.5f}}, "M1 8 L2 8"},
       {"a shape's percentages, of the viewport around it",
        "<svg " + ns + " viewBox='0 0 200 100'><svg width='50%'><rect x='10%' y='50%' width='1' height='1'/></svg></svg>",
-       {10, 50}},
+       {{10, 50}, {11, 50}, {11, 51}, {10, 51}}, ""},
       {"root evenly scaled: as read", "<svg " + ns + " width='400' height='400' viewBox='0 0 100 100' "
-       "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {1, 8}},
+       "preserveAspectRatio='none'><path d='M1 8 L2 2'/></svg>", {{1, 8}, {2, 2}}, "M1 8 L2 8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -815,8 +816,16 @@ TEST(DrawingViewports, NestedAndStretchedViewportsAreMapped) {
     EXPECT_TRUE(drawing->warnings().empty());
     auto paths = Paths(drawing->root());
     ASSERT_EQ(paths.size(), 1u);
-    EXPECT_FLOAT_EQ(paths[0]->path.segments[0].anchor.x, c.first.x);
-    EXPECT_FLOAT_EQ(paths[0]->path.segments[0].anchor.y, c.first.y);
+    const std::vector<SegmentRecord>& segments = paths[0]->path.segments;
+    ASSERT_EQ(segments.size(), c.anchors.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      EXPECT_FLOAT_EQ(segments[i].anchor.x, c.anchors[i].x) << i;
+      EXPECT_FLOAT_EQ(segments[i].anchor.y, c.anchors[i].y) << i;
+    }
+    if (c.levelled.empty()) continue;
+    for (std::size_t i = 1; i < segments.size(); ++i) Move(*paths[0], i, segments[i].anchor.x, segments[0].anchor.y);
+    const std::string out = WriteClean(*drawing);
+    EXPECT_NE(out.find("d='" + c.levelled + "'"), std::string::npos) << out;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -205,64 +206,74 @@ void ExpectOnEllipse(const std::vector<Subpath>& subpaths, double cx, double cy,
   }
 }
 
-TEST(PathDataArc, SemicircleInTwoQuarters) {
-  auto subpaths = Read("M0 0 A10 10 0 0 1 20 0");
-  ExpectOnEllipse(subpaths, 10, 0, 10, 10, 0, 2);
-  // Sweep 1 turns toward positive angles: from 180 through 270 degrees,
-  // which is up the page (negative y).
-  EXPECT_NEAR(subpaths[0].segments[1].anchor.x, 10, 1e-5);
-  EXPECT_NEAR(subpaths[0].segments[1].anchor.y, -10, 1e-5);
-}
-
-TEST(PathDataArc, SweepZeroGoesTheOtherWay) {
-  auto subpaths = Read("M0 0 A10 10 0 0 0 20 0");
-  ExpectOnEllipse(subpaths, 10, 0, 10, 10, 0, 2);
-  EXPECT_NEAR(subpaths[0].segments[1].anchor.y, 10, 1e-5);
-}
-
-TEST(PathDataArc, LargeArcTakesThreeQuarters) {
-  // Quarter-circle chord from (10,0) to (0,10) about the origin: the large
-  // arc is 270 degrees, three pieces.
-  auto subpaths = Read("M10 0 A10 10 0 1 0 0 10");
-  ExpectOnEllipse(subpaths, 0, 0, 10, 10, 0, 3);
-}
-
-TEST(PathDataArc, RadiiTooSmallAreScaledUp) {
-  auto subpaths = Read("M0 0 A1 1 0 0 1 20 0");
-  ExpectOnEllipse(subpaths, 10, 0, 10, 10, 0, 2);
-}
-
-TEST(PathDataArc, RotatedEllipseAndPackedFlags) {
-  // "1110 10" after the rotation packs large-arc 1, sweep 1 and x = 10.
-  auto packed = Read("M0 0 A20 10 30 1110 10");
-  auto spaced = Read("M0 0 A20 10 30 1 1 10 10");
-  ASSERT_EQ(packed.size(), 1u);
-  ASSERT_EQ(packed[0].segments.size(), spaced[0].segments.size());
-  EXPECT_EQ(packed[0].segments.back().anchor.x, 10);
-  EXPECT_EQ(packed[0].segments.back().anchor.y, 10);
-  for (std::size_t i = 0; i < packed[0].segments.size(); ++i) {
-    EXPECT_EQ(std::memcmp(&packed[0].segments[i], &spaced[0].segments[i], sizeof(SegmentRecord)), 0);
+TEST(PathDataArc, PiecesLieOnTheEllipseItDescribes) {
+  struct Case {
+    const char* name;
+    const char* d;
+    double cx, cy, rx, ry, phi;
+    std::size_t pieces;
+    std::optional<RealPoint> middle;  // the anchor between the first two pieces
+  };
+  const Case cases[] = {
+      // Sweep 1 turns toward positive angles: from 180 through 270 degrees,
+      // which is up the page (negative y).
+      {"a semicircle in two quarters", "M0 0 A10 10 0 0 1 20 0", 10, 0, 10, 10, 0, 2, RealPoint{10, -10}},
+      {"sweep 0 goes the other way", "M0 0 A10 10 0 0 0 20 0", 10, 0, 10, 10, 0, 2, RealPoint{10, 10}},
+      // A quarter-circle chord about the origin: the large arc is 270 degrees.
+      {"the large arc takes three quarters", "M10 0 A10 10 0 1 0 0 10", 0, 0, 10, 10, 0, 3, std::nullopt},
+      {"radii too small are scaled up", "M0 0 A1 1 0 0 1 20 0", 10, 0, 10, 10, 0, 2, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto subpaths = Read(c.d);
+    ExpectOnEllipse(subpaths, c.cx, c.cy, c.rx, c.ry, c.phi, c.pieces);
+    if (c.middle && !subpaths.empty() && subpaths[0].segments.size() > 1) {
+      EXPECT_NEAR(subpaths[0].segments[1].anchor.x, c.middle->x, 1e-5);
+      EXPECT_NEAR(subpaths[0].segments[1].anchor.y, c.middle->y, 1e-5);
+    }
   }
-  auto relative = Read("m0 0a20 10 30 1110 10");
-  for (std::size_t i = 0; i < packed[0].segments.size(); ++i) {
-    EXPECT_FLOAT_EQ(packed[0].segments[i].anchor.x, relative[0].segments[i].anchor.x);
-    EXPECT_FLOAT_EQ(packed[0].segments[i].anchor.y, relative[0].segments[i].anchor.y);
+}
+
+// Flags need no separator: "1110 10" after the rotation packs large-arc 1,
+// sweep 1 and x = 10. A packed arc reads exactly as the spaced one.
+TEST(PathDataArc, PackedFlagsReadAsSpacedOnes) {
+  struct Case {
+    const char* packed;
+    const char* spaced;
+    RealPoint end;
+  };
+  const Case cases[] = {
+      {"M0 0 A20 10 30 1110 10", "M0 0 A20 10 30 1 1 10 10", {10, 10}},
+      {"m0 0a20 10 30 1110 10", "m0 0a20 10 30 1 1 10 10", {10, 10}},
+      {"M5 5 a1 1 0 00 1 1", "M5 5 a1 1 0 0 0 1 1", {6, 6}},  // flags 0 and 0, then the end (1, 1)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.packed);
+    const auto packed = Read(c.packed);
+    const auto spaced = Read(c.spaced);
+    ASSERT_EQ(packed.size(), 1u);
+    ASSERT_EQ(spaced.size(), 1u);
+    ASSERT_EQ(packed[0].segments.size(), spaced[0].segments.size());
+    EXPECT_LE(packed[0].segments.size(), 5u);
+    for (std::size_t i = 0; i < packed[0].segments.size(); ++i)
+      EXPECT_EQ(std::memcmp(&packed[0].segments[i], &spaced[0].segments[i], sizeof(SegmentRecord)), 0) << i;
+    EXPECT_EQ(packed[0].segments.back().anchor.x, c.end.x);
+    EXPECT_EQ(packed[0].segments.back().anchor.y, c.end.y);
   }
-  EXPECT_LE(packed[0].segments.size(), 5u);
+  // Relative and absolute spellings of one arc agree.
+  const auto absolute = Read("M0 0 A20 10 30 1110 10");
+  const auto relative = Read("m0 0a20 10 30 1110 10");
+  ASSERT_EQ(absolute[0].segments.size(), relative[0].segments.size());
+  for (std::size_t i = 0; i < absolute[0].segments.size(); ++i) {
+    EXPECT_FLOAT_EQ(absolute[0].segments[i].anchor.x, relative[0].segments[i].anchor.x);
+    EXPECT_FLOAT_EQ(absolute[0].segments[i].anchor.y, relative[0].segments[i].anchor.y);
+  }
 }
 
 TEST(PathDataArc, EndsExactlyOnTheGivenPoint) {
   auto subpaths = Read("M0.1 0.2 A7.3 3.1 17 0 1 13.7 -4.9");
   EXPECT_EQ(subpaths[0].segments.back().anchor.x, 13.7f);
   EXPECT_EQ(subpaths[0].segments.back().anchor.y, -4.9f);
-}
-
-TEST(PathDataArc, PackedFlagsInRelativeArcs) {
-  // a1 1 0 00 1 1: flags 0 and 0, then the end point (1, 1).
-  auto subpaths = Read("M5 5 a1 1 0 00 1 1");
-  ASSERT_EQ(subpaths.size(), 1u);
-  EXPECT_EQ(subpaths[0].segments.back().anchor.x, 6);
-  EXPECT_EQ(subpaths[0].segments.back().anchor.y, 6);
 }
 
 TEST(PathDataPrint, WritesStraightAsLCurvesAsCAndClosesWithZ) {

@@ -3,8 +3,12 @@
 #include "host/dialogs/dialog_manager.h"
 
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "host/core/trace.h"
+#include "host/dialogs/dialog.h"
+#include "host/resources/plugin_resources.h"
 #include "host/loader/plugin_object.h"
 #include "host/suites/tables.h"
 #include "ui_fixture.h"
@@ -52,48 +56,50 @@ class DialogManagerTest : public UiTest {
   }
 };
 
+// Every item of each of the plug-in's templates is shown, in order, with its
+// id, the kind its class and style make, its text (or picture) and the
+// dialog's font; the dialog has the template's caption and font. What the
+// templates say is the resources' tests' (tests/resources/).
 TEST_F(DialogManagerTest, BuildsOneItemPerTemplateItemOfTheRightKind) {
-  struct Case {
-    std::int32_t resource;
-    std::int32_t id;
-    ItemKind kind;
-    const char* text;
-  };
-  const Case cases[] = {
-      {16100, 1, ItemKind::kDefaultPushButton, "OK"},
-      {16100, 2, ItemKind::kPushButton, "Cancel"},
-      {16100, 3, ItemKind::kRadioButton, "Horizontal and vertical"},
-      {16100, 6, ItemKind::kRadioButton, "Just collapse control handles"},
-      {16100, 7, ItemKind::kStaticText, "Square objects along which axis?"},
-      {16100, 8, ItemKind::kPushButton, "Help"},
-      {16200, 10, ItemKind::kSeparator, ""},
-      {16200, 9, ItemKind::kStaticText,
-       "Makes the selected paths all straight lines with hard corners. Hold down the Control key while "
-       "selecting "
-       "the filter from the menu to bypass this dialog and go directly to this function."},
-      {16051, 4, ItemKind::kFrame, ""},
-      {16050, 4, ItemKind::kPicture, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "dialog " << c.resource << " item " << c.id);
+  const host::PluginResources* resources = host::PluginResourcesOf(TestPlugin());
+  ASSERT_NE(resources, nullptr);
+  for (const std::int32_t resource : {tl::kModeDialogId, tl::kHelpDialogId, tl::kErrorDialogId, tl::kAboutDialogId}) {
+    SCOPED_TRACE(testing::Message() << "dialog " << resource);
+    const host::DialogTemplate dialog = resources->Dialog(static_cast<std::uint16_t>(resource));
     host::ClearShownDialogs();
     Script({ScriptAction::Close()});
     Probe probe;
-    Run(c.resource, probe);
+    Run(resource, probe);
     ASSERT_EQ(host::ShownDialogs().size(), 1u);
-    const host::ShownItem* item = host::ShownDialogs()[0].Item(c.id);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->kind, c.kind);
-    EXPECT_EQ(item->text, c.text);
-    EXPECT_EQ(item->font, tl::kDialogFont);
-    EXPECT_FALSE(item->on);
+    const host::ShownDialog& shown = host::ShownDialogs()[0];
+    EXPECT_EQ(shown.caption, dialog.caption);
+    EXPECT_EQ(shown.fontName, dialog.fontName);
+    EXPECT_EQ(shown.fontSize, dialog.fontSize);
+    ASSERT_EQ(shown.items.size(), dialog.items.size());
+    for (std::size_t i = 0; i < dialog.items.size(); ++i) {
+      const host::DialogItem& made = dialog.items[i];
+      const host::ShownItem& item = shown.items[i];
+      SCOPED_TRACE(testing::Message() << "item " << made.id);
+      EXPECT_EQ(item.id, made.id);
+      EXPECT_EQ(item.kind, host::KindOf(made));
+      if (made.text.isId) {
+        EXPECT_EQ(item.text, "");
+        EXPECT_EQ(item.picture, std::optional<std::uint16_t>(made.text.id));
+      } else {
+        EXPECT_EQ(item.text, made.text.name);
+      }
+      EXPECT_EQ(item.font, tl::kDialogFont);
+      EXPECT_FALSE(item.on);
+    }
   }
-  const host::ShownDialog& about = host::ShownDialogs()[0];
-  EXPECT_EQ(about.caption, "About Tidyline");
-  EXPECT_EQ(about.items.size(), 4u);
-  EXPECT_EQ(about.Item(4)->picture, 16502);
-  EXPECT_EQ(about.fontName, "MS Sans Serif");
-  EXPECT_EQ(about.fontSize, 8);
+  // The kinds the plug-in's dialogs are made of, all of them met above.
+  std::set<ItemKind> kinds;
+  for (const std::int32_t resource : {tl::kModeDialogId, tl::kHelpDialogId, tl::kErrorDialogId, tl::kAboutDialogId})
+    for (const host::DialogItem& item : resources->Dialog(static_cast<std::uint16_t>(resource)).items)
+      kinds.insert(host::KindOf(item));
+  for (const ItemKind kind : {ItemKind::kDefaultPushButton, ItemKind::kPushButton, ItemKind::kRadioButton,
+                              ItemKind::kStaticText, ItemKind::kSeparator, ItemKind::kFrame, ItemKind::kPicture})
+    EXPECT_TRUE(kinds.count(kind)) << host::ItemKindName(kind);
 }
 
 TEST_F(DialogManagerTest, WithoutNotifiersOkAndCancelEndTheDialogAndOtherItemsDoNothing) {

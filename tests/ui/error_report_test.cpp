@@ -86,23 +86,26 @@ TEST_F(ErrorReportTest, NoDialogWhenADialogSuiteIsMissing) {
   }
 }
 
-TEST_F(ErrorReportTest, NoDialogWhenTheSentenceCannotBeRead) {
-  // "!sel" is the fifth code text; the sixth read is its sentence.
-  host::FailCall(host::Suite::kAdmBasic, 0, 6, tl::FourChar("Fail"));
-  Script("click 1");
-  ReportError(&message, tl::kNoSelection);
-  EXPECT_EQ(host::FaultsFired(), 1);
-  EXPECT_TRUE(host::ShownDialogs().empty());
-}
-
-TEST_F(ErrorReportTest, NoDialogWhenACodeTextCannotBeRead) {
-  // The sentence before an unreadable code text belongs to another code (or is
-  // the list's note): showing it would tell the user something false.
-  for (const int read : {1, 2, 5}) {  // code texts 1 and 3, and "!sel" itself at 9
-    SCOPED_TRACE("failed read " + std::to_string(read));
+// A text of the error list that cannot be read shows no dialog: without its
+// sentence there is nothing to say, and the sentence before an unreadable
+// code text belongs to another code (or is the list's note): showing it would
+// tell the user something false.
+TEST_F(ErrorReportTest, NoDialogWhenATextOfTheListCannotBeRead) {
+  struct Case {
+    int read;  // which read of the list fails
+    const char* what;
+  };
+  const Case cases[] = {
+      {1, "code text 1"},
+      {2, "code text 3"},
+      {5, "the code text \"!sel\" itself, at 9"},
+      {6, "the sentence of \"!sel\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("failed read ") + std::to_string(c.read) + ": " + c.what);
     host::ResetInstruments();
     host::ClearShownDialogs();
-    host::FailCall(host::Suite::kAdmBasic, 0, read, tl::FourChar("Fail"));
+    host::FailCall(host::Suite::kAdmBasic, 0, c.read, tl::FourChar("Fail"));
     Script("click 1");
     ReportError(&message, tl::kNoSelection);
     EXPECT_EQ(host::FaultsFired(), 1);

@@ -17,12 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Angle of the line from a to b in degrees, folded into [0, 90).
-double FoldedAngle(tl::RealPoint a, tl::RealPoint b) {
-  const double degrees = std::atan2(double{b.y} - a.y, double{b.x} - a.x) * 180.0 / kPi;
-  return std::fmod(std::fmod(degrees, 90.0) + 90.0, 90.0);
-}
-
 // A hand-drawn quadrilateral: a 40 by 20 rectangle turned by 30 degrees, its
 // corners a little off and its sides slightly curved.
 std::vector<tl::SegmentRecord> CrookedRectangle() {
@@ -67,20 +61,21 @@ TEST_F(WholeUse, TheModeChosenInTheDialogStraightensThePath) {
   ASSERT_EQ(host::ShownDialogs().size(), 1u) << "the mode dialog, and no error dialog";
   EXPECT_EQ(host::ShownDialogs()[0].result, 1);
 
-  // Straight sides at right angles along the drawing's own axis, about 30 degrees.
+  // The run went the way the dialog chose: along the drawing's own axis, about
+  // 30 degrees, where the page's would be 0 (how it snaps there is the
+  // engine's tests'), and the curves are gone.
+  const host::ArtTag* tag = host::FindArtTag(path, tl::kAxisTagName);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_NEAR(std::stod(tag->value) * 180.0 / kPi, 30.0, 2.0) << tag->value;
   const auto segments = host::PathSegments(path);
   ASSERT_EQ(segments.size(), 4u);
-  const double axis = FoldedAngle(segments[0].anchor, segments[1].anchor);
-  EXPECT_NEAR(axis, 30.0, 2.0);
   for (std::size_t i = 0; i < segments.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(segments[i].in.x, segments[i].anchor.x);
     EXPECT_EQ(segments[i].in.y, segments[i].anchor.y);
     EXPECT_EQ(segments[i].out.x, segments[i].anchor.x);
     EXPECT_EQ(segments[i].out.y, segments[i].anchor.y);
-    EXPECT_NEAR(FoldedAngle(segments[i].anchor, segments[(i + 1) % 4].anchor), axis, 0.01);
   }
-  EXPECT_NE(host::FindArtTag(path, tl::kAxisTagName), nullptr);
 }
 
 TEST_F(WholeUse, NothingSelectedIsShownInTheErrorDialogAndReachesTheHost) {

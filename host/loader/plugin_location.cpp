@@ -1,10 +1,10 @@
-#include "command/plugin_location.h"
+#include "host/loader/plugin_location.h"
 
 #include <system_error>
 
 namespace fs = std::filesystem;
 
-namespace tl::cli {
+namespace host {
 
 fs::path ProgramFolder(const char* argv0) {
   std::error_code error;
@@ -13,17 +13,19 @@ fs::path ProgramFolder(const char* argv0) {
   return self.parent_path();
 }
 
-std::vector<fs::path> PluginCandidates(const fs::path& folder) {
+std::vector<fs::path> PluginCandidates(const fs::path& folder, int buildDepth) {
+  fs::path buildRoot = folder;
+  for (int i = 0; i < buildDepth; ++i) buildRoot /= "..";
   return {folder / kPluginFileName, (folder / ".." / "lib" / "tidyline" / kPluginFileName).lexically_normal(),
-          (folder / ".." / "plugin" / kPluginFileName).lexically_normal()};
+          (buildRoot / "plugin" / kPluginFileName).lexically_normal()};
 }
 
-fs::path FindPlugin(const fs::path& folder) {
-  for (const fs::path& candidate : PluginCandidates(folder)) {
+fs::path FindPlugin(const std::vector<fs::path>& candidates) {
+  for (const fs::path& candidate : candidates) {
     std::error_code error;
     if (fs::is_regular_file(candidate, error)) return candidate;
   }
   return {};
 }
 
-}  // namespace tl::cli
+}  // namespace host
