@@ -183,7 +183,7 @@ Step Store(RunContext& context, FileState& file) {
     file.report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
   }
   if (!options.compare.empty()) file.comparison = CompareDrawing(file.drawing->root(), file.paths);
-  StoreResults(file.paths);
+  StoreResults(*file.drawing, file.paths);
   file.objects.clear();  // they view the paths, whose handles go with the document
   ReleaseDocument(file.paths);
   if (file.extent > 0) {

@@ -17,6 +17,11 @@ const ArtNode& Drawing::root() const { return state_->root; }
 const std::vector<Warning>& Drawing::warnings() const { return state_->warnings; }
 const std::string& Drawing::original() const { return state_->original; }
 
+std::string_view Drawing::KeepTag(std::string_view text) {
+  auto it = state_->tags.find(text);
+  return it != state_->tags.end() ? *it : *state_->tags.emplace(text).first;
+}
+
 // One turn there and back, computed as the host does (float matrix entries,
 // each point a double sum rounded to float), leaves a point within about 8
 // units of 2^-24 times the largest coordinate involved, point or pivot (the

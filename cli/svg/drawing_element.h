@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <set>
 #include <string>
 #include <span>
 #include <string_view>
@@ -209,6 +211,7 @@ struct Drawing::State {
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;
+  std::set<std::string, std::less<>> tags;  // the axis tags' texts (KeepTag)
 };
 
 }  // namespace tl::svg

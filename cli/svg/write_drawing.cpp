@@ -65,7 +65,7 @@ std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
 std::string TagText(const Pending& p) {
   std::string tag;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    const std::string& t = p[i].axis_tag;
+    const std::string t(p[i].axis_tag);
     if (!t.empty() && (" " + tag + " ").find(" " + t + " ") == std::string::npos) {
       if (!tag.empty()) tag += ' ';
       tag += t;

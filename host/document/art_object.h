@@ -11,25 +11,29 @@
 namespace host {
 
 /// A named value attached to art; the host keeps name, type and value as
-/// text. Names and types, few and set on many objects alike, are kept once
-/// per document; these views of them last as long as the document.
+/// text. Names, types and values, few and set on many objects alike, are
+/// kept once per document; these views of them last as long as the document.
 struct ArtTag {
   std::string_view name;
   std::string_view type;
-  std::string value;
+  std::string_view value;
+  std::uint32_t next = 0;  // the art's next tag: its place in the document's list of tags plus one; 0: none
 };
 
 }  // namespace host
 
 namespace tl {
 
+// Kept small: a drawing of many small paths holds one per path. What few
+// objects have (an id, tags) lives in lists of the document's, found by
+// index.
 struct ArtObject {
   std::int16_t type = 0;
-  std::int32_t attributes = 0;          // bit tl::kArtSelected: selected
   bool closed = false;                  // paths only
+  std::int32_t attributes = 0;          // bit tl::kArtSelected: selected
+  std::uint32_t id = 0;                 // of the element it came from (for file readers and writers): place in the document's ids plus one; 0: none
+  std::uint32_t tags = 0;               // first tag: place in the document's tags plus one; 0: none
   std::vector<SegmentRecord> segments;  // paths and path-like art only
-  std::vector<host::ArtTag> tags;
-  std::string id;  // the element this art came from, for file readers and writers
 
   // The tree. Children form a singly linked list in document order.
   ArtObject* parent = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <deque>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -42,7 +43,9 @@ struct DocumentState {
   std::vector<Block> blocks;                      // in the order made; the last one is filling
   std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in blocks
   tl::ArtObject* root = nullptr;
-  std::set<std::string, std::less<>> tag_words;  // the tags' names and types
+  std::set<std::string, std::less<>> tag_words;  // the tags' names, types and values
+  std::deque<ArtTag> tags;                       // of every object; a deque keeps each in place
+  std::vector<std::string> ids;                  // of the objects that have one
 };
 
 DocumentState& State() {
@@ -169,7 +172,16 @@ void SelectTree(tl::ArtHandle art) {
 
 void SetAttributes(tl::ArtHandle art, std::int32_t attributes) { Require(art).attributes = attributes; }
 
-void SetArtId(tl::ArtHandle art, std::string id) { Require(art).id = std::move(id); }
+void SetArtId(tl::ArtHandle art, std::string id) {
+  tl::ArtObject& object = Require(art);
+  std::vector<std::string>& ids = State().ids;
+  if (object.id != 0) {
+    ids[object.id - 1] = std::move(id);
+    return;
+  }
+  ids.push_back(std::move(id));
+  object.id = static_cast<std::uint32_t>(ids.size());
+}
 
 void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value) {
   tl::ArtObject& object = Require(art);
@@ -178,14 +190,19 @@ void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, 
     auto it = words.find(text);
     return it != words.end() ? *it : *words.emplace(text).first;
   };
-  for (ArtTag& tag : object.tags) {
+  std::deque<ArtTag>& tags = State().tags;
+  std::uint32_t* link = &object.tags;
+  while (*link != 0) {
+    ArtTag& tag = tags[*link - 1];
     if (tag.name == name) {
       tag.type = word(type);
-      tag.value = value;
+      tag.value = word(value);
       return;
     }
+    link = &tag.next;
   }
-  object.tags.push_back(ArtTag{word(name), word(type), std::string(value)});
+  tags.push_back(ArtTag{word(name), word(type), word(value)});
+  *link = static_cast<std::uint32_t>(tags.size());
 }
 
 bool IsArt(tl::ArtHandle art) { return FindArt(art) != nullptr; }
@@ -196,17 +213,27 @@ std::int32_t Attributes(tl::ArtHandle art) { return Require(art).attributes; }
 
 bool IsSelected(tl::ArtHandle art) { return (Require(art).attributes & tl::kArtSelected) != 0; }
 
-const std::string& ArtId(tl::ArtHandle art) { return Require(art).id; }
+const std::string& ArtId(tl::ArtHandle art) {
+  static const std::string kNone;
+  const tl::ArtObject& object = Require(art);
+  return object.id == 0 ? kNone : State().ids[object.id - 1];
+}
 
 std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path) { return RequireSegments(path).segments; }
 
 bool IsClosed(tl::ArtHandle path) { return RequireSegments(path).closed; }
 
-const std::vector<ArtTag>& ArtTags(tl::ArtHandle art) { return Require(art).tags; }
+std::vector<ArtTag> ArtTags(tl::ArtHandle art) {
+  std::vector<ArtTag> found;
+  const std::deque<ArtTag>& tags = State().tags;
+  for (std::uint32_t at = Require(art).tags; at != 0; at = tags[at - 1].next) found.push_back(tags[at - 1]);
+  return found;
+}
 
 const ArtTag* FindArtTag(tl::ArtHandle art, std::string_view name) {
-  for (const ArtTag& tag : Require(art).tags)
-    if (tag.name == name) return &tag;
+  const std::deque<ArtTag>& tags = State().tags;
+  for (std::uint32_t at = Require(art).tags; at != 0; at = tags[at - 1].next)
+    if (tags[at - 1].name == name) return &tags[at - 1];
   return nullptr;
 }
 

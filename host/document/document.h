@@ -85,7 +85,7 @@ std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path);
 bool IsClosed(tl::ArtHandle path);
 
 /// Tags in the order first set.
-const std::vector<ArtTag>& ArtTags(tl::ArtHandle art);
+std::vector<ArtTag> ArtTags(tl::ArtHandle art);
 /// The tag called `name`, or null.
 const ArtTag* FindArtTag(tl::ArtHandle art, std::string_view name);
 

@@ -50,7 +50,7 @@ class RunFilterTest : public EngineHostTest {
 std::string AxisTag(tl::ArtHandle art) {
   const host::ArtTag* tag = host::FindArtTag(art, tl::kAxisTagName);
   if (tag == nullptr) return "<none>";
-  return std::string(tag->type) + ":" + tag->value;
+  return std::string(tag->type) + ":" + std::string(tag->value);
 }
 
 const std::vector<tl::RealPoint> kWobblyRectangle{{0, 0}, {100, 3}, {98, 53}, {-2, 50}};

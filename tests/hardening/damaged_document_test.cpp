@@ -201,9 +201,10 @@ std::string Judge(tl::ArtHandle path, const Snapshot& before, bool ranToTheEnd) 
   if (changed && ranToTheEnd) {
     const host::ArtTag* tag = host::FindArtTag(path, "VOZuvuvIvadiroz");
     if (tag == nullptr) return "no axis tag";
+    const std::string text(tag->value);
     char* end = nullptr;
-    const double value = std::strtod(tag->value.c_str(), &end);
-    if (tag->value.empty() || *end != '\0' || !std::isfinite(value)) return "axis tag \"" + tag->value + "\"";
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) return "axis tag \"" + text + "\"";
   }
   return {};
 }
@@ -243,7 +244,7 @@ TEST_P(DamagedDocument, EveryModeEndsWithASoundDocument) {
       result.insert(result.end(), segments.begin(), segments.end());
       if (GetParam().pageAxesOnly && mode != 4) {
         ASSERT_NE(host::FindArtTag(art, "VOZuvuvIvadiroz"), nullptr);
-        EXPECT_EQ(std::strtod(host::FindArtTag(art, "VOZuvuvIvadiroz")->value.c_str(), nullptr), 0.0)
+        EXPECT_EQ(std::strtod(std::string(host::FindArtTag(art, "VOZuvuvIvadiroz")->value).c_str(), nullptr), 0.0)
             << "the axis tag";
       }
     }
