@@ -112,11 +112,11 @@ std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfe
 }
 
 std::string AxisTag(const BoundPath& path) {
-  const host::ArtTag* tag = host::FindArtTag(path.art, kAxisTagName);
-  return tag != nullptr ? std::string(tag->value) : std::string{};
+  const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
+  return tag ? std::string(tag->value) : std::string{};
 }
 
-bool WasStraightened(const BoundPath& path) { return host::FindArtTag(path.art, kAxisTagName) != nullptr; }
+bool WasStraightened(const BoundPath& path) { return host::FindArtTag(path.art, kAxisTagName).has_value(); }
 
 float Extent(std::span<const BoundPath> paths) {
   float extent = 0;
@@ -138,8 +138,8 @@ void StoreResults(svg::Drawing& drawing, std::span<const BoundPath> paths) {
   for (const BoundPath& path : paths) {
     path.node->path.segments = host::TakePathSegments(path.art);
     path.node->path.closed = host::IsClosed(path.art);
-    const host::ArtTag* tag = host::FindArtTag(path.art, kAxisTagName);
-    path.node->axis_tag = tag != nullptr ? drawing.KeepTag(tag->value) : std::string_view();
+    const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
+    path.node->axis_tag = tag ? drawing.KeepTag(tag->value) : std::string_view();
   }
 }
 

@@ -402,7 +402,6 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   // delimiters as the file has them.
   std::size_t name_begin = 0;
   bool located = Offset(node.name(), name_begin) && name_begin > 0 && Original(name_begin - 1) == '<';
-  e.open = name_begin - 1;
   e.name_begin = name_begin;
   e.name_end = name_begin + std::strlen(node.name());
   e.insert_at = e.name_end;

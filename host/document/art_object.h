@@ -17,7 +17,6 @@ struct ArtTag {
   std::string_view name;
   std::string_view type;
   std::string_view value;
-  std::uint32_t next = 0;  // the art's next tag: its place in the document's list of tags plus one; 0: none
 };
 
 }  // namespace host

@@ -48,8 +48,8 @@ class RunFilterTest : public EngineHostTest {
 };
 
 std::string AxisTag(tl::ArtHandle art) {
-  const host::ArtTag* tag = host::FindArtTag(art, tl::kAxisTagName);
-  if (tag == nullptr) return "<none>";
+  const std::optional<host::ArtTag> tag = host::FindArtTag(art, tl::kAxisTagName);
+  if (!tag) return "<none>";
   return std::string(tag->type) + ":" + std::string(tag->value);
 }
 

@@ -80,7 +80,7 @@ TEST_F(WholeUse, TheModeChosenInTheDialogStraightensThePath) {
     EXPECT_EQ(segments[i].out.y, segments[i].anchor.y);
     EXPECT_NEAR(FoldedAngle(segments[i].anchor, segments[(i + 1) % 4].anchor), axis, 0.01);
   }
-  EXPECT_NE(host::FindArtTag(path, tl::kAxisTagName), nullptr);
+  EXPECT_TRUE(host::FindArtTag(path, tl::kAxisTagName).has_value());
 }
 
 TEST_F(WholeUse, NothingSelectedIsShownInTheErrorDialogAndReachesTheHost) {
