@@ -39,8 +39,8 @@ class CompactSubpaths {
   bool AllPoints(Test test) const;
 
  private:
-  // Their size is known from what they say: a drawing holds one of these
-  // per element, so each is a pointer and a count.
+  // The bytes say where each subpath and segment ends, so no size is kept:
+  // a drawing holds one of these per element.
   std::unique_ptr<std::byte[]> bytes_;
   std::uint32_t count_ = 0;
 };

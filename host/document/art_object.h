@@ -30,8 +30,10 @@ struct ArtObject {
   std::int16_t type = 0;
   bool closed = false;                  // paths only
   std::int32_t attributes = 0;          // bit tl::kArtSelected: selected
-  std::uint32_t id = 0;                 // of the element it came from (for file readers and writers): place in the document's ids plus one; 0: none
-  std::uint32_t tags = 0;               // first tag: place in the document's tags plus one; 0: none
+  // The id of the element it came from, for file readers and writers, and
+  // its first tag: each its place in the document's list plus one; 0: none.
+  std::uint32_t id = 0;
+  std::uint32_t tags = 0;
   std::vector<SegmentRecord> segments;  // paths and path-like art only
 
   // The tree. Children form a singly linked list in document order.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,7 +59,7 @@ struct DocumentState {
   std::map<std::string, std::uint32_t, std::less<>> tag_words;
   std::vector<std::string_view> words;  // by number, viewing tag_words' keys
   std::deque<StoredTag> tags;           // of every object; a deque grows without copying
-  std::vector<std::string> ids;                  // of the objects that have one
+  std::vector<std::string> ids;         // of the objects that have one
 };
 
 DocumentState& State() {
