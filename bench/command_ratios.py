@@ -62,7 +62,7 @@ def per_element(work, drawings):
     names = ("collapse", "hv", "yardstick")
     costs = {}
     print()
-    print("| elements | " + " | ".join(f"{n}: bytes / ns per element" for n in names) + " |")
+    print("| elements | " + " | ".join(f"{n}: bytes / ns wall (CPU) per element" for n in names) + " |")
     print("|---:|" + "---:|" * len(names))
     for drawing in sorted(drawings, key=segments):
         n = segments(drawing)
@@ -70,18 +70,19 @@ def per_element(work, drawings):
         cells = [f"{n:,}"]
         for name in names:
             wall = statistics.median(r[name][0] for r in measured if name in r)
+            cpu = statistics.median(r[name][1] for r in measured if name in r)
             peak = peak_mib(work, name, drawing)
-            costs[(name, n)] = (peak * MIB / n if peak else None, wall * 1e9 / n)
-            cells.append(f"{costs[(name, n)][0]:.0f} B / {costs[(name, n)][1]:.0f} ns" if peak else
-                         f"– / {costs[(name, n)][1]:.0f} ns")
+            costs[(name, n)] = (peak * MIB / n if peak else None, wall * 1e9 / n, cpu * 1e9 / n)
+            b, t, c = costs[(name, n)]
+            cells.append((f"{b:.0f} B" if b else "–") + f" / {t:.0f} ns ({c:.0f} ns)")
         print("| " + " | ".join(cells) + " |")
     sizes = sorted(segments(d) for d in drawings)
     if len(sizes) > 1:
         small, large = sizes[0], sizes[-1]
         cells = [f"{large:,} ÷ {small:,}"]
         for name in names:
-            (b0, t0), (b1, t1) = costs[(name, small)], costs[(name, large)]
-            cells.append((f"{b1 / b0:.2f}× / " if b0 and b1 else "– / ") + f"{t1 / t0:.2f}×")
+            (b0, t0, c0), (b1, t1, c1) = costs[(name, small)], costs[(name, large)]
+            cells.append((f"{b1 / b0:.2f}×" if b0 and b1 else "–") + f" / {t1 / t0:.2f}× ({c1 / c0:.2f}×)")
         print("| " + " | ".join(cells) + " |")
 
 
