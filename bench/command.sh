@@ -5,15 +5,19 @@
 # turns: each round is one hyperfine run of each of them, in an order that
 # rotates from round to round, so that the load of a shared machine falls on
 # all of them alike; the ratios are medians of each round's own ratio. Peak
-# resident memory comes from /usr/bin/time -f %M, against the goal of
-# 1.5 times the file plus 16 MiB. Prints a Markdown table.
+# resident memory comes from /usr/bin/time -f %M, against the goal of at
+# most 1.5 times the yardstick's peak (within 4 MiB of it below 100,000
+# segments). Prints a Markdown table, and for the drawings of one-segment
+# paths the cost per element in bytes and nanoseconds beside the yardstick's.
 #
 #   bench/command.sh [options] [BUILD_DIR]      (BUILD_DIR defaults to build/release)
 #
 # Options:
 #   --sizes "10000 100000 1000000"   segment counts of the mixed and curves drawings
 #   --kinds "mixed curves tiny"      drawings: the generator's mixed one, paths of
-#                                    ten cubics, and 200,000 one-segment paths
+#                                    ten cubics, and one-segment paths
+#   --tiny "10000 100000 200000 1000000"
+#                                    element counts of the one-segment-path drawings
 #   --rounds N                       rounds per drawing (default 9)
 #   --work DIR                       drawings and results (default BUILD_DIR/bench/command)
 #   --inkscape "100000 1000000"      also time Inkscape's Straighten Segments script
@@ -23,6 +27,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 sizes="10000 100000 1000000"
 kinds="mixed curves tiny"
+tiny_sizes="10000 100000 200000 1000000"
 rounds=9
 work=""
 inkscape_sizes=""
@@ -31,6 +36,7 @@ while (($#)); do
   case "$1" in
     --sizes) sizes=$2; shift 2 ;;
     --kinds) kinds=$2; shift 2 ;;
+    --tiny) tiny_sizes=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --inkscape) inkscape_sizes=$2; shift 2 ;;
@@ -60,8 +66,9 @@ echo "# $(date -u +%Y-%m-%dT%H:%MZ) on $(uname -n): $(nproc) CPUs, $(grep -m1 'm
 
 drawings=()
 for kind in $kinds; do
-  if [[ $kind == tiny ]]; then drawings+=("tiny-200000"); continue; fi
-  for size in $sizes; do drawings+=("$kind-$size"); done
+  kind_sizes=$sizes
+  [[ $kind == tiny ]] && kind_sizes=$tiny_sizes
+  for size in $kind_sizes; do drawings+=("$kind-$size"); done
 done
 
 rm -f "$work"/round-*.json "$work"/memory-*.txt "$work"/inkscape-*.json

@@ -42,6 +42,12 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
   }
 }
 
+std::size_t CountSelectedPaths(const svg::ArtNode& node) {
+  std::size_t count = node.kind == svg::ArtKind::kPath && node.selected ? 1 : 0;
+  for (const svg::ArtNode& child : node.children) count += CountSelectedPaths(child);
+  return count;
+}
+
 bool HoldsSelectedPath(const svg::ArtNode& node) {
   if (node.kind == svg::ArtKind::kPath) return node.selected;
   for (const svg::ArtNode& child : node.children)
@@ -55,7 +61,7 @@ void FindObjects(const svg::ArtNode& node, tl::ArtHandle art, std::vector<BoundO
   tl::ArtHandle child_art = host::FirstChild(art);
   for (const svg::ArtNode& child : node.children) {
     if (HoldsSelectedPath(child)) {
-      const bool layer = child.kind == svg::ArtKind::kGroup && !child.layer.empty();
+      const bool layer = child.kind == svg::ArtKind::kGroup && !child.layer().empty();
       if (child.selected && !layer)
         objects.push_back({&child, child_art, {}});
       else
@@ -100,16 +106,17 @@ std::string Describe(const BoundObject& object) {
 std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer) {
   host::ResetDocument();
   std::vector<BoundPath> bound;
+  bound.reserve(CountSelectedPaths(root));
   Add(root, root, host::DocumentRoot(), transfer, bound);
   return bound;
 }
 
 std::string AxisTag(const BoundPath& path) {
-  const host::ArtTag* tag = host::FindArtTag(path.art, kAxisTagName);
-  return tag != nullptr ? tag->value : std::string{};
+  const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
+  return tag ? std::string(tag->value) : std::string{};
 }
 
-bool WasStraightened(const BoundPath& path) { return host::FindArtTag(path.art, kAxisTagName) != nullptr; }
+bool WasStraightened(const BoundPath& path) { return host::FindArtTag(path.art, kAxisTagName).has_value(); }
 
 float Extent(std::span<const BoundPath> paths) {
   float extent = 0;
@@ -127,11 +134,12 @@ float Extent(std::span<const BoundPath> paths) {
   return extent;
 }
 
-void StoreResults(std::span<const BoundPath> paths) {
+void StoreResults(svg::Drawing& drawing, std::span<const BoundPath> paths) {
   for (const BoundPath& path : paths) {
     path.node->path.segments = host::TakePathSegments(path.art);
     path.node->path.closed = host::IsClosed(path.art);
-    path.node->axis_tag = AxisTag(path);
+    const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
+    path.node->axis_tag = tag ? drawing.KeepTag(tag->value) : std::string_view();
   }
 }
 

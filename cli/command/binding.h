@@ -64,8 +64,9 @@ std::string AxisTag(const BoundPath& path);
 float Extent(std::span<const BoundPath> paths);
 
 /// Moves the segments of each host path back into the drawing, and the
-/// run's tag into its axis_tag. The host's paths are left empty.
-void StoreResults(std::span<const BoundPath> paths);
+/// run's tag into its axis_tag, kept by `drawing`. The host's paths are left
+/// empty.
+void StoreResults(svg::Drawing& drawing, std::span<const BoundPath> paths);
 
 /// Empties the host's document once the results are stored, so that it is
 /// not held while the drawing is written; `paths`, whose handles it

@@ -279,7 +279,7 @@ Step Store(RunContext& context, FileState& file) {
     }
   }
   if (!options.compare.empty()) file.comparison = CompareDrawing(file.drawing->root(), file.paths);
-  StoreResults(file.paths);
+  StoreResults(*file.drawing, file.paths);
   file.objects.clear();  // they view the paths, whose handles go with the document
   ReleaseDocument(file.paths);
   context.progress.Advance(0.1);

@@ -34,25 +34,26 @@ void AddOnce(std::vector<std::string>& list, const std::string& item) {
 
 // `layer`: the label of the innermost layer around the node, if any;
 // `cause`: the outermost node around it (or it) that is left out.
-void Gather(const svg::ArtNode& node, const std::string* layer, const svg::ArtNode* cause, Tally& tally) {
+void Gather(const svg::ArtNode& node, std::string_view layer, const svg::ArtNode* cause, Tally& tally) {
   if (cause == nullptr && node.left_out != svg::LeftOut::kNo) cause = &node;
   if (node.kind != svg::ArtKind::kGroup) {  // a path, or a compound path counted once
     if (cause == nullptr) return;
     Reason& reason = node.left_out == svg::LeftOut::kLocked ? tally.locked : tally.hidden;
     ++reason.shapes;
-    if (cause->layer.empty()) reason.all_layers = false;
-    else AddOnce(reason.layers, cause->layer);
+    const std::string cause_layer(cause->layer());
+    if (cause_layer.empty()) reason.all_layers = false;
+    else AddOnce(reason.layers, cause_layer);
     // The layer that leaves it out, else the layer it lies in, else the
     // element that leaves it out, by its id: each brings all inside it.
-    const std::string reach = !cause->layer.empty() ? "layer:" + cause->layer
-                              : layer != nullptr    ? "layer:" + *layer
+    const std::string reach = !cause_layer.empty() ? "layer:" + cause_layer
+                              : !layer.empty()      ? "layer:" + std::string(layer)
                               : !cause->id.empty()  ? cause->id
                                                     : std::string();
     if (reach.empty()) ++tally.unreachable;
     else AddOnce(tally.reach, reach);
     return;
   }
-  const std::string* inner = node.layer.empty() ? layer : &node.layer;
+  const std::string_view inner = node.layer().empty() ? layer : node.layer();
   for (const svg::ArtNode& child : node.children) Gather(child, inner, cause, tally);
 }
 
@@ -95,7 +96,7 @@ std::string NothingToNameBy(std::size_t shapes) {
 
 std::string LeftOutSentence(const svg::ArtNode& root) {
   Tally tally;
-  Gather(root, nullptr, nullptr, tally);
+  Gather(root, {}, nullptr, tally);
   const std::size_t total = tally.hidden.shapes + tally.locked.shapes;
   if (total == 0) return "";
   const bool one = total == 1;

@@ -18,9 +18,9 @@ bool Matches(const svg::ArtNode& node, const Selector& selector) {
     case SelectorKind::kId:
       return node.id == selector.name;
     case SelectorKind::kClass:
-      return std::find(node.classes.begin(), node.classes.end(), selector.name) != node.classes.end();
+      return std::find(node.classes().begin(), node.classes().end(), selector.name) != node.classes().end();
     case SelectorKind::kLayer:
-      return node.layer == selector.name;
+      return node.layer() == selector.name;
   }
   return false;
 }

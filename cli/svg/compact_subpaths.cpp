@@ -40,8 +40,8 @@ void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths) {
     for (const SegmentRecord& s : sub.segments) size += SizeOf(Parts(s));
   }
   // Sized once, exactly: these bytes are kept until the drawing is written.
-  std::vector<std::byte> bytes(size);
-  std::byte* at = bytes.data();
+  auto bytes = std::make_unique_for_overwrite<std::byte[]>(size);
+  std::byte* at = bytes.get();
   for (const Subpath& sub : subpaths) {
     at = Put(at, static_cast<std::uint32_t>(sub.segments.size()));
     at = Put(at, static_cast<std::uint8_t>(sub.closed));
@@ -60,7 +60,7 @@ void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths) {
 
 std::vector<Subpath> CompactSubpaths::Expand() const {
   std::vector<Subpath> subpaths(count_);
-  const std::byte* at = bytes_.data();
+  const std::byte* at = bytes_.get();
   for (Subpath& sub : subpaths) {
     std::uint32_t count = 0;
     std::uint8_t closed = 0;

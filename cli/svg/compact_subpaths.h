@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "svg/path_data.h"
@@ -38,13 +39,15 @@ class CompactSubpaths {
   bool AllPoints(Test test) const;
 
  private:
-  std::vector<std::byte> bytes_;
+  // The bytes say where each subpath and segment ends, so no size is kept:
+  // a drawing holds one of these per element.
+  std::unique_ptr<std::byte[]> bytes_;
   std::uint32_t count_ = 0;
 };
 
 template <typename Test>
 bool CompactSubpaths::AllPoints(Test test) const {
-  const std::byte* at = bytes_.data();
+  const std::byte* at = bytes_.get();
   auto point = [&at]() {
     RealPoint p;
     std::memcpy(&p, at, sizeof p);

@@ -22,6 +22,11 @@ std::uint32_t Drawing::AddRun(const RunFrame& run) {
   return static_cast<std::uint32_t>(state_->runs.size() - 1);
 }
 
+std::string_view Drawing::KeepTag(std::string_view text) {
+  auto it = state_->tags.find(text);
+  return it != state_->tags.end() ? *it : *state_->tags.emplace(text).first;
+}
+
 void Drawing::SelectAll() {
   ForEachNode(state_->root, [](ArtNode& n) { n.selected = n.left_out == LeftOut::kNo; });
 }

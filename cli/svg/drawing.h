@@ -92,6 +92,12 @@ enum class LeftOut : std::uint8_t {
   kLocked,  // sodipodi:insensitive, as Inkscape locks a layer
 };
 
+/// The names few art nodes have besides an id, kept apart from the node.
+struct ArtNames {
+  std::vector<std::string> classes;  // the words of its class attribute
+  std::string layer;                 // a layer group's label (inkscape:label)
+};
+
 /// One art object. The binder reads `kind`, `selected`, `path` and
 /// `children`; after the run it stores each path's segments back into `path`
 /// and the run's tag text into `axis_tag`. A drawing holds one per element
@@ -100,16 +106,24 @@ struct ArtNode {
   std::string id;            // the element's id; empty for a compound path's members
   std::string_view element;  // element name: "svg", "g", "path", "rect", ...; in the drawing's text
   Location where;
-  std::vector<std::string> classes;  // the words of its class attribute
-  std::string layer;                 // a layer group's label (inkscape:label); empty for other nodes
+  // Its classes and layer label; null when it has neither.
+  std::unique_ptr<const ArtNames> names;
 
   // kPath: the segments in document coordinates and the run's tag text
-  // (empty when the run set none).
+  // (empty when the run set none), kept by the drawing (Drawing::KeepTag)
+  // or a literal.
   Subpath path;
-  std::string axis_tag;
+  std::string_view axis_tag;
 
   // kGroup and kCompoundPath: the members in drawing order.
   std::vector<ArtNode> children;
+
+  /// The words of its class attribute.
+  std::span<const std::string> classes() const {
+    return names ? std::span<const std::string>(names->classes) : std::span<const std::string>();
+  }
+  /// A layer group's label (inkscape:label); empty for other nodes.
+  std::string_view layer() const { return names ? std::string_view(names->layer) : std::string_view(); }
 
   // Link to the element this node came from; the binder leaves these alone.
   std::uint32_t element_index = 0;
@@ -204,6 +218,10 @@ class Drawing {
 
   /// The bytes as read.
   const std::string& original() const;
+
+  /// `text` kept for as long as the drawing, once however often it is
+  /// given: an art node's axis_tag views it.
+  std::string_view KeepTag(std::string_view text);
 
   // Internal records, opaque here.
   struct Element;  // where one element's markup lies, and its paths as read

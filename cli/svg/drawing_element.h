@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <set>
 #include <string>
 #include <span>
 #include <string_view>
@@ -111,8 +113,7 @@ struct Drawing::Element {
   };
 
   std::string_view local_name;  // in the drawing's text
-  std::size_t open = 0;         // offset of '<'
-  std::size_t name_begin = 0;
+  std::size_t name_begin = 0;   // just after the '<'
   std::size_t name_end = 0;
   std::size_t insert_at = 0;  // just past the last attribute: where new ones go
   std::span<const Attribute> attributes;  // in the drawing's list of them (State::attributes)
@@ -165,8 +166,10 @@ struct Drawing::Element {
     return std::max(own * scale, doc);
   }
 
+  // Offset of its '<'.
+  std::size_t open() const { return name_begin - 1; }
   // Where the element starts, for messages; lines are counted when one is made.
-  Location where() const { return {0, 0, open}; }
+  Location where() const { return {0, 0, open()}; }
 
   const Attribute* Find(std::string_view name) const {
     for (const Attribute& a : attributes) {
@@ -207,6 +210,7 @@ struct Drawing::State {
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;
+  std::set<std::string, std::less<>> tags;  // the axis tags' texts (KeepTag)
 };
 
 }  // namespace tl::svg

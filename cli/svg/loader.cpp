@@ -46,15 +46,19 @@ std::string_view Loader::NamespaceOf(std::string_view prefix) const {
 // an Inkscape layer, the layer's label.
 void Loader::Name(pugi::xml_node node, ArtNode& art) {
   art.id = Attribute(node, "id").value_or("");
+  ArtNames names;
   const std::string classes = Attribute(node, "class").value_or("");
   for (std::size_t at = 0; at < classes.size();) {
     const std::size_t begin = classes.find_first_not_of(" \t\r\n", at);
     if (begin == std::string::npos) break;
     const std::size_t end = std::min(classes.find_first_of(" \t\r\n", begin), classes.size());
-    art.classes.push_back(classes.substr(begin, end - begin));
+    names.classes.push_back(classes.substr(begin, end - begin));
     at = end;
   }
-  if (art.kind != ArtKind::kGroup) return;
+  auto keep = [&art, &names] {
+    if (!names.classes.empty() || !names.layer.empty()) art.names = std::make_unique<const ArtNames>(std::move(names));
+  };
+  if (art.kind != ArtKind::kGroup) return keep();
   std::optional<std::string> mode;
   std::optional<std::string> label;
   for (pugi::xml_attribute a : node.attributes()) {
@@ -64,7 +68,8 @@ void Loader::Name(pugi::xml_node node, ArtNode& art) {
     if (name.substr(colon + 1) == "groupmode") mode = Attribute(node, name);
     if (name.substr(colon + 1) == "label") label = Attribute(node, name);
   }
-  if (mode == "layer" && label) art.layer = *label;
+  if (mode == "layer" && label) names.layer = *label;
+  keep();
 }
 
 std::string_view Loader::UriOf(std::string_view qualified) const {
@@ -451,7 +456,6 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   // delimiters as the file has them.
   std::size_t name_begin = 0;
   bool located = Offset(node.name(), name_begin) && name_begin > 0 && Original(name_begin - 1) == '<';
-  e.open = name_begin - 1;
   e.name_begin = name_begin;
   e.name_end = name_begin + std::strlen(node.name());
   e.insert_at = e.name_end;

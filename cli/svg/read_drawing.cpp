@@ -164,11 +164,14 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
 
   // Parse the file's own bytes in place, with every conversion off, so that
   // names and values stay where they are in the text; the bytes the parser
-  // overwrites are kept aside and written back once the walk is done.
+  // overwrites are kept aside and written back once the walk is done. Text
+  // that is only white space (the indentation between elements) makes no
+  // node: nothing reads it, and a drawing of many small elements would
+  // otherwise hold one more node per element.
   std::string copy = state.original;
   std::string& text = state.original;
-  const unsigned options = (pugi::parse_full | pugi::parse_ws_pcdata) &
-                           ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
+  const unsigned options =
+      pugi::parse_full & ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
   pugi::xml_document document;
   pugi::xml_parse_result result = document.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
   if (result.status == pugi::status_no_document_element) {

@@ -53,8 +53,8 @@ std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
   std::vector<Pending> pending;
   Gather(s.root, pending);
   auto before = [&s](const Pending& a, const Pending& b) {
-    const std::size_t a_at = a.element < s.elements.size() ? s.elements[a.element].open : 0;
-    const std::size_t b_at = b.element < s.elements.size() ? s.elements[b.element].open : 0;
+    const std::size_t a_at = a.element < s.elements.size() ? s.elements[a.element].open() : 0;
+    const std::size_t b_at = b.element < s.elements.size() ? s.elements[b.element].open() : 0;
     return a_at < b_at;
   };
   if (!std::is_sorted(pending.begin(), pending.end(), before))
@@ -67,7 +67,7 @@ std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
 std::string TagText(const Pending& p) {
   std::string tag;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    const std::string& t = p[i].axis_tag;
+    const std::string t(p[i].axis_tag);
     if (!t.empty() && (" " + tag + " ").find(" " + t + " ") == std::string::npos) {
       if (!tag.empty()) tag += ' ';
       tag += t;
@@ -297,7 +297,7 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
   const std::size_t prefix = e.name_end - e.name_begin - e.local_name.size();
   std::string path_name = std::string(original.substr(e.name_begin, prefix)) + "path";
   mine.push_back({e.name_begin, e.name_end, path_name});
-  auto tag_end = ScanStartTag(original, e.open);
+  auto tag_end = ScanStartTag(original, e.open());
   if (!tag_end) return false;
   if (!tag_end->self_closing) {
     auto close = FindEndTag(original, tag_end->end);

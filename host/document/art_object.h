@@ -11,25 +11,30 @@
 namespace host {
 
 /// A named value attached to art; the host keeps name, type and value as
-/// text. Names and types, few and set on many objects alike, are kept once
-/// per document; these views of them last as long as the document.
+/// text. Names, types and values, few and set on many objects alike, are
+/// kept once per document; these views of them last as long as the document.
 struct ArtTag {
   std::string_view name;
   std::string_view type;
-  std::string value;
+  std::string_view value;
 };
 
 }  // namespace host
 
 namespace tl {
 
+// Kept small: a drawing of many small paths holds one per path. What few
+// objects have (an id, tags) lives in lists of the document's, found by
+// index.
 struct ArtObject {
   std::int16_t type = 0;
-  std::int32_t attributes = 0;          // bit tl::kArtSelected: selected
   bool closed = false;                  // paths only
+  std::int32_t attributes = 0;          // bit tl::kArtSelected: selected
+  // The id of the element it came from, for file readers and writers, and
+  // its first tag: each its place in the document's list plus one; 0: none.
+  std::uint32_t id = 0;
+  std::uint32_t tags = 0;
   std::vector<SegmentRecord> segments;  // paths and path-like art only
-  std::vector<host::ArtTag> tags;
-  std::string id;  // the element this art came from, for file readers and writers
 
   // The tree. Children form a singly linked list in document order.
   ArtObject* parent = nullptr;

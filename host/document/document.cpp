@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,11 +41,25 @@ struct Block {
   std::size_t used = 0;
 };
 
+// One tag of an object: its words by number, and the object's next tag (its
+// place in the document's list plus one; 0: none). A drawing of many paths
+// carries a tag on each, so a tag is a few numbers.
+struct StoredTag {
+  std::uint32_t name = 0;
+  std::uint32_t type = 0;
+  std::uint32_t value = 0;
+  std::uint32_t next = 0;
+};
+
 struct DocumentState {
   std::vector<Block> blocks;                      // in the order made; the last one is filling
   std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in blocks
   tl::ArtObject* root = nullptr;
-  std::set<std::string, std::less<>> tag_words;  // the tags' names and types
+  // The tags' names, types and values, each kept once, and numbered.
+  std::map<std::string, std::uint32_t, std::less<>> tag_words;
+  std::vector<std::string_view> words;  // by number, viewing tag_words' keys
+  std::deque<StoredTag> tags;           // of every object; a deque grows without copying
+  std::vector<std::string> ids;         // of the objects that have one
 };
 
 DocumentState& State() {
@@ -169,23 +186,41 @@ void SelectTree(tl::ArtHandle art) {
 
 void SetAttributes(tl::ArtHandle art, std::int32_t attributes) { Require(art).attributes = attributes; }
 
-void SetArtId(tl::ArtHandle art, std::string id) { Require(art).id = std::move(id); }
+void SetArtId(tl::ArtHandle art, std::string id) {
+  tl::ArtObject& object = Require(art);
+  std::vector<std::string>& ids = State().ids;
+  if (object.id != 0) {
+    ids[object.id - 1] = std::move(id);
+    return;
+  }
+  ids.push_back(std::move(id));
+  object.id = static_cast<std::uint32_t>(ids.size());
+}
 
 void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value) {
   tl::ArtObject& object = Require(art);
-  auto word = [](std::string_view text) -> std::string_view {
-    std::set<std::string, std::less<>>& words = State().tag_words;
-    auto it = words.find(text);
-    return it != words.end() ? *it : *words.emplace(text).first;
+  DocumentState& state = State();
+  auto word = [&state](std::string_view text) -> std::uint32_t {
+    auto it = state.tag_words.find(text);
+    if (it != state.tag_words.end()) return it->second;
+    const auto number = static_cast<std::uint32_t>(state.words.size());
+    it = state.tag_words.emplace(std::string(text), number).first;
+    state.words.push_back(it->first);
+    return number;
   };
-  for (ArtTag& tag : object.tags) {
-    if (tag.name == name) {
+  std::uint32_t* link = &object.tags;
+  while (*link != 0) {
+    StoredTag& tag = state.tags[*link - 1];
+    if (state.words[tag.name] == name) {
       tag.type = word(type);
-      tag.value = value;
+      tag.value = word(value);
       return;
     }
+    link = &tag.next;
   }
-  object.tags.push_back(ArtTag{word(name), word(type), std::string(value)});
+  const StoredTag tag{word(name), word(type), word(value), 0};
+  state.tags.push_back(tag);
+  *link = static_cast<std::uint32_t>(state.tags.size());
 }
 
 bool IsArt(tl::ArtHandle art) { return FindArt(art) != nullptr; }
@@ -196,18 +231,37 @@ std::int32_t Attributes(tl::ArtHandle art) { return Require(art).attributes; }
 
 bool IsSelected(tl::ArtHandle art) { return (Require(art).attributes & tl::kArtSelected) != 0; }
 
-const std::string& ArtId(tl::ArtHandle art) { return Require(art).id; }
+const std::string& ArtId(tl::ArtHandle art) {
+  static const std::string kNone;
+  const tl::ArtObject& object = Require(art);
+  return object.id == 0 ? kNone : State().ids[object.id - 1];
+}
 
 std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path) { return RequireSegments(path).segments; }
 
 bool IsClosed(tl::ArtHandle path) { return RequireSegments(path).closed; }
 
-const std::vector<ArtTag>& ArtTags(tl::ArtHandle art) { return Require(art).tags; }
+namespace {
 
-const ArtTag* FindArtTag(tl::ArtHandle art, std::string_view name) {
-  for (const ArtTag& tag : Require(art).tags)
-    if (tag.name == name) return &tag;
-  return nullptr;
+ArtTag Tag(const DocumentState& state, const StoredTag& tag) {
+  return {state.words[tag.name], state.words[tag.type], state.words[tag.value]};
+}
+
+}  // namespace
+
+std::vector<ArtTag> ArtTags(tl::ArtHandle art) {
+  std::vector<ArtTag> found;
+  const DocumentState& state = State();
+  for (std::uint32_t at = Require(art).tags; at != 0; at = state.tags[at - 1].next)
+    found.push_back(Tag(state, state.tags[at - 1]));
+  return found;
+}
+
+std::optional<ArtTag> FindArtTag(tl::ArtHandle art, std::string_view name) {
+  const DocumentState& state = State();
+  for (std::uint32_t at = Require(art).tags; at != 0; at = state.tags[at - 1].next)
+    if (state.words[state.tags[at - 1].name] == name) return Tag(state, state.tags[at - 1]);
+  return std::nullopt;
 }
 
 tl::ArtHandle Parent(tl::ArtHandle art) { return Require(art).parent; }

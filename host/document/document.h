@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,9 +86,9 @@ std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path);
 bool IsClosed(tl::ArtHandle path);
 
 /// Tags in the order first set.
-const std::vector<ArtTag>& ArtTags(tl::ArtHandle art);
-/// The tag called `name`, or null.
-const ArtTag* FindArtTag(tl::ArtHandle art, std::string_view name);
+std::vector<ArtTag> ArtTags(tl::ArtHandle art);
+/// The tag called `name`, or nothing.
+std::optional<ArtTag> FindArtTag(tl::ArtHandle art, std::string_view name);
 
 /// Null for the root.
 tl::ArtHandle Parent(tl::ArtHandle art);

@@ -229,7 +229,7 @@ TEST_F(DocumentTest, SettingATagAgainReplacesItsTypeAndValue) {
   EXPECT_EQ(host::ArtTags(path)[0].type, "real");
   EXPECT_EQ(host::ArtTags(path)[0].value, "0.5236");
   EXPECT_EQ(host::FindArtTag(path, "note")->value, "kept");
-  EXPECT_EQ(host::FindArtTag(path, "absent"), nullptr);
+  EXPECT_FALSE(host::FindArtTag(path, "absent").has_value());
 
   int stranger = 0;
   EXPECT_EQ(tags.SetTag(reinterpret_cast<tl::ArtHandle>(&stranger), "axis", "string", "1"),

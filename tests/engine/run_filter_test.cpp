@@ -48,9 +48,9 @@ class RunFilterTest : public EngineHostTest {
 };
 
 std::string AxisTag(tl::ArtHandle art) {
-  const host::ArtTag* tag = host::FindArtTag(art, tl::kAxisTagName);
-  if (tag == nullptr) return "<none>";
-  return std::string(tag->type) + ":" + tag->value;
+  const std::optional<host::ArtTag> tag = host::FindArtTag(art, tl::kAxisTagName);
+  if (!tag) return "<none>";
+  return std::string(tag->type) + ":" + std::string(tag->value);
 }
 
 const std::vector<tl::RealPoint> kWobblyRectangle{{0, 0}, {100, 3}, {98, 53}, {-2, 50}};

@@ -199,11 +199,12 @@ std::string Judge(tl::ArtHandle path, const Snapshot& before, bool ranToTheEnd) 
       return at + "a direction point is off its anchor";
   }
   if (changed && ranToTheEnd) {
-    const host::ArtTag* tag = host::FindArtTag(path, "VOZuvuvIvadiroz");
-    if (tag == nullptr) return "no axis tag";
+    const std::optional<host::ArtTag> tag = host::FindArtTag(path, "VOZuvuvIvadiroz");
+    if (!tag) return "no axis tag";
+    const std::string text(tag->value);
     char* end = nullptr;
-    const double value = std::strtod(tag->value.c_str(), &end);
-    if (tag->value.empty() || *end != '\0' || !std::isfinite(value)) return "axis tag \"" + tag->value + "\"";
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) return "axis tag \"" + text + "\"";
   }
   return {};
 }
@@ -242,8 +243,8 @@ TEST_P(DamagedDocument, EveryModeEndsWithASoundDocument) {
       const auto segments = host::PathSegments(art);
       result.insert(result.end(), segments.begin(), segments.end());
       if (GetParam().pageAxesOnly && mode != 4) {
-        ASSERT_NE(host::FindArtTag(art, "VOZuvuvIvadiroz"), nullptr);
-        EXPECT_EQ(std::strtod(host::FindArtTag(art, "VOZuvuvIvadiroz")->value.c_str(), nullptr), 0.0)
+        ASSERT_TRUE(host::FindArtTag(art, "VOZuvuvIvadiroz").has_value());
+        EXPECT_EQ(std::strtod(std::string(host::FindArtTag(art, "VOZuvuvIvadiroz")->value).c_str(), nullptr), 0.0)
             << "the axis tag";
       }
     }

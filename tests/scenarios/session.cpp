@@ -150,7 +150,8 @@ void Session::PrintDocument() {
                   FloatText(r.out.y) + " flags " + flags);
     }
     for (const host::ArtTag& tag : host::ArtTags(art))
-      report.Line("  tag " + Quote(std::string(tag.name)) + " " + Quote(std::string(tag.type)) + " " + Quote(tag.value));
+      report.Line("  tag " + Quote(std::string(tag.name)) + " " + Quote(std::string(tag.type)) + " " +
+                  Quote(std::string(tag.value)));
   }
 }
 

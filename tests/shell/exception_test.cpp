@@ -107,7 +107,7 @@ TEST_P(ThrowingHost, TheMessageAnswersACodeReleasesTheSuitesAndTheNextOneIsServe
   host::SwitchInstrumentsOn();
   EXPECT_EQ(plugin.Go(FirstFilter()), tl::kNoError);
   EXPECT_EQ(host::CallCount(Suite::kBasic, kAcquire), static_cast<int>(host::OfferedSuites().size()));
-  EXPECT_NE(host::FindArtTag(path, tl::kAxisTagName), nullptr) << "the next run straightened the path";
+  EXPECT_TRUE(host::FindArtTag(path, tl::kAxisTagName).has_value()) << "the next run straightened the path";
   EXPECT_EQ(host::HeldSuites().size(), c.heldAfter);
   EXPECT_EQ(plugin.Shutdown(), tl::kNoError);
 }

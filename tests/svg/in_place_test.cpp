@@ -24,6 +24,7 @@ const Case kCases[] = {
     {"text, comments, CDATA, instructions", "<svg><!-- a --><![CDATA[x<y]]><?pi data?>text &amp; more</svg>"},
     {"doctype with entities", "<!DOCTYPE svg [<!ENTITY e \"1\">]><svg width='&e;'>&e;</svg>"},
     {"empty and quoted values", "<svg a='' b=\"'\" c='\"'><g/></svg>"},
+    {"indentation between elements", "<svg>\n  <g>\n    <path d='M0 0'/>\r\n\t</g>\n</svg>\n"},
 };
 
 class InPlace : public testing::TestWithParam<Case> {};
@@ -31,8 +32,8 @@ class InPlace : public testing::TestWithParam<Case> {};
 TEST_P(InPlace, GivesTheTextBackByteForByte) {
   const std::string was = GetParam().text;
   std::string text = was;
-  const unsigned options = (pugi::parse_full | pugi::parse_ws_pcdata) &
-                           ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
+  // The reader's options: every conversion off, white space between elements no node.
+  const unsigned options = pugi::parse_full & ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
   pugi::xml_document document;
   ASSERT_TRUE(document.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8));
   ASSERT_NE(text, was) << "the parser changed nothing: the case shows nothing";

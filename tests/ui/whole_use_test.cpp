@@ -64,9 +64,9 @@ TEST_F(WholeUse, TheModeChosenInTheDialogStraightensThePath) {
   // The run went the way the dialog chose: along the drawing's own axis, about
   // 30 degrees, where the page's would be 0 (how it snaps there is the
   // engine's tests'), and the curves are gone.
-  const host::ArtTag* tag = host::FindArtTag(path, tl::kAxisTagName);
-  ASSERT_NE(tag, nullptr);
-  EXPECT_NEAR(std::stod(tag->value) * 180.0 / kPi, 30.0, 2.0) << tag->value;
+  const std::optional<host::ArtTag> tag = host::FindArtTag(path, tl::kAxisTagName);
+  ASSERT_TRUE(tag.has_value());
+  EXPECT_NEAR(std::stod(std::string(tag->value)) * 180.0 / kPi, 30.0, 2.0) << tag->value;
   const auto segments = host::PathSegments(path);
   ASSERT_EQ(segments.size(), 4u);
   for (std::size_t i = 0; i < segments.size(); ++i) {
