@@ -223,6 +223,7 @@ bool LoadArt(pugi::xml_node root, const std::string& text, const OverwrittenByte
   return loader.Root(root, &error);
 }
 
+// The refusal of a document whose entities nest or expand past their limits.
 Refusal EntityBomb() {
   return {0, "the document's entities nest deeper than " + std::to_string(Entities::kMaxDepth) +
                  " or expand to more than " + std::to_string(Entities::kMaxExpansion >> 20) +
