@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
+#include <type_traits>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "command/exit_status.h"
 
@@ -148,89 +151,181 @@ const char* ModeName(std::int16_t mode) {
   return mode >= 1 && mode <= 4 ? kModeNames[static_cast<std::size_t>(mode - 1)] : "hv";
 }
 
-std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options, std::ostream& out,
-                                std::ostream& err) {
-  CLI::App app{"Straightens the paths of SVG files with the Tidyline plug-in.", "tidyline"};
+namespace {
+
+// What the command line is read into: the options, and the words that
+// become options once the whole line is read.
+struct Words {
+  explicit Words(Options& into) : options(into) {}
+
+  Options& options;
+  std::string mode;
+  std::string report;
+  bool no_progress = false;
+};
+
+// Where an option's value goes.
+using Target = std::variant<bool*, int*, double*, std::optional<int>*, std::optional<double>*, std::string*,
+                            std::filesystem::path*, std::vector<std::string>*, std::vector<std::filesystem::path>*>;
+
+// One option as CLI11 is told of it.
+struct OptionRow {
+  const char* names;
+  Target target;
+  const char* help;
+  const char* type_name = nullptr;           // what --help calls its value; none: a flag
+  std::optional<CLI::Validator> check = {};  // what a value must be
+  bool one_value_each = false;               // repeatable, one value each time it is given
+  const char* env = nullptr;                 // the environment variable that stands in for it
+};
+
+constexpr bool kOneValueEach = true;
+
+// The check of --mode: empty for a mode's name or digit, else the reason.
+std::string KnownMode(const std::string& value) {
+  return ModeFromName(value) ? std::string{} : "unknown mode " + value + " (hv, constrain, dominant, collapse or 1-4)";
+}
+
+// Every option, in the order --help lists them: its names, where its value
+// goes and its help; then, where it has them, its value's name, check,
+// repeatability and environment variable.
+std::vector<OptionRow> OptionTable(Words& words) {
+  Options& o = words.options;
+  return {
+      {"INPUT", &o.inputs,
+       "the SVG files to straighten; a folder stands for every *.svg and *.svgz file in it and its subfolders",
+       "FILE|DIR"},
+      {"-o,--output", &o.output,
+       "where to write the result; - for standard output; with many files, the folder to write them into",
+       "FILE|DIR/"},
+      {"--in-place", &o.in_place, "replace each INPUT with its result"},
+      {"--jobs", &o.jobs, "with many files: straighten N at once (default: one per core)", "N", CLI::Range(1, 1024)},
+      {"--mode", &words.mode, "hv|constrain|dominant|collapse|1|2|3|4: the mode to pick in the dialog", "MODE",
+       CLI::Validator(KnownMode, "")},
+      {"--constrain-angle", &o.constrain_angle,
+       "the host's constrain angle in degrees for this run (used by --mode constrain)", "DEG"},
+      {"--select", &o.select,
+       "straighten only the element with this id, the elements of this class, or this Inkscape layer "
+       "(a group brings all inside it); repeatable",
+       "ID|.CLASS|layer:NAME", {}, kOneValueEach},
+      {"--exclude", &o.exclude, "leave out what this names, in the same three forms; repeatable",
+       "ID|.CLASS|layer:NAME", {}, kOneValueEach},
+      {"--key", &o.keys, "hold a modifier key while the filter is chosen; repeatable", "shift|alt|ctrl|win",
+       CLI::IsMember({"shift", "alt", "ctrl", "win"}), kOneValueEach},
+      {"--interactive", &o.interactive, "answer the plug-in's dialogs yourself, in this terminal"},
+      {"--prefs", &o.preferences, "keep the remembered mode in FILE", "FILE"},
+      {"--plugin", &o.plugin, "the plug-in library to load (default: found beside this program)", "FILE", {},
+       !kOneValueEach, "TIDYLINE_PLUGIN"},
+      {"--each", &o.each,
+       "straighten each selected top-level object on its own (a group is one object); in dominant mode "
+       "each gets its own axis"},
+      {"--until-square", &o.until_square, "apply the filter again, with the same mode, until no anchor moves"},
+      {"--tolerance", &o.square_tolerance,
+       "with --until-square: stop when no anchor moves farther than this (default 0.001)", "DIST",
+       CLI::NonNegativeNumber},
+      {"--max-passes", &o.max_passes, "with --until-square: apply the filter at most N times (default 100)", "N",
+       CLI::Range(1, 100000)},
+      {"--keep-joins", &o.keep_joins,
+       "keep lines that meet joined: corners and ends on other lines, on the axes, in one pass"},
+      {"--join-tolerance", &o.join_tolerance,
+       "with --keep-joins: ends this near (page units) count as meeting (default: the file's rounding)", "D",
+       CLI::NonNegativeNumber},
+      {"--precision", &o.precision,
+       "print the coordinates the run moved with at most N decimals (0-12; default: the shortest exact text)", "N",
+       CLI::Range(0, 12)},
+      {"--report{text}", &words.report, "print what changed, per path and in total; --report=json for JSON", nullptr,
+       CLI::IsMember({"text", "json"})},
+      {"--compare", &o.compare, "also write the before and after overlaid, in two colours", "FILE.svg"},
+      {"--no-progress", &words.no_progress, "never show the progress bar"},
+      {"--list-filters", &o.list_filters, "list the filters the plug-in installs, and exit"},
+      {"--about", &o.about, "show the plug-in's about box, and exit"},
+      {"--version", &o.version, "show the versions of this command and of the plug-in, and exit"},
+  };
+}
+
+// The help, its layout, and what every option shares.
+void Describe(CLI::App& app) {
   app.footer(kFooter);
   app.formatter(std::make_shared<Formatter>());
   app.get_formatter()->column_width(30);
   app.option_defaults()->always_capture_default(false);
+}
 
-  std::string mode;
-  std::string report;
+// Tells CLI11 of one option. A check adds nothing to --help: the option's
+// own help says what it takes.
+void Add(CLI::App& app, const OptionRow& row) {
+  CLI::Option* option = std::visit(
+      [&](auto* target) -> CLI::Option* {
+        using Value = std::remove_pointer_t<decltype(target)>;
+        if constexpr (std::is_same_v<Value, bool> || std::is_same_v<Value, std::string>) {
+          if (row.type_name == nullptr) return app.add_flag(row.names, *target, row.help);
+        }
+        return app.add_option(row.names, *target, row.help);
+      },
+      row.target);
+  if (row.type_name != nullptr) option->type_name(row.type_name);
+  if (row.check) option->check(row.check->description(""));
+  if (row.one_value_each) option->allow_extra_args(false);
+  if (row.env != nullptr) option->envname(row.env);
+}
 
-  app.add_option("INPUT", options.inputs,
-                 "the SVG files to straighten; a folder stands for every *.svg and *.svgz file in it and its subfolders")
-      ->type_name("FILE|DIR");
-  app.add_option("-o,--output", options.output,
-                 "where to write the result; - for standard output; with many files, the folder to write them into")
-      ->type_name("FILE|DIR/");
-  app.add_flag("--in-place", options.in_place, "replace each INPUT with its result");
-  app.add_option("--jobs", options.jobs, "with many files: straighten N at once (default: one per core)")
-      ->type_name("N")
-      ->check(CLI::Range(1, 1024).description(""));
-  app.add_option("--mode", mode, "hv|constrain|dominant|collapse|1|2|3|4: the mode to pick in the dialog")
-      ->type_name("MODE")
-      ->check([](const std::string& value) {
-        return ModeFromName(value) ? std::string{} : "unknown mode " + value + " (hv, constrain, dominant, collapse or 1-4)";
-      });
-  app.add_option("--constrain-angle", options.constrain_angle,
-                 "the host's constrain angle in degrees for this run (used by --mode constrain)")
-      ->type_name("DEG");
-  app.add_option("--select", options.select,
-                 "straighten only the element with this id, the elements of this class, or this Inkscape layer "
-                 "(a group brings all inside it); repeatable")
-      ->type_name("ID|.CLASS|layer:NAME")
-      ->allow_extra_args(false);
-  app.add_option("--exclude", options.exclude, "leave out what this names, in the same three forms; repeatable")
-      ->type_name("ID|.CLASS|layer:NAME")
-      ->allow_extra_args(false);
-  app.add_option("--key", options.keys, "hold a modifier key while the filter is chosen; repeatable")
-      ->type_name("shift|alt|ctrl|win")
-      ->check(CLI::IsMember({"shift", "alt", "ctrl", "win"}).description(""))
-      ->allow_extra_args(false);
-  app.add_flag("--interactive", options.interactive, "answer the plug-in's dialogs yourself, in this terminal");
-  app.add_option("--prefs", options.preferences, "keep the remembered mode in FILE")->type_name("FILE");
-  app.add_option("--plugin", options.plugin, "the plug-in library to load (default: found beside this program)")
-      ->type_name("FILE")
-      ->envname("TIDYLINE_PLUGIN");
+// The options read as words.
+void TakeWords(const Words& words) {
+  Options& options = words.options;
+  if (!words.mode.empty()) options.mode = ModeFromName(words.mode);
+  options.report = words.report.empty()     ? ReportFormat::kNone
+                   : words.report == "json" ? ReportFormat::kJson
+                                            : ReportFormat::kText;
+  options.progress = !words.no_progress;
+}
 
-  app.add_flag("--each", options.each,
-               "straighten each selected top-level object on its own (a group is one object); in dominant mode "
-               "each gets its own axis");
-  app.add_flag("--until-square", options.until_square,
-                "apply the filter again, with the same mode, until no anchor moves");
-  app.add_option("--tolerance", options.square_tolerance,
-                 "with --until-square: stop when no anchor moves farther than this (default 0.001)")
-      ->type_name("DIST")
-      ->check(CLI::NonNegativeNumber.description(""));
-  app.add_option("--max-passes", options.max_passes, "with --until-square: apply the filter at most N times (default 100)")
-      ->type_name("N")
-      ->check(CLI::Range(1, 100000).description(""));
+// Many files in one run: several inputs, a folder among them, or an output
+// folder.
+bool IsBatch(const Options& options) {
+  std::error_code ignored;
+  auto is_folder = [&ignored](const std::filesystem::path& path) { return std::filesystem::is_directory(path, ignored); };
+  return options.inputs.size() > 1 || std::any_of(options.inputs.begin(), options.inputs.end(), is_folder) ||
+         (!options.in_place && (options.output.string().ends_with('/') || is_folder(options.output)));
+}
 
-  app.add_flag("--keep-joins", options.keep_joins,
-               "keep lines that meet joined: corners and ends on other lines, on the axes, in one pass");
-  app.add_option("--join-tolerance", options.join_tolerance,
-                 "with --keep-joins: ends this near (page units) count as meeting (default: the file's rounding)")
-      ->type_name("D")
-      ->check(CLI::NonNegativeNumber.description(""));
+// What is wrong with the options as read, or nullopt. On the way it settles
+// whether the run is a batch, and that --in-place on one file writes it.
+std::optional<std::string> Wrong(Options& options) {
+  if (options.version || options.list_filters || options.about) {
+    if (!options.inputs.empty()) return "--version, --list-filters and --about take no INPUT";
+    return std::nullopt;
+  }
+  if (options.inputs.empty()) return "no INPUT file given";
+  if (options.in_place && !options.output.empty()) return "give either -o or --in-place, not both";
+  if (options.output.empty() && !options.in_place)
+    return "no output given: use -o FILE, -o - for standard output, or --in-place";
+  for (const std::filesystem::path& input : options.inputs) {
+    if (input == "-") return "INPUT must be a file; standard input is kept for --interactive";
+    if (input.empty()) return "INPUT must not be empty";
+  }
+  options.batch = IsBatch(options);
+  if (options.in_place && !options.batch) options.output = options.input();
+  if (options.batch && options.ToStandardOutput()) return "-o - takes a single INPUT file";
+  if (options.batch && !options.compare.empty()) return "--compare takes a single INPUT file";
+  if (options.batch && options.interactive && options.jobs > 1) return "--interactive takes --jobs 1";
+  if (options.constrain_angle && !std::isfinite(*options.constrain_angle))
+    return "--constrain-angle must be a finite number of degrees";
+  for (const auto& [option, texts] : {std::pair{"--select", &options.select}, std::pair{"--exclude", &options.exclude}}) {
+    for (const std::string& text : *texts)
+      if (text.empty() || text == "." || text == "layer:")
+        return std::string(option) + " needs a non-empty id, .class or layer:name";
+  }
+  return std::nullopt;
+}
 
-  app.add_option("--precision", options.precision,
-                 "print the coordinates the run moved with at most N decimals (0-12; default: the shortest exact text)")
-      ->type_name("N")
-      ->check(CLI::Range(0, 12).description(""));
+}  // namespace
 
-  app.add_flag("--report{text}", report, "print what changed, per path and in total; --report=json for JSON")
-      ->check(CLI::IsMember({"text", "json"}).description(""));
-  app.add_option("--compare", options.compare, "also write the before and after overlaid, in two colours")
-      ->type_name("FILE.svg");
-  bool no_progress = false;
-  app.add_flag("--no-progress", no_progress, "never show the progress bar");
-
-  app.add_flag("--list-filters", options.list_filters, "list the filters the plug-in installs, and exit");
-  app.add_flag("--about", options.about, "show the plug-in's about box, and exit");
-  app.add_flag("--version", options.version, "show the versions of this command and of the plug-in, and exit");
-
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options, std::ostream& out,
+                                std::ostream& err) {
+  CLI::App app{"Straightens the paths of SVG files with the Tidyline plug-in.", "tidyline"};
+  Describe(app);
+  Words words(options);
+  for (const OptionRow& row : OptionTable(words)) Add(app, row);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -240,42 +335,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     err << "tidyline: " << error.what() << " (see --help)\n";
     return kExitUsage;
   }
-
-  auto usage = [&](const std::string& message) -> std::optional<int> {
-    err << "tidyline: " << message << " (see --help)\n";
+  TakeWords(words);
+  if (const std::optional<std::string> wrong = Wrong(options)) {
+    err << "tidyline: " << *wrong << " (see --help)\n";
     return kExitUsage;
-  };
-  if (!mode.empty()) options.mode = ModeFromName(mode);
-  options.report = report.empty() ? ReportFormat::kNone : report == "json" ? ReportFormat::kJson : ReportFormat::kText;
-  options.progress = !no_progress;
-
-  if (options.version || options.list_filters || options.about) {
-    if (!options.inputs.empty()) return usage("--version, --list-filters and --about take no INPUT");
-    return std::nullopt;
-  }
-  if (options.inputs.empty()) return usage("no INPUT file given");
-  if (options.in_place && !options.output.empty()) return usage("give either -o or --in-place, not both");
-  if (options.output.empty() && !options.in_place) return usage("no output given: use -o FILE, -o - for standard output, or --in-place");
-  for (const std::filesystem::path& input : options.inputs) {
-    if (input == "-") return usage("INPUT must be a file; standard input is kept for --interactive");
-    if (input.empty()) return usage("INPUT must not be empty");
-  }
-  std::error_code ignored;
-  options.batch = options.inputs.size() > 1 ||
-                  std::any_of(options.inputs.begin(), options.inputs.end(),
-                              [&](const std::filesystem::path& input) { return std::filesystem::is_directory(input, ignored); }) ||
-                  (!options.in_place && (options.output.string().ends_with('/') ||
-                                         std::filesystem::is_directory(options.output, ignored)));
-  if (options.in_place && !options.batch) options.output = options.input();
-  if (options.batch && options.ToStandardOutput()) return usage("-o - takes a single INPUT file");
-  if (options.batch && !options.compare.empty()) return usage("--compare takes a single INPUT file");
-  if (options.batch && options.interactive && options.jobs > 1) return usage("--interactive takes --jobs 1");
-  if (options.constrain_angle && !std::isfinite(*options.constrain_angle))
-    return usage("--constrain-angle must be a finite number of degrees");
-  for (const auto& [option, texts] : {std::pair{"--select", &options.select}, std::pair{"--exclude", &options.exclude}}) {
-    for (const std::string& text : *texts)
-      if (text.empty() || text == "." || text == "layer:")
-        return usage(std::string(option) + " needs a non-empty id, .class or layer:name");
   }
   return std::nullopt;
 }

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <system_error>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 #include <pugixml.hpp>
 
 #include "svg/css.h"
@@ -139,53 +142,57 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std:
   state.attributes.reserve(attributes);
 }
 
-}  // namespace
+// Why a file is not read, and where in it.
+struct Refusal {
+  std::size_t offset;
+  std::string message;
+};
 
-std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
-  auto fail = [&](std::size_t offset, std::string message) -> std::unique_ptr<Drawing> {
-    if (error) {
-      LineCounter lines(bytes);
-      error->message = std::move(message);
-      lines.Locate(offset, error->where.line, error->where.column);
-    }
-    return nullptr;
-  };
-  auto starts = [&](std::string_view prefix) { return std::string_view(bytes).starts_with(prefix); };
-  if (starts("\xFE\xFF") || starts("\xFF\xFE") || starts(std::string_view("\0\0\xFE\xFF", 4))) {
-    return fail(0, "the file is UTF-16 or UTF-32 encoded; only UTF-8 (or ASCII) SVG files are read");
+// Fills `error`, when asked for, with the refusal located in `text`, the
+// file's bytes as they were.
+std::unique_ptr<Drawing> Refuse(std::string_view text, Refusal refusal, LoadError* error) {
+  if (error) {
+    LineCounter lines(text);
+    error->message = std::move(refusal.message);
+    lines.Locate(refusal.offset, error->where.line, error->where.column);
   }
-  if (std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
-    return fail(nul, "the file holds a NUL byte, which no XML document may contain");
+  return nullptr;
+}
+
+// What no XML document holds, found before parsing: UTF-16 or UTF-32 text,
+// or a NUL byte.
+std::optional<Refusal> Unreadable(std::string_view bytes) {
+  if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
+      bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+    return Refusal{0, "the file is UTF-16 or UTF-32 encoded; only UTF-8 (or ASCII) SVG files are read"};
   }
+  if (std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+    return Refusal{nul, "the file holds a NUL byte, which no XML document may contain"};
+  return std::nullopt;
+}
 
-  std::unique_ptr<Drawing> drawing(new Drawing());
-  State& state = *drawing->state_;
-  state.original = std::move(bytes);
-
-  // Parse the file's own bytes in place, with every conversion off, so that
-  // names and values stay where they are in the text; the bytes the parser
-  // overwrites are kept aside and written back once the walk is done. Text
-  // that is only white space (the indentation between elements) makes no
-  // node: nothing reads it, and a drawing of many small elements would
-  // otherwise hold one more node per element.
-  std::string copy = state.original;
-  std::string& text = state.original;
+// Parses the file's own bytes in place, with every conversion off, so that
+// names and values stay where they are in the text. Text that is only white
+// space (the indentation between elements) makes no node: nothing reads it,
+// and a drawing of many small elements would otherwise hold one more node
+// per element.
+std::optional<Refusal> ParseInPlace(std::string& text, pugi::xml_document& document) {
   const unsigned options =
       pugi::parse_full & ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
-  pugi::xml_document document;
   pugi::xml_parse_result result = document.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
-  if (result.status == pugi::status_no_document_element) {
-    bytes = std::move(copy);
-    return fail(0, "the file holds no XML element");
-  }
+  if (result.status == pugi::status_no_document_element) return Refusal{0, "the file holds no XML element"};
   if (!result) {
     std::size_t offset = result.offset < 0 ? 0 : static_cast<std::size_t>(result.offset);
-    bytes = std::move(copy);
-    return fail(offset, std::string("the file is not well-formed XML: ") + result.description());
+    return Refusal{offset, std::string("the file is not well-formed XML: ") + result.description()};
   }
-  // What parsing changed is found on a second thread while this one surveys
-  // the document; both only read the text.
-  OverwrittenBytes overwritten;
+  return std::nullopt;
+}
+
+// Declares the DTD's entities and surveys the parsed document, while what
+// parsing overwrote in `text` is recorded from `copy`, which is then let go.
+// A big file's record is made on a second thread: both only read the text.
+void SurveyAndRecord(const pugi::xml_document& document, const std::string& text, std::string& copy,
+                     Drawing::State& state, OverwrittenBytes& overwritten, std::vector<PathDataAhead::Text>& texts) {
   auto record = [&overwritten, &text, &copy] {
     overwritten.Record(text, copy);
     std::string().swap(copy);
@@ -198,34 +205,67 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
       // No thread to be had: recorded below.
     }
   }
-
-  pugi::xml_node root = document.document_element();
   for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
     if (node.type() == pugi::node_doctype) state.entities.Declare(node.value());
   }
-  std::vector<PathDataAhead::Text> texts;
-  Survey(root, text.data(), state, texts);
+  Survey(document.document_element(), text.data(), state, texts);
   if (recorded.valid()) recorded.get();
   else record();
-  // A second thread pays off only for a drawing of some size.
+}
+
+// Walks the document into art. The data of its <path>s, when there is enough
+// of it to pay for a second thread, is parsed ahead on one, which is stopped
+// on return: it reads the parsed text.
+bool LoadArt(pugi::xml_node root, const std::string& text, const OverwrittenBytes& overwritten,
+             std::vector<PathDataAhead::Text> texts, Drawing::State& state, LoadError& error) {
   std::size_t data = 0;
   for (const PathDataAhead::Text& t : texts) data += t.raw.size();
   if (data < kParseAheadFrom) texts.clear();
-  std::optional<PathDataAhead> ahead(std::in_place, std::move(texts));
-  Loader loader(state, text, overwritten, *ahead);
+  PathDataAhead ahead(std::move(texts));
+  Loader loader(state, text, overwritten, ahead);
+  return loader.Root(root, &error);
+}
+
+// The refusal of a document whose entities nest or expand past their limits.
+Refusal EntityBomb() {
+  return {0, "the document's entities nest deeper than " + std::to_string(Entities::kMaxDepth) +
+                 " or expand to more than " + std::to_string(Entities::kMaxExpansion >> 20) +
+                 " MiB (an entity bomb?); the file is refused"};
+}
+
+// Places what the reader left alone at its line and column in the whole text.
+void LocateWarnings(LineCounter& lines, std::vector<Warning>& warnings) {
+  for (Warning& warning : warnings) {
+    if (warning.where.line == 0 && warning.where.offset != Location::kNowhere)
+      lines.Locate(warning.where.offset, warning.where.line, warning.where.column);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
+  if (std::optional<Refusal> refusal = Unreadable(bytes)) return Refuse(bytes, std::move(*refusal), error);
+
+  std::unique_ptr<Drawing> drawing(new Drawing());
+  State& state = *drawing->state_;
+  state.original = std::move(bytes);
+  // The file is parsed in its own bytes; the bytes the parser overwrites are
+  // kept aside and written back once the walk is done.
+  std::string& text = state.original;
+  std::string copy = text;
+  pugi::xml_document document;
+  if (std::optional<Refusal> refusal = ParseInPlace(text, document)) return Refuse(copy, std::move(*refusal), error);
+  OverwrittenBytes overwritten;
+  std::vector<PathDataAhead::Text> texts;
+  SurveyAndRecord(document, text, copy, state, overwritten, texts);
   LoadError root_error;
-  const bool read = loader.Root(root, &root_error);
-  ahead.reset();  // its thread reads the parsed text
+  const bool read = LoadArt(document.document_element(), text, overwritten, std::move(texts), state, root_error);
   document.reset();
   overwritten.Restore(text);
-  if (state.entities.exceeded()) {
-    bytes = std::move(state.original);
-    return fail(0, "the document's entities nest deeper than " + std::to_string(Entities::kMaxDepth) +
-                       " or expand to more than " + std::to_string(Entities::kMaxExpansion >> 20) +
-                       " MiB (an entity bomb?); the file is refused");
-  }
+  if (state.entities.exceeded()) return Refuse(text, EntityBomb(), error);
+
   // Lines are counted now that the text is whole again.
-  LineCounter lines(state.original);
+  LineCounter lines(text);
   if (!read) {
     if (error) {
       *error = root_error;
@@ -234,10 +274,7 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     }
     return nullptr;
   }
-  for (Warning& warning : state.warnings) {
-    if (warning.where.line == 0 && warning.where.offset != Location::kNowhere)
-      lines.Locate(warning.where.offset, warning.where.line, warning.where.column);
-  }
+  LocateWarnings(lines, state.warnings);
   FillPaths(state.root, state.elements);
   drawing->SelectAll();
   return drawing;
