@@ -74,7 +74,9 @@ EMSCRIPTEN_KEEPALIVE int tidyline_run(int argc, char** argv) {
         status = tl::cli::Run(options, argv[0], {std::cin, std::cout, std::cerr}, TellProgress);
       }
     } catch (const std::exception& error) {
-      // The native command would end here with the same words from std::terminate.
+      // Natively an exception nothing catches ends the process; the module
+      // must live on for the next call, so the run ends here with the
+      // reason and status 70 (EX_SOFTWARE).
       std::cerr << "tidyline: unexpected error: " << error.what() << '\n';
       status = 70;
     }
