@@ -15,6 +15,7 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const { execFileSync, spawnSync } = require("child_process");
 
 function option(name, fallback) {
@@ -61,6 +62,9 @@ function exampleCases() {
     ["floor_plan.svg", ["--select", "layer:nowhere", "--mode", "hv"]],
   ];
   for (const [file, args] of selections) cases.push({ file: path.join("examples", file), args });
+  // Files the command refuses: the same sentence and status.
+  cases.push({ file: path.join("examples", "icon.svg"), args: ["--mode", "hv"], gzip: true });
+  cases.push({ file: path.join("examples", "icon.svg"), args: ["--mode", "hv"], cut: 200 });
   return cases;
 }
 
@@ -98,7 +102,9 @@ function same(a, b) {
   let passed = 0;
   let failed = 0;
   for (const c of cases) {
-    const bytes = fs.readFileSync(path.isAbsolute(c.file) ? c.file : path.join(root, c.file));
+    let bytes = fs.readFileSync(path.isAbsolute(c.file) ? c.file : path.join(root, c.file));
+    if (c.gzip) bytes = zlib.gzipSync(bytes);
+    if (c.cut) bytes = bytes.subarray(0, c.cut);
     fs.writeFileSync(input, bytes);
     fs.rmSync(output, { force: true });
     const native = spawnSync(command, [input, "-o", output, "--prefs", path.join(work, "preferences"),
@@ -113,7 +119,8 @@ function same(a, b) {
     if (web.stderr !== strip(native.stderr)) differences.push("standard error");
     if (differences.length) {
       failed++;
-      console.log(`differs: ${c.file} ${c.args.join(" ")}: ${differences.join(", ")}`);
+      const what = c.gzip ? " (gzip-compressed)" : c.cut ? ` (its first ${c.cut} bytes)` : "";
+      console.log(`differs: ${c.file}${what} ${c.args.join(" ")}: ${differences.join(", ")}`);
     } else {
       passed++;
     }
