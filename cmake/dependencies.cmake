@@ -7,7 +7,8 @@
 #
 # Targets: tidyline_fmt, tidyline_fast_float (and, for the browser build,
 # what cli/ finds natively: CLI11::CLI11, nlohmann_json::nlohmann_json,
-# fmt::fmt, Threads::Threads; pugixml comes from web/).
+# fmt::fmt, Threads::Threads, and pugixml::pugixml compiled from Debian's
+# source, which scripts/web fetches).
 
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(fmt REQUIRED)
