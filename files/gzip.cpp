@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace tl::files {
@@ -79,15 +78,6 @@ bool UnpackMember(z_stream& stream, const unsigned char* finish, std::string& un
 }
 
 }  // namespace
-
-bool IsGzip(std::string_view bytes) { return bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b'; }
-
-bool NamesCompressedSvg(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".svgz";
-}
 
 bool Gunzip(std::string_view packed, std::string& unpacked, std::string& error, std::size_t limit) {
   unpacked.clear();

@@ -15,8 +15,11 @@ set(rules
   "user32|user32_keyboard.h"
   "text|text"
   "files|files"
-  "host|tidyline,host,files,text,user32_keyboard.h"
-  "cli|tidyline,host,files,text,svg,command")
+  "numbers|numbers"
+  "maths|maths,libm.h"
+  "host|tidyline,host,files,text,numbers,maths,user32_keyboard.h"
+  "cli|tidyline,host,files,text,numbers,maths,svg,command"
+  "wasm|tidyline,host,command")
 
 set(faults "")
 foreach(rule IN LISTS rules)

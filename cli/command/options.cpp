@@ -8,17 +8,30 @@
 #include <filesystem>
 #include <ostream>
 #include <type_traits>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "command/exit_status.h"
+#include "numbers/numbers.h"
 
 namespace tl::cli {
 
 namespace {
 
 constexpr std::array<const char*, 4> kModeNames = {"hv", "constrain", "dominant", "collapse"};
+
+// A whole option value as a real number; a leading '+' is taken.
+bool ReadReal(const std::string& text, double& value) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  if (first != last && *first == '-' && first != text.data()) return false;  // "+-5"
+  const auto [end, error] = numbers::FromChars(first, last, value);
+  return error == std::errc() && end == last && first != last;
+}
 
 // Help for each mode and the things around the options, below them.
 constexpr const char* kFooter = R"(Modes (the four choices of the plug-in's mode dialog):
@@ -162,10 +175,16 @@ struct Words {
   std::string mode;
   std::string report;
   bool no_progress = false;
+  // Real numbers are read as text and converted by numbers/, as every other
+  // number the command reads: CLI11 reads them through long double, whose
+  // width differs between builds, and rounding twice can differ.
+  std::optional<std::string> constrain_angle;
+  std::optional<std::string> tolerance;
+  std::optional<std::string> join_tolerance;
 };
 
 // Where an option's value goes.
-using Target = std::variant<bool*, int*, double*, std::optional<int>*, std::optional<double>*, std::string*,
+using Target = std::variant<bool*, int*, double*, std::optional<int>*, std::optional<double>*, std::optional<std::string>*, std::string*,
                             std::filesystem::path*, std::vector<std::string>*, std::vector<std::filesystem::path>*>;
 
 // One option as CLI11 is told of it.
@@ -202,7 +221,7 @@ std::vector<OptionRow> OptionTable(Words& words) {
       {"--jobs", &o.jobs, "with many files: straighten N at once (default: one per core)", "N", CLI::Range(1, 1024)},
       {"--mode", &words.mode, "hv|constrain|dominant|collapse|1|2|3|4: the mode to pick in the dialog", "MODE",
        CLI::Validator(KnownMode, "")},
-      {"--constrain-angle", &o.constrain_angle,
+      {"--constrain-angle", &words.constrain_angle,
        "the host's constrain angle in degrees for this run (used by --mode constrain)", "DEG"},
       {"--select", &o.select,
        "straighten only the element with this id, the elements of this class, or this Inkscape layer "
@@ -220,16 +239,14 @@ std::vector<OptionRow> OptionTable(Words& words) {
        "straighten each selected top-level object on its own (a group is one object); in dominant mode "
        "each gets its own axis"},
       {"--until-square", &o.until_square, "apply the filter again, with the same mode, until no anchor moves"},
-      {"--tolerance", &o.square_tolerance,
-       "with --until-square: stop when no anchor moves farther than this (default 0.001)", "DIST",
-       CLI::NonNegativeNumber},
+      {"--tolerance", &words.tolerance,
+       "with --until-square: stop when no anchor moves farther than this (default 0.001)", "DIST"},
       {"--max-passes", &o.max_passes, "with --until-square: apply the filter at most N times (default 100)", "N",
        CLI::Range(1, 100000)},
       {"--keep-joins", &o.keep_joins,
        "keep lines that meet joined: corners and ends on other lines, on the axes, in one pass"},
-      {"--join-tolerance", &o.join_tolerance,
-       "with --keep-joins: ends this near (page units) count as meeting (default: the file's rounding)", "D",
-       CLI::NonNegativeNumber},
+      {"--join-tolerance", &words.join_tolerance,
+       "with --keep-joins: ends this near (page units) count as meeting (default: the file's rounding)", "D"},
       {"--precision", &o.precision,
        "print the coordinates the run moved with at most N decimals (0-12; default: the shortest exact text)", "N",
        CLI::Range(0, 12)},
@@ -269,14 +286,36 @@ void Add(CLI::App& app, const OptionRow& row) {
   if (row.env != nullptr) option->envname(row.env);
 }
 
-// The options read as words.
-void TakeWords(const Words& words) {
+// A distance given as `text`, for `option`: a finite number, 0 or more.
+std::optional<std::string> ReadDistance(const char* option, const std::string& text, double& distance) {
+  double value = 0;
+  if (!ReadReal(text, value) || !std::isfinite(value) || !(value >= 0))
+    return std::string(option) + " must be a distance of 0 or more";
+  distance = value;
+  return std::nullopt;
+}
+
+// The options read as words; what is wrong with one of them, or nullopt.
+std::optional<std::string> TakeWords(const Words& words) {
   Options& options = words.options;
+  if (words.constrain_angle) {
+    double degrees = 0;
+    if (!ReadReal(*words.constrain_angle, degrees) || !std::isfinite(degrees))
+      return "--constrain-angle must be a finite number of degrees";
+    options.constrain_angle = degrees;
+  }
+  if (words.tolerance) {
+    if (auto wrong = ReadDistance("--tolerance", *words.tolerance, options.square_tolerance)) return wrong;
+  }
+  if (words.join_tolerance) {
+    if (auto wrong = ReadDistance("--join-tolerance", *words.join_tolerance, options.join_tolerance)) return wrong;
+  }
   if (!words.mode.empty()) options.mode = ModeFromName(words.mode);
   options.report = words.report.empty()     ? ReportFormat::kNone
                    : words.report == "json" ? ReportFormat::kJson
                                             : ReportFormat::kText;
   options.progress = !words.no_progress;
+  return std::nullopt;
 }
 
 // Many files in one run: several inputs, a folder among them, or an output
@@ -308,8 +347,6 @@ std::optional<std::string> Wrong(Options& options) {
   if (options.batch && options.ToStandardOutput()) return "-o - takes a single INPUT file";
   if (options.batch && !options.compare.empty()) return "--compare takes a single INPUT file";
   if (options.batch && options.interactive && options.jobs > 1) return "--interactive takes --jobs 1";
-  if (options.constrain_angle && !std::isfinite(*options.constrain_angle))
-    return "--constrain-angle must be a finite number of degrees";
   for (const auto& [option, texts] : {std::pair{"--select", &options.select}, std::pair{"--exclude", &options.exclude}}) {
     for (const std::string& text : *texts)
       if (text.empty() || text == "." || text == "layer:")
@@ -335,8 +372,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     err << "tidyline: " << error.what() << " (see --help)\n";
     return kExitUsage;
   }
-  TakeWords(words);
-  if (const std::optional<std::string> wrong = Wrong(options)) {
+  std::optional<std::string> wrong = TakeWords(words);
+  if (!wrong) wrong = Wrong(options);
+  if (wrong) {
     err << "tidyline: " << *wrong << " (see --help)\n";
     return kExitUsage;
   }

@@ -94,7 +94,7 @@ std::optional<double> MissAngle(tl::RealPoint a, tl::RealPoint b, double axis_de
   const double dx = double{b.x} - a.x;
   const double dy = double{b.y} - a.y;
   if (dx == 0 && dy == 0) return std::nullopt;
-  double turn = std::fmod(std::atan2(dy, dx) / kDegree - axis_degrees, 90.0);
+  double turn = std::fmod(maths::Atan2(dy, dx) / kDegree - axis_degrees, 90.0);
   if (turn < 0) turn += 90.0;
   return std::min(turn, 90.0 - turn);
 }
@@ -109,7 +109,7 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
     const std::string tag = AxisTag(path);
     if (tag.empty()) continue;
     double radians = 0;
-    const auto [end, error] = std::from_chars(tag.data(), tag.data() + tag.size(), radians);
+    const auto [end, error] = numbers::FromChars(tag.data(), tag.data() + tag.size(), radians);
     if (error != std::errc{} || end != tag.data() + tag.size()) continue;
     tagged = radians / kDegree;
     found = true;
@@ -127,9 +127,9 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
     ForEachSegment(after.size(), host::IsClosed(path.art), [&](std::size_t i, std::size_t j) {
       const double dx = double{after[j].anchor.x} - after[i].anchor.x;
       const double dy = double{after[j].anchor.y} - after[i].anchor.y;
-      const double length = std::hypot(dx, dy);
+      const double length = maths::Hypot(dx, dy);
       if (length == 0) return;
-      double offset = std::fmod(std::atan2(dy, dx) / kDegree - tagged, 90.0);
+      double offset = std::fmod(maths::Atan2(dy, dx) / kDegree - tagged, 90.0);
       if (offset > 45) offset -= 90;
       if (offset <= -45) offset += 90;
       if (std::fabs(offset) < kTaggedAxisSpread) {
@@ -178,7 +178,7 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
     });
     const std::size_t shared = std::min(before.size(), after.size());
     for (std::size_t i = 0; i < shared; ++i) {
-      const double move = std::hypot(double{after[i].anchor.x} - before[i].anchor.x,
+      const double move = maths::Hypot(double{after[i].anchor.x} - before[i].anchor.x,
                                      double{after[i].anchor.y} - before[i].anchor.y);
       line.largest_move = std::max(line.largest_move, move);
     }

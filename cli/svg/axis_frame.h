@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/maths.h"
 #include "tidyline/segment.h"
 
 namespace tl::svg {
@@ -17,7 +18,7 @@ struct AxisFrame {
   static AxisFrame Turned(double degrees) {
     if (degrees == 0) return {};
     constexpr double kDegree = 3.14159265358979323846 / 180.0;
-    return {std::cos(degrees * kDegree), std::sin(degrees * kDegree)};
+    return {maths::Cos(degrees * kDegree), maths::Sin(degrees * kDegree)};
   }
 };
 

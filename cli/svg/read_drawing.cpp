@@ -160,12 +160,15 @@ std::unique_ptr<Drawing> Refuse(std::string_view text, Refusal refusal, LoadErro
 }
 
 // What no XML document holds, found before parsing: UTF-16 or UTF-32 text,
-// or a NUL byte.
+// gzip-compressed data (the command unpacks an .svgz before it gets here,
+// where it can), or a NUL byte.
 std::optional<Refusal> Unreadable(std::string_view bytes) {
   if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
       bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
     return Refusal{0, "the file is UTF-16 or UTF-32 encoded; only UTF-8 (or ASCII) SVG files are read"};
   }
+  if (bytes.starts_with("\x1F\x8B"))
+    return Refusal{0, "the file is gzip-compressed (an .svgz); decompress it first (gunzip -c FILE.svgz > FILE.svg)"};
   if (std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
     return Refusal{nul, "the file holds a NUL byte, which no XML document may contain"};
   return std::nullopt;
@@ -198,7 +201,7 @@ void SurveyAndRecord(const pugi::xml_document& document, const std::string& text
     std::string().swap(copy);
   };
   std::future<void> recorded;
-  if (text.size() >= kRecordAsideFrom) {
+  if (kSecondThreads && text.size() >= kRecordAsideFrom) {
     try {
       recorded = std::async(std::launch::async, record);
     } catch (const std::system_error&) {
