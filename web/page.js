@@ -260,7 +260,6 @@ function cancel() {
 }
 
 async function finished(msg) {
-  const seconds = (performance.now() - state.started) / 1000;
   setBusy(false);
   const input = state.input;
   const stderr = msg.stderr.split("\n").filter((l) => l.trim());
@@ -289,6 +288,8 @@ async function finished(msg) {
     showMessages(["The report could not be read: " + error.message]);
   }
   state.result = { svg, report };
+  // From the click until the result can be downloaded; the drawings are drawn after.
+  const seconds = (performance.now() - state.started) / 1000;
   setStatus("Straightened " + input.name + " in " + seconds.toFixed(2) + " s.", "done");
   document.body.dataset.seconds = seconds.toFixed(3);
   document.body.dataset.state = "done";
@@ -420,6 +421,10 @@ function showViews() {
   showBefore();
 }
 
+// A table of a hundred thousand rows would take the page longer than the run.
+const REPORT_ROWS = 1000;
+const REPORT_TABLES = 100;
+
 const COLUMNS = [
   ["id", "path", (p) => (p.id || "(no id)") + (p.subpath ? " #" + p.subpath : "")],
   ["element", "element", (p) => p.element],
@@ -446,9 +451,16 @@ function reportTable(part, caption) {
     head.append(th);
   }
   const body = table.createTBody();
-  for (const p of part.paths || []) {
+  const paths = part.paths || [];
+  for (const p of paths.slice(0, REPORT_ROWS)) {
     const row = body.insertRow();
     for (const [, , value] of COLUMNS) row.insertCell().textContent = value(p);
+  }
+  if (paths.length > REPORT_ROWS) {
+    const cell = body.insertRow().insertCell();
+    cell.colSpan = COLUMNS.length;
+    cell.className = "more";
+    cell.textContent = "… and " + (paths.length - REPORT_ROWS) + " more paths, counted in the total";
   }
   if (part.total) {
     const t = part.total;
@@ -476,7 +488,15 @@ function showReport(report) {
   h.textContent = "Report";
   where.append(h);
   if (report.objects) {
-    for (const part of report.objects) where.append(reportTable(part, part.object + ": " + describePart(part)));
+    for (const part of report.objects.slice(0, REPORT_TABLES)) {
+      where.append(reportTable(part, part.object + ": " + describePart(part)));
+    }
+    if (report.objects.length > REPORT_TABLES) {
+      const more = document.createElement("p");
+      more.className = "note";
+      more.textContent = "… and " + (report.objects.length - REPORT_TABLES) + " more objects.";
+      where.append(more);
+    }
   } else {
     where.append(reportTable(report, describePart(report)));
   }
