@@ -295,6 +295,8 @@ async function finished(msg) {
   document.body.dataset.state = "done";
   showReport(report);
   showViews();
+  // On a narrow window the result is below the form: bring it up.
+  if (matchMedia("(max-width: 760px)").matches) $("output").scrollIntoView({ block: "start" });
 }
 
 // ---- Result --------------------------------------------------------------------
