@@ -269,6 +269,7 @@ async function finished(msg) {
       : "Tidyline stopped with exit status " + msg.status + " and said nothing.";
     setStatus(sentence, "error");
     document.body.dataset.state = "error";
+    reveal();
     return;
   }
   let bytes = new Uint8Array(msg.output);
@@ -295,7 +296,11 @@ async function finished(msg) {
   document.body.dataset.state = "done";
   showReport(report);
   showViews();
-  // On a narrow window the result is below the form: bring it up.
+  reveal();
+}
+
+// On a narrow window the result is below the form: bring it up.
+function reveal() {
   if (matchMedia("(max-width: 760px)").matches) $("output").scrollIntoView({ block: "start" });
 }
 
