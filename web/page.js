@@ -46,6 +46,7 @@ function onWorkerMessage(event) {
     state.help = msg.help;
     $("keep-joins-row").hidden = !/--keep-joins\b/.test(msg.help);
     $("version").textContent = msg.version;
+    $("help").textContent = msg.help;
     if (!state.input) setStatus("Ready. Open a drawing, or try an example.", "");
     updateRunButton();
     updateCommandLine();
@@ -531,20 +532,19 @@ function setUp() {
     if (file) loadFile(file);
     $("file").value = "";
   });
+  $("open").addEventListener("click", () => $("file").click());
+  // A file dropped anywhere on the page is opened; the drop zone lights up.
   const drop = $("drop");
   for (const type of ["dragenter", "dragover"]) {
-    drop.addEventListener(type, (e) => { e.preventDefault(); drop.classList.add("over"); });
+    window.addEventListener(type, (e) => { e.preventDefault(); drop.classList.add("over"); });
   }
-  drop.addEventListener("dragleave", () => drop.classList.remove("over"));
-  drop.addEventListener("drop", (e) => {
+  window.addEventListener("dragleave", (e) => { if (!e.relatedTarget) drop.classList.remove("over"); });
+  window.addEventListener("drop", (e) => {
     e.preventDefault();
     drop.classList.remove("over");
     const file = e.dataTransfer.files[0];
     if (file) loadFile(file);
   });
-  // A file dropped elsewhere on the page would make the browser open it instead.
-  window.addEventListener("dragover", (e) => e.preventDefault());
-  window.addEventListener("drop", (e) => e.preventDefault());
   $("use-paste").addEventListener("click", () => {
     const text = $("paste").value;
     if (text.trim()) loadText("pasted.svg", text);

@@ -205,6 +205,19 @@ def case_svgz(driver, tidyline, downloads, work):
           "plan.svgz: the download is compressed, and uncompressed it is the native output")
 
 
+def case_drop(driver):
+    """A file dropped on the page is opened, as from the file picker."""
+    driver.execute_script("""
+        const data = new DataTransfer();
+        data.items.add(new File([self.TIDYLINE_EXAMPLES["village.svg"]], "dropped.svg", {type: "image/svg+xml"}));
+        document.getElementById("views").dispatchEvent(new DragEvent("drop", {dataTransfer: data, bubbles: true}));
+    """)
+    wait(driver, lambda d: d.find_element(By.ID, "loaded").text.startswith("dropped.svg"), "the dropped file to load")
+    targets = [c.get_attribute("data-target") for c in driver.find_elements(By.CSS_SELECTOR, "#targets select")]
+    check(targets == ["layer:water", "layer:buildings"] + [t for t in targets if t.startswith(".")],
+          f"dropped.svg: the page offers its layers (offers {targets})")
+
+
 def paste(driver, text):
     box = driver.find_element(By.ID, "paste-box")
     if not box.get_attribute("open"):
@@ -288,6 +301,7 @@ def main():
             open_page(driver, index.as_uri())
             case_examples(driver, tidyline, downloads, work)
             case_svgz(driver, tidyline, downloads, work)
+            case_drop(driver)
             case_errors(driver, tidyline, work)
             check_quiet(driver, (web.as_uri() + "/",), "from the file system")
 
