@@ -263,7 +263,10 @@ function cancel() {
 async function finished(msg) {
   setBusy(false);
   const input = state.input;
-  const stderr = msg.stderr.split("\n").filter((l) => l.trim());
+  // The module runs the command on files of its own (api.js): name the user's instead.
+  const named = msg.stderr.split("/in/drawing.svg").join(input.name)
+    .split("/out/drawing.svg").join(outputName(input.name));
+  const stderr = named.split("\n").filter((l) => l.trim());
   showMessages(stderr);
   if (msg.status !== 0 || !msg.output) {
     const sentence = stderr.length ? stderr.join(" ")
