@@ -34,7 +34,7 @@ function tidylineWorker() {
     const none = new Uint8Array(0);
     const help = straighten(m, none, ["--help"]);
     const version = straighten(m, none, ["--version"]);
-    postMessage({ type: "ready", help: help.stdout, version: version.stdout.trim() });
+    postMessage({ type: "ready", help: help.stdout, version: version.status === 0 ? version.stdout.trim() : "" });
     return m;
   }
 
