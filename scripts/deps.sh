@@ -7,12 +7,20 @@
 # Windows resource headers (winresrc.h): so the mingw-w64 i686 C compiler
 # (win32 thread model) and its headers are needed, not only its binutils.
 # Inkscape runs under Xvfb for the test of the Inkscape extension.
+#
+# `scripts/deps.sh web` adds what the page's build and its tests need
+# (scripts/web): Debian's emscripten with Node, dpkg-dev to unpack Debian's
+# source of pugixml, and Fritzing's parts, half of the sample of drawings the
+# page is compared with the command on.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev hyperfine time pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpugixml-dev libcli11-dev libfmt-dev nlohmann-json3-dev librsvg2-bin python3
+          libpugixml-dev libcli11-dev libfmt-dev libfast-float-dev nlohmann-json3-dev librsvg2-bin python3
           binutils-mingw-w64-i686 gcc-mingw-w64-i686-win32 mingw-w64-i686-dev
           inkscape xvfb xauth)
+if [[ ${1:-} == web ]]; then
+  packages+=(emscripten nodejs dpkg-dev fritzing-parts)
+fi
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

@@ -15,8 +15,9 @@ set(rules
   "user32|user32_keyboard.h"
   "text|text"
   "files|files"
-  "host|tidyline,host,files,text,user32_keyboard.h"
-  "cli|tidyline,host,files,text,svg,command")
+  "numbers|numbers"
+  "host|tidyline,host,files,text,numbers,user32_keyboard.h"
+  "cli|tidyline,host,files,text,numbers,svg,command")
 
 set(faults "")
 foreach(rule IN LISTS rules)

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
+
+#include "svg/second_core.h"
 
 namespace tl::cli {
 
@@ -31,21 +34,40 @@ void WriteAll(int fd, const std::string& text) {
 }
 }  // namespace
 
-Progress::Progress(bool enabled, int fd) : fd_(fd), start_(std::chrono::steady_clock::now()) {
-  if (enabled && ::isatty(fd) == 1) thread_ = std::thread([this] { Loop(); });
+Progress::Progress(bool enabled, int fd, std::function<void(double)> listener)
+    : fd_(fd), start_(std::chrono::steady_clock::now()), listener_(std::move(listener)) {
+  if (enabled && svg::kSecondThreads && ::isatty(fd) == 1) thread_ = std::thread([this] { Loop(); });
 }
 
 Progress::~Progress() { Finish(); }
 
 void Progress::Stage(std::string name, double from, double to) {
-  std::lock_guard lock(mutex_);
-  stage_ = std::move(name);
-  from_ = from;
-  to_ = to;
-  done_ = 0;
+  {
+    std::lock_guard lock(mutex_);
+    stage_ = std::move(name);
+    from_ = from;
+    to_ = to;
+    done_ = 0;
+  }
+  Tell();
 }
 
-void Progress::Advance(double done) { done_.store(std::clamp(done, 0.0, 1.0), std::memory_order_relaxed); }
+void Progress::Advance(double done) {
+  done_.store(std::clamp(done, 0.0, 1.0), std::memory_order_relaxed);
+  Tell();
+}
+
+void Progress::Tell() {
+  if (!listener_) return;
+  double fraction = 0;
+  {
+    std::lock_guard lock(mutex_);
+    fraction = from_ + (to_ - from_) * done_.load(std::memory_order_relaxed);
+  }
+  if (fraction == told_) return;
+  told_ = fraction;
+  listener_(fraction);
+}
 
 void Progress::Pause() {
   std::lock_guard lock(mutex_);

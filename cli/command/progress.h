@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,7 +18,10 @@ namespace tl::cli {
 class Progress {
  public:
   /// Draws on file descriptor `fd` when `enabled` and `fd` is a terminal.
-  Progress(bool enabled, int fd);
+  /// `listener`, when given, is also told the fraction of the whole done
+  /// (0 to 1) whenever it has moved, on the thread that moved it: a page
+  /// draws its own bar with it.
+  Progress(bool enabled, int fd, std::function<void(double)> listener = {});
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
@@ -37,6 +41,7 @@ class Progress {
  private:
   void Loop();
   void Draw(bool visible);
+  void Tell();
 
   int fd_;
   std::chrono::steady_clock::time_point start_;
@@ -51,6 +56,8 @@ class Progress {
   double to_ = 0;
   std::atomic<double> done_{0};
   unsigned ticks_ = 0;
+  std::function<void(double)> listener_;
+  double told_ = -1;  // the fraction the listener heard last
 };
 
 }  // namespace tl::cli

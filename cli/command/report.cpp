@@ -9,6 +9,7 @@
 
 #include "command/options.h"
 #include "host/document/document.h"
+#include "numbers/numbers.h"
 #include "tidyline/plugin_names.h"
 
 namespace tl::cli {
@@ -121,7 +122,7 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
     const std::string tag = AxisTag(path);
     if (tag.empty()) continue;
     double radians = 0;
-    const auto [end, error] = std::from_chars(tag.data(), tag.data() + tag.size(), radians);
+    const auto [end, error] = numbers::FromChars(tag.data(), tag.data() + tag.size(), radians);
     if (error != std::errc{} || end != tag.data() + tag.size()) continue;
     tagged = radians / kDegree;
     found = true;

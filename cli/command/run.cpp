@@ -4,6 +4,7 @@
 #include <fmt/ostream.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/batch.h"
@@ -103,7 +104,7 @@ int Version(const Options& options, const char* argv0, Streams io) {
 }  // namespace
 
 // A run: the plug-in loaded and started once, then each file through it.
-int Run(const Options& options, const char* argv0, Streams io) {
+int Run(const Options& options, const char* argv0, Streams io, std::function<void(double)> on_progress) {
   if (options.version) return Version(options, argv0, io);
   if (options.list_filters || options.about) return ListOrAbout(options, argv0, io);
   if (options.interactive && options.mode) {
@@ -120,7 +121,7 @@ int Run(const Options& options, const char* argv0, Streams io) {
     return *wrong;
   }
 
-  Progress progress(options.progress && !options.interactive, 2);
+  Progress progress(options.progress && !options.interactive, 2, std::move(on_progress));
   Session session;
   progress.Pause();
   if (std::optional<int> failed = StartPlugin(options, argv0, io, session)) return *failed;

@@ -1,10 +1,11 @@
 #include "svg/number.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
+
+#include "numbers/numbers.h"
 
 namespace tl::svg {
 namespace {
@@ -17,7 +18,7 @@ const char* SkipDigits(const char* p, const char* last) {
 }
 
 // Decimal exponent of the first significant digit of a number that
-// std::from_chars found out of range even for double; decides between
+// FromChars found out of range even for double; decides between
 // overflow and underflow. Only reached for absurd texts.
 long Magnitude(const char* first, const char* last) {
   const char* p = first;
@@ -91,7 +92,7 @@ NumberScan ScanFloat(const char* first, const char* last, float& value) {
   // Most coordinates are short decimals: at most seven digits, no exponent.
   // Their digits as a whole number and the power of ten below it are both
   // exact in a float, so one division rounds the value correctly, to the
-  // float std::from_chars gives.
+  // float FromChars gives.
   const std::size_t fraction_digits = p > fraction ? static_cast<std::size_t>(p - fraction) : 0;
   if (!exponent && static_cast<std::size_t>(integer_end - digits) + fraction_digits <= 7) {
     static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
@@ -100,14 +101,14 @@ NumberScan ScanFloat(const char* first, const char* last, float& value) {
     return {p, NumberStatus::kOk};
   }
 
-  // std::from_chars takes a leading '-' but not '+'.
+  // FromChars takes a leading '-' but not '+'.
   const char* start = first != last && *first == '+' ? first + 1 : first;
-  auto [end, ec] = std::from_chars(start, p, value);
+  auto [end, ec] = numbers::FromChars(start, p, value);
   if (ec == std::errc() && end == p) return {p, NumberStatus::kOk};
   if (ec != std::errc::result_out_of_range) return {first, NumberStatus::kMissing};
 
   double wide = 0;
-  auto [wide_end, wide_ec] = std::from_chars(start, p, wide);
+  auto [wide_end, wide_ec] = numbers::FromChars(start, p, wide);
   bool overflow;
   if (wide_ec == std::errc() && wide_end == p) {
     overflow = std::isinf(static_cast<float>(wide));
@@ -121,7 +122,7 @@ NumberScan ScanFloat(const char* first, const char* last, float& value) {
 }
 
 char* FormatFloat(char* out, float value) {
-  return std::to_chars(out, out + kMaxFloatText, value).ptr;
+  return numbers::ShortestText(out, value);
 }
 
 void AppendFloat(std::string& text, float value) {

@@ -1,10 +1,13 @@
 // Numbers as SVG writes them, read into and printed from 32-bit floats.
 // These two run for every coordinate of a file, so both avoid allocation
-// and locale: reading goes through std::from_chars, printing through
-// std::to_chars, which gives the shortest text that reads back exactly.
+// and locale: reading goes through numbers::FromChars, printing through
+// numbers::ShortestText, which gives the shortest text that reads back
+// exactly; both read and print alike in every build.
 #pragma once
 #include <cstddef>
 #include <string>
+
+#include "numbers/numbers.h"
 
 namespace tl::svg {
 
@@ -28,6 +31,7 @@ NumberScan ScanFloat(const char* first, const char* last, float& value);
 
 /// Longest text AppendFloat writes.
 inline constexpr std::size_t kMaxFloatText = 16;
+static_assert(kMaxFloatText >= numbers::kMaxShortestText);
 
 /// Writes `value` into `out` as the shortest text that reads back as the same
 /// float; returns the end. `out` must hold kMaxFloatText bytes; `value` must

@@ -7,13 +7,13 @@
 // segments, `C` for curves, `Z` for closed subpaths, every number with the
 // shortest text that reads back as the same 32-bit float.
 #pragma once
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "numbers/numbers.h"
 #include "tidyline/segment.h"
 
 namespace tl::svg {
@@ -38,7 +38,7 @@ bool ParsePathData(std::string_view text, std::vector<Subpath>& out, ParseError&
 
 /// The same point bit for bit: -0 is not 0, and a NaN equals the same NaN.
 inline bool SameBits(RealPoint a, RealPoint b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  return numbers::BitCast<std::uint64_t>(a) == numbers::BitCast<std::uint64_t>(b);
 }
 
 /// A direction point equal to its anchor (0 and -0 alike) is stored as the

@@ -1,5 +1,7 @@
 #include "svg/path_data_ahead.h"
 
+#include "svg/second_core.h"
+
 #include <system_error>
 #include <utility>
 
@@ -26,7 +28,7 @@ PathDataAhead::PathDataAhead(std::vector<Text> texts) : texts_(std::move(texts))
   }
   parsed_.resize(chunks());
   done_.resize(chunks());
-  if (chunks() < 2) return;  // the reader parses what there is
+  if (chunks() < 2 || !kSecondThreads) return;  // the reader parses what there is
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {

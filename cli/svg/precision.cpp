@@ -1,16 +1,16 @@
 #include "svg/precision.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "numbers/numbers.h"
 
 namespace tl::svg {
 
 namespace {
 
-bool SameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameFloat(float a, float b) { return numbers::BitCast<std::uint32_t>(a) == numbers::BitCast<std::uint32_t>(b); }
 
 // The coordinates of one axis that did not move, to look values up in.
 struct Untouched {
@@ -39,11 +39,11 @@ float RoundToDecimals(float value, int decimals) {
   if (!std::isfinite(value)) return value;
   // Fixed notation of a float's double needs at most 39 digits before the point.
   char text[64];
-  const auto printed = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed,
-                                     std::clamp(decimals, 0, kMostDecimals));
+  const auto printed =
+      numbers::FixedText(text, text + sizeof text, static_cast<double>(value), std::clamp(decimals, 0, kMostDecimals));
   float rounded = value;
   if (printed.ec != std::errc{}) return value;
-  std::from_chars(text, printed.ptr, rounded);
+  numbers::FromChars(text, printed.ptr, rounded);
   return rounded == 0 ? 0.0f : rounded;
 }
 

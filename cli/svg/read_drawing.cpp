@@ -188,7 +188,7 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     std::string().swap(copy);
   };
   std::future<void> recorded;
-  if (text.size() >= kRecordAsideFrom) {
+  if (kSecondThreads && text.size() >= kRecordAsideFrom) {
     try {
       recorded = std::async(std::launch::async, record);
     } catch (const std::system_error&) {

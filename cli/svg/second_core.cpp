@@ -6,7 +6,7 @@
 namespace tl::svg {
 
 SecondCore::SecondCore(std::function<void(std::size_t)> job, bool wanted) : job_(std::move(job)) {
-  if (!wanted) return;
+  if (!wanted || !kSecondThreads) return;
   try {
     thread_ = std::thread([this] { Loop(); });
   } catch (const std::system_error&) {

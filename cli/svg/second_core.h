@@ -11,6 +11,15 @@
 
 namespace tl::svg {
 
+/// Whether this build starts second threads at all. The browser's does not:
+/// a page opened from a file cannot have threads, so the reader and the
+/// writer take their one-thread paths there.
+#ifdef TIDYLINE_ONE_THREAD
+inline constexpr bool kSecondThreads = false;
+#else
+inline constexpr bool kSecondThreads = true;
+#endif
+
 class SecondCore {
  public:
   /// `job(n)` does job n. With `wanted` false no thread is started.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "files/atomic_write.h"
+#include "numbers/numbers.h"
 
 namespace host {
 
@@ -22,7 +23,7 @@ std::string Trim(const std::string& text) {
 bool IsNumber(const std::string& text) {
   double value = 0.0;
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  const auto [stop, error] = tl::numbers::FromChars(text.data(), end, value);
   return error == std::errc{} && stop == end;
 }
 

@@ -107,7 +107,10 @@ void AddPathOneByOne(Extent& extent, const tl::ArtObject& path) {
   for (std::size_t k = 0; k < curves; ++k) {
     const tl::SegmentRecord& from = segments[k];
     const tl::SegmentRecord& to = segments[k + 1 < n ? k + 1 : 0];
-    if (Holds(extent, from.out) & Holds(extent, to.in)) continue;
+    // Both tested, without a branch between them.
+    const bool out_held = Holds(extent, from.out);
+    const bool in_held = Holds(extent, to.in);
+    if (out_held & in_held) continue;
     AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
   }
 }
@@ -117,7 +120,9 @@ void AddPathOneByOne(Extent& extent, const tl::ArtObject& path) {
 // which seldom comes here.
 [[gnu::noinline]] void AddCurveBeyondAnchors(Extent& extent, const tl::SegmentRecord& from,
                                              const tl::SegmentRecord& to) {
-  if (Holds(extent, from.out) & Holds(extent, to.in)) return;
+  const bool out_held = Holds(extent, from.out);
+  const bool in_held = Holds(extent, to.in);
+  if (out_held & in_held) return;
   AddCurveBetweenEnds(extent, from.anchor, from.out, to.in, to.anchor);
 }
 

@@ -11,6 +11,7 @@
 #include "host/core/trace.h"
 #include "host/core/warnings.h"
 #include "host/suites/tables.h"
+#include "numbers/numbers.h"
 
 namespace host {
 
@@ -41,10 +42,18 @@ PreferenceEntries& Entries() {
 
 std::string EntryName(const char* prefix, const char* key) { return std::string{prefix} + '/' + key; }
 
+// Whole numbers through the C++ library, reals as every build reads them.
+std::from_chars_result ReadNumber(const char* first, const char* last, std::int32_t& value) {
+  return std::from_chars(first, last, value);
+}
+std::from_chars_result ReadNumber(const char* first, const char* last, double& value) {
+  return tl::numbers::FromChars(first, last, value);
+}
+
 template <typename Number>
 bool ParseWhole(const std::string& text, Number* value) {
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, *value);
+  const auto [stop, error] = ReadNumber(text.data(), end, *value);
   return error == std::errc{} && stop == end;
 }
 

@@ -8,6 +8,7 @@
 #include "host/core/codes.h"
 #include "host/core/trace.h"
 #include "host/suites/tables.h"
+#include "numbers/numbers.h"
 #include "tidyline/suites/user.h"
 
 namespace host {
@@ -49,7 +50,7 @@ std::string FormatNumber(float value, int decimals) {
   // always fits.
   char buffer[kMaxText + 48];
   const std::to_chars_result written =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+      tl::numbers::FixedText(buffer, buffer + sizeof buffer, static_cast<double>(value), decimals);
   if (written.ec != std::errc{}) return {};
   std::string text(buffer, written.ptr);
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
@@ -66,7 +67,7 @@ tl::ResultCode ParseNumber(std::string_view text, float* value) {
   if (digits == std::string_view::npos || (text[digits] != '.' && (text[digits] < '0' || text[digits] > '9')))
     return kNotANumber;
   double parsed = 0.0;
-  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  const std::from_chars_result read = tl::numbers::FromChars(text.data(), text.data() + text.size(), parsed);
   if (read.ptr != text.data() + text.size()) return kNotANumber;
   if (read.ec == std::errc::result_out_of_range) {
     // Out of a double's range: a number all the same when its exponent is so
