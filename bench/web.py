@@ -6,7 +6,8 @@ thread for reading and writing shares that core, so this is one thread's
 time) and, for context, on the machine's cores as it runs by default; then the
 page in headless Chromium, opened from the file system, from the click on
 Straighten until the result is ready to download (the page's own clock,
-performance.now()). Every run, native or in the page, gets the same options:
+performance.now()), and of that the time the command took inside the worker.
+Every run, native or in the page, gets the same options:
 the page always asks for the report, so the native runs do too. Peak memory:
 the native command's peak resident size (/usr/bin/time -f %M), and the
 page's, the peak resident size (VmHWM) of the browser process that holds the
@@ -112,6 +113,7 @@ def page_run(web, source, mode, downloads, fetch_output):
         if body.get_attribute("data-state") != "done":
             sys.exit(f"web.py: the page failed on {source.name}: {driver.find_element(By.ID, 'status').text}")
         seconds = float(body.get_attribute("data-seconds"))
+        inside = float(body.get_attribute("data-command-seconds"))
         peak = renderer_peak(driver)
         output = None
         if fetch_output:
@@ -123,7 +125,7 @@ def page_run(web, source, mode, downloads, fetch_output):
                 time.sleep(0.2)
             output = target.read_bytes()
             target.unlink()
-        return seconds, peak, output
+        return seconds, inside, peak, output
     finally:
         driver.quit()
 
@@ -155,16 +157,16 @@ def main():
     print(f"# {time.strftime('%Y-%m-%dT%H:%MZ', time.gmtime())} on {os.uname().nodename}: "
           f"{os.cpu_count()} CPUs, load average {load}; {args.rounds} rounds; "
           f"page options: {' '.join(page_args)}\n")
-    print("| drawing | size | native, 1 core | native, default | page | page / native 1 core | "
-          "native peak | page peak | same bytes |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| drawing | size | native, 1 core | native, default | page | of which the command | "
+          "page / native 1 core | native peak | page peak | same bytes |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for kind in args.kinds.split():
         source = work / f"{kind}-{args.segments}.svg"
         if not source.exists():
             subprocess.run([sys.executable, str(ROOT / "bench" / "generate_svg.py"), "--kind", kind,
                             "--segments", str(args.segments), "-o", str(source)], check=True)
         out = work / f"native-{kind}.svg"
-        one, default, page, native_peaks, page_peaks = [], [], [], [], []
+        one, default, page, command, native_peaks, page_peaks = [], [], [], [], [], []
         output = None
         with tempfile.TemporaryDirectory() as downloads:
             for r in range(args.rounds):
@@ -173,17 +175,18 @@ def main():
                 one.append(seconds)
                 native_peaks.append(peak)
                 default.append(native_run(tidyline, source, out, options, one_core=False)[0])
-                seconds, peak, got = page_run(web, source, args.mode, pathlib.Path(downloads),
+                seconds, inside, peak, got = page_run(web, source, args.mode, pathlib.Path(downloads),
                                               fetch_output=(r == args.rounds - 1))
                 page.append(seconds)
+                command.append(inside)
                 page_peaks.append(peak)
                 output = got if got is not None else output
                 print(f"  {kind} round {r + 1}: native 1 core {one[-1]:.2f} s, default {default[-1]:.2f} s, "
-                      f"page {page[-1]:.2f} s, page peak {mib(peak)}", file=sys.stderr, flush=True)
+                      f"page {page[-1]:.2f} s (the command in it {command[-1]:.2f} s), page peak {mib(peak)}", file=sys.stderr, flush=True)
         same = "yes" if output == out.read_bytes() else "NO"
         n1, nd, p = statistics.median(one), statistics.median(default), statistics.median(page)
         print(f"| {kind} {args.segments:,} | {mib(source.stat().st_size)} | {n1:.2f} s | {nd:.2f} s | "
-              f"{p:.2f} s | {p / n1:.2f} | {mib(max(native_peaks))} | {mib(max(page_peaks))} | {same} |",
+              f"{p:.2f} s | {statistics.median(command):.2f} s | {p / n1:.2f} | {mib(max(native_peaks))} | {mib(max(page_peaks))} | {same} |",
               flush=True)
 
 

@@ -297,6 +297,7 @@ async function finished(msg) {
   const seconds = (performance.now() - state.started) / 1000;
   setStatus("Straightened " + input.name + " in " + seconds.toFixed(2) + " s.", "done");
   document.body.dataset.seconds = seconds.toFixed(3);
+  document.body.dataset.commandSeconds = msg.seconds.toFixed(3);
   document.body.dataset.state = "done";
   showReport(report);
   showViews();
@@ -321,6 +322,7 @@ function clearResult() {
   state.urls = [];
   delete document.body.dataset.state;
   delete document.body.dataset.seconds;
+  delete document.body.dataset.commandSeconds;
   $("download").hidden = true;
   $("download").removeAttribute("href");
   $("messages").textContent = "";

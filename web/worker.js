@@ -8,7 +8,8 @@
 // Messages in:  {type: "run", id, input: ArrayBuffer, args: [strings]}
 // Messages out: {type: "ready", help, version}
 //               {type: "progress", id, fraction}
-//               {type: "done", id, status, output: ArrayBuffer|null, stdout, stderr}
+//               {type: "done", id, status, output: ArrayBuffer|null, stdout, stderr,
+//                seconds: how long the command itself took}
 //               {type: "failed", id, message}   (the module itself broke)
 function tidylineWorker() {
   "use strict";
@@ -58,10 +59,17 @@ function tidylineWorker() {
       }
     };
     try {
+      const started = performance.now();
       const r = straighten(m, new Uint8Array(job.input), job.args, onProgress);
-      // Copy out of the module's memory, then hand the copy over without another copy.
-      const output = r.output ? r.output.slice().buffer : null;
-      postMessage({ type: "done", id: job.id, status: r.status, output, stdout: r.stdout, stderr: r.stderr },
+      const seconds = (performance.now() - started) / 1000;
+      // Hand the output over without a copy when it owns its whole buffer (the
+      // module's file system reads a file into a new array); else copy it first.
+      let output = null;
+      if (r.output) {
+        const whole = r.output.byteOffset === 0 && r.output.byteLength === r.output.buffer.byteLength;
+        output = whole ? r.output.buffer : r.output.slice().buffer;
+      }
+      postMessage({ type: "done", id: job.id, status: r.status, output, stdout: r.stdout, stderr: r.stderr, seconds },
                   output ? [output] : []);
     } catch (error) {
       postMessage({ type: "failed", id: job.id, message: "Tidyline stopped unexpectedly: " + describe(error) });
