@@ -9,6 +9,10 @@ const INKSCAPE = "http://www.inkscape.org/namespaces/inkscape";
 // Above this size the drawing is not drawn or searched for layers unless asked:
 // the browser would draw a million segments on the page's own thread.
 const LARGE = 8 * 1024 * 1024;
+// Nor a drawing whose references (<use>, patterns, markers...) multiply into
+// more than this many elements to draw: a few kilobytes can ask for billions,
+// and the browser would freeze drawing them.
+const COSTLY = 200000;
 
 const state = {
   worker: null,
@@ -106,6 +110,7 @@ async function loadBytes(name, bytes) {
 function showInputError(sentence) {
   state.input = null;
   clearResult();
+  $("before").textContent = "";
   $("loaded").textContent = "No drawing yet.";
   setStatus(sentence, "error");
   updateRunButton();
@@ -141,6 +146,7 @@ function findTargets() {
     $("targets-note").textContent = "The drawing could not be read here; the command will say why.";
     return;
   }
+  input.costly = drawingCost(doc) > COSTLY;
   const layers = [];
   const classes = new Set();
   const ids = [];
@@ -174,6 +180,34 @@ function findTargets() {
   $("targets-note").textContent = targets.length
     ? "Everything visible, unless you choose here."
     : "The drawing has no layers or classes; everything visible is straightened, unless you name ids below.";
+}
+
+// How many elements the browser would draw, counting each element referenced
+// (by href="#id" or url(#id)) as often as it is referenced; Infinity when the
+// count is past COSTLY or the references nest too deep to follow.
+function drawingCost(doc) {
+  const byId = new Map();
+  for (const el of doc.getElementsByTagName("*")) if (el.id && !byId.has(el.id)) byId.set(el.id, el);
+  const known = new Map();
+  const cost = (el) => {
+    if (known.has(el)) return known.get(el);
+    known.set(el, 0); // a reference back to an element being counted adds nothing
+    let n = 1;
+    for (const child of el.children) n += cost(child);
+    for (const attr of el.attributes) {
+      const refs = attr.value.startsWith("#") && /href$/.test(attr.name) ? [attr.value.slice(1)] : [];
+      for (const m of attr.value.matchAll(/url\(\s*['"]?#([^'")\s]+)/g)) refs.push(m[1]);
+      for (const id of refs) if (byId.has(id)) n += cost(byId.get(id));
+    }
+    n = Math.min(n, COSTLY + 1);
+    known.set(el, n);
+    return n;
+  };
+  try {
+    return cost(doc.documentElement);
+  } catch (error) {
+    return Infinity; // nested deeper than the script's stack
+  }
 }
 
 function parseSvg(bytes) {
@@ -244,6 +278,7 @@ function run(event) {
   event.preventDefault();
   if (!state.ready || !state.input) return;
   clearResult();
+  showBefore();
   state.jobId += 1;
   state.started = performance.now();
   setBusy(true);
@@ -328,7 +363,6 @@ function clearResult() {
   $("messages").textContent = "";
   $("report").textContent = "";
   $("after").textContent = "";
-  if (state.input) showBefore();
 }
 
 function setStatus(text, kind) {
@@ -356,11 +390,16 @@ function showImage(where, text, label) {
   where.append(img);
 }
 
+function tooMuchToDraw(input, bytes) {
+  return bytes.length > LARGE || input.costly;
+}
+
 function showLargeButton(where, draw) {
   where.textContent = "";
   const button = document.createElement("button");
   button.type = "button";
-  button.textContent = "Draw it (large drawing)";
+  button.textContent = state.input.costly ? "Draw it (it repeats itself a great many times: the browser may freeze)"
+                                          : "Draw it (large drawing)";
   button.addEventListener("click", draw);
   where.append(button);
 }
@@ -412,7 +451,7 @@ function showBefore() {
     }
     showImage(where, input.bytes, "The drawing before");
   };
-  if (input.bytes.length > LARGE && !where.dataset.asked) showLargeButton(where, () => { where.dataset.asked = "1"; draw(); });
+  if (tooMuchToDraw(input, input.bytes) && !where.dataset.asked) showLargeButton(where, () => { where.dataset.asked = "1"; draw(); });
   else draw();
 }
 
@@ -429,7 +468,7 @@ function showViews() {
     }
     showImage(where, result.svg, "The drawing after");
   };
-  if (result.svg.length > LARGE && !where.dataset.asked) showLargeButton(where, () => { where.dataset.asked = "1"; draw(); });
+  if (tooMuchToDraw(state.input, result.svg) && !where.dataset.asked) showLargeButton(where, () => { where.dataset.asked = "1"; draw(); });
   else draw();
   showBefore();
 }

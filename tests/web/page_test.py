@@ -218,6 +218,27 @@ def case_drop(driver):
           f"dropped.svg: the page offers its layers (offers {targets})")
 
 
+def case_costly(driver, tidyline, downloads, work):
+    """A few kilobytes that ask for ten billion elements to draw: the page does
+    not draw it unless asked (the browser would freeze), and straightens it."""
+    levels = ['<g id="l0"><rect width="10" height="10"/></g>']
+    for level in range(1, 11):
+        uses = "".join(f'<use href="#l{level - 1}" x="{i}"/>' for i in range(10))
+        levels.append(f'<g id="l{level}">{uses}</g>')
+    text = ('<svg xmlns="http://www.w3.org/2000/svg"><defs>' + "".join(levels) + '</defs>'
+            '<use href="#l10"/><path id="p" d="M0 0 L100 3"/></svg>\n')
+    source = work / "pasted.svg"
+    source.write_text(text)
+    paste(driver, text)
+    check(not driver.find_elements(By.CSS_SELECTOR, "#before img") and
+          driver.find_elements(By.CSS_SELECTOR, "#before button"),
+          "nested <use>: the page offers to draw it rather than freeze drawing it")
+    set_form(driver, {"mode": "hv"})
+    _, want, _, _ = native(tidyline, source, ["--mode", "hv"], work)
+    check(run(driver) == "done" and download(driver, downloads, "pasted-tidy.svg") == want,
+          "nested <use>: the page straightens it as the command does")
+
+
 def paste(driver, text):
     box = driver.find_element(By.ID, "paste-box")
     if not box.get_attribute("open"):
@@ -302,6 +323,7 @@ def main():
             case_examples(driver, tidyline, downloads, work)
             case_svgz(driver, tidyline, downloads, work)
             case_drop(driver)
+            case_costly(driver, tidyline, downloads, work)
             case_errors(driver, tidyline, work)
             check_quiet(driver, (web.as_uri() + "/",), "from the file system")
 
