@@ -85,6 +85,14 @@ char* ShortestText(char* out, float value) {
   else if (n + exponent > 0) fixed = n + 1;
   else fixed = 2 - exponent;
   if (fixed <= scientific) {
+    // A whole number past 2^24 in fixed notation: among the texts of that
+    // length that read back, the C++ library prints the nearest, which is
+    // the float's exact value, not the shortest digits padded with zeros
+    // (123456792, not 123456790).
+    if (exponent > 0 && std::fabs(value) >= 16777216.0f) {
+      const auto written = fmt::format_to(out, "{:.0f}", static_cast<double>(std::fabs(value)));
+      return written;
+    }
     if (exponent >= 0) {
       out = WriteDigits(out, significand, n);
       std::memset(out, '0', static_cast<std::size_t>(exponent));

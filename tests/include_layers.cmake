@@ -16,8 +16,10 @@ set(rules
   "text|text"
   "files|files"
   "numbers|numbers"
-  "host|tidyline,host,files,text,numbers,user32_keyboard.h"
-  "cli|tidyline,host,files,text,numbers,svg,command")
+  "maths|maths,libm.h"
+  "host|tidyline,host,files,text,numbers,maths,user32_keyboard.h"
+  "cli|tidyline,host,files,text,numbers,maths,svg,command"
+  "wasm|tidyline,host,command")
 
 set(faults "")
 foreach(rule IN LISTS rules)

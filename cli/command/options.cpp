@@ -7,15 +7,28 @@
 #include <filesystem>
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "command/exit_status.h"
+#include "numbers/numbers.h"
 
 namespace tl::cli {
 
 namespace {
 
 constexpr std::array<const char*, 4> kModeNames = {"hv", "constrain", "dominant", "collapse"};
+
+// A whole option value as a real number; a leading '+' is taken.
+bool ReadReal(const std::string& text, double& value) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  if (first != last && *first == '-' && first != text.data()) return false;  // "+-5"
+  const auto [end, error] = numbers::FromChars(first, last, value);
+  return error == std::errc() && end == last && first != last;
+}
 
 // Help for each mode and the things around the options, below them.
 constexpr const char* kFooter = R"(Modes (the four choices of the plug-in's mode dialog):
@@ -152,9 +165,14 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
       ->check([](const std::string& value) {
         return ModeFromName(value) ? std::string{} : "unknown mode " + value + " (hv, constrain, dominant, collapse or 1-4)";
       });
-  app.add_option("--constrain-angle", options.constrain_angle,
-                 "the host's constrain angle in degrees for this run (used by --mode constrain)")
-      ->type_name("DEG");
+  // Reals are read as text and converted by numbers/, like every other
+  // number the command reads: CLI11 reads them through long double, whose
+  // width differs between builds, and rounding twice can differ.
+  std::string constrain_angle;
+  CLI::Option* constrain_angle_given =
+      app.add_option("--constrain-angle", constrain_angle,
+                     "the host's constrain angle in degrees for this run (used by --mode constrain)")
+          ->type_name("DEG");
   app.add_option("--select", options.select,
                  "straighten only the element with this id, the elements of this class, or this Inkscape layer "
                  "(a group brings all inside it); repeatable")
@@ -178,10 +196,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                "each gets its own axis");
   app.add_flag("--until-square", options.until_square,
                 "apply the filter again, with the same mode, until no anchor moves");
-  app.add_option("--tolerance", options.square_tolerance,
-                 "with --until-square: stop when no anchor moves farther than this (default 0.001)")
-      ->type_name("DIST")
-      ->check(CLI::NonNegativeNumber.description(""));
+  std::string tolerance;
+  CLI::Option* tolerance_given =
+      app.add_option("--tolerance", tolerance,
+                     "with --until-square: stop when no anchor moves farther than this (default 0.001)")
+          ->type_name("DIST");
   app.add_option("--max-passes", options.max_passes, "with --until-square: apply the filter at most N times (default 100)")
       ->type_name("N")
       ->check(CLI::Range(1, 100000).description(""));
@@ -217,6 +236,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     return kExitUsage;
   };
   if (!mode.empty()) options.mode = ModeFromName(mode);
+  if (constrain_angle_given->count() > 0) {
+    double degrees = 0;
+    if (!ReadReal(constrain_angle, degrees) || !std::isfinite(degrees))
+      return usage("--constrain-angle must be a finite number of degrees");
+    options.constrain_angle = degrees;
+  }
+  if (tolerance_given->count() > 0) {
+    double distance = 0;
+    if (!ReadReal(tolerance, distance) || !(distance >= 0) || !std::isfinite(distance))
+      return usage("--tolerance must be a distance of 0 or more");
+    options.square_tolerance = distance;
+  }
   options.report = report.empty() ? ReportFormat::kNone : report == "json" ? ReportFormat::kJson : ReportFormat::kText;
   options.progress = !no_progress;
 
@@ -241,8 +272,6 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
   if (options.batch && options.ToStandardOutput()) return usage("-o - takes a single INPUT file");
   if (options.batch && !options.compare.empty()) return usage("--compare takes a single INPUT file");
   if (options.batch && options.interactive && options.jobs > 1) return usage("--interactive takes --jobs 1");
-  if (options.constrain_angle && !std::isfinite(*options.constrain_angle))
-    return usage("--constrain-angle must be a finite number of degrees");
   for (const auto& [option, texts] : {std::pair{"--select", &options.select}, std::pair{"--exclude", &options.exclude}}) {
     for (const std::string& text : *texts)
       if (text.empty() || text == "." || text == "layer:")

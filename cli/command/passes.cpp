@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/document/document.h"
+#include "maths/maths.h"
 
 namespace tl::cli {
 
@@ -26,7 +27,7 @@ PassMove MeasurePass(std::span<const BoundPath> paths, std::vector<tl::RealPoint
   for (const BoundPath& path : paths) {
     for (const tl::SegmentRecord& segment : host::PathSegments(path.art)) {
       tl::RealPoint& was = snapshot[at++];
-      const double move = std::hypot(double{segment.anchor.x} - was.x, double{segment.anchor.y} - was.y);
+      const double move = maths::Hypot(double{segment.anchor.x} - was.x, double{segment.anchor.y} - was.y);
       pass.largest = std::max(pass.largest, move);
       if (!pass.moved && move > tolerance) {
         const double size = std::max({1.0, std::fabs(double{was.x}), std::fabs(double{was.y})});

@@ -9,6 +9,7 @@
 
 #include "command/options.h"
 #include "host/document/document.h"
+#include "maths/maths.h"
 #include "numbers/numbers.h"
 #include "tidyline/plugin_names.h"
 
@@ -32,7 +33,7 @@ struct Frame {
 
 Frame MakeFrame(double degrees) {
   if (degrees == 0) return {1, 0, 0};
-  return {std::cos(degrees * kDegree), std::sin(degrees * kDegree), degrees};
+  return {maths::Cos(degrees * kDegree), maths::Sin(degrees * kDegree), degrees};
 }
 
 // The anchors of a pair lie on one line along an axis of the frame, to within
@@ -107,7 +108,7 @@ std::optional<double> MissAngle(tl::RealPoint a, tl::RealPoint b, double axis_de
   const double dx = double{b.x} - a.x;
   const double dy = double{b.y} - a.y;
   if (dx == 0 && dy == 0) return std::nullopt;
-  double turn = std::fmod(std::atan2(dy, dx) / kDegree - axis_degrees, 90.0);
+  double turn = std::fmod(maths::Atan2(dy, dx) / kDegree - axis_degrees, 90.0);
   if (turn < 0) turn += 90.0;
   return std::min(turn, 90.0 - turn);
 }
@@ -140,9 +141,9 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
     ForEachSegment(after.size(), host::IsClosed(path.art), [&](std::size_t i, std::size_t j) {
       const double dx = double{after[j].anchor.x} - after[i].anchor.x;
       const double dy = double{after[j].anchor.y} - after[i].anchor.y;
-      const double length = std::hypot(dx, dy);
+      const double length = maths::Hypot(dx, dy);
       if (length == 0) return;
-      double offset = std::fmod(std::atan2(dy, dx) / kDegree - tagged, 90.0);
+      double offset = std::fmod(maths::Atan2(dy, dx) / kDegree - tagged, 90.0);
       if (offset > 45) offset -= 90;
       if (offset <= -45) offset += 90;
       if (std::fabs(offset) < kTaggedAxisSpread) {
@@ -190,7 +191,7 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
     });
     const std::size_t shared = std::min(before.size(), after.size());
     for (std::size_t i = 0; i < shared; ++i) {
-      const double move = std::hypot(double{after[i].anchor.x} - before[i].anchor.x,
+      const double move = maths::Hypot(double{after[i].anchor.x} - before[i].anchor.x,
                                      double{after[i].anchor.y} - before[i].anchor.y);
       line.largest_move = std::max(line.largest_move, move);
     }

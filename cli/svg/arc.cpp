@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "maths/maths.h"
+
 namespace tl::svg {
 
 bool ArcToCubics(Point2 from, double rx, double ry, double rotation_degrees, bool large_arc,
@@ -14,8 +16,8 @@ bool ArcToCubics(Point2 from, double rx, double ry, double rotation_degrees, boo
   if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) return false;
 
   const double phi = std::fmod(rotation_degrees, 360.0) * std::numbers::pi / 180.0;
-  const double cos_phi = std::cos(phi);
-  const double sin_phi = std::sin(phi);
+  const double cos_phi = maths::Cos(phi);
+  const double sin_phi = maths::Sin(phi);
 
   // The end points in the ellipse's own axes, centred on their midpoint.
   const double dx2 = (from.x - to.x) / 2;
@@ -47,8 +49,8 @@ bool ArcToCubics(Point2 from, double rx, double ry, double rotation_degrees, boo
   const double uy = (y1p - cyp) / ry;
   const double vx = (-x1p - cxp) / rx;
   const double vy = (-y1p - cyp) / ry;
-  const double theta1 = std::atan2(uy, ux);
-  double delta = std::atan2(vy, vx) - theta1;
+  const double theta1 = maths::Atan2(uy, ux);
+  double delta = maths::Atan2(vy, vx) - theta1;
   if (sweep && delta < 0) delta += 2 * std::numbers::pi;
   if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
   if (!std::isfinite(delta) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
@@ -57,7 +59,7 @@ bool ArcToCubics(Point2 from, double rx, double ry, double rotation_degrees, boo
       std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2) - 1e-9)));
   const double step = delta / pieces;
   // Control arm length that makes a cubic meet the circle at its middle.
-  const double arm = 4.0 / 3.0 * std::tan(step / 4);
+  const double arm = 4.0 / 3.0 * maths::Tan(step / 4);
 
   auto on_ellipse = [&](double x, double y) {
     return Point2{cx + rx * cos_phi * x - ry * sin_phi * y, cy + rx * sin_phi * x + ry * cos_phi * y};
@@ -65,8 +67,8 @@ bool ArcToCubics(Point2 from, double rx, double ry, double rotation_degrees, boo
   double angle = theta1;
   for (int i = 0; i < pieces; ++i) {
     const double next = angle + step;
-    const double c0 = std::cos(angle), s0 = std::sin(angle);
-    const double c1 = std::cos(next), s1 = std::sin(next);
+    const double c0 = maths::Cos(angle), s0 = maths::Sin(angle);
+    const double c1 = maths::Cos(next), s1 = maths::Sin(next);
     CubicPiece piece{on_ellipse(c0 - arm * s0, s0 + arm * c0), on_ellipse(c1 + arm * s1, s1 - arm * c1),
                      on_ellipse(c1, s1)};
     if (i == pieces - 1) piece.end = to;  // land exactly on the end point given

@@ -154,6 +154,9 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
   if (starts("\xFE\xFF") || starts("\xFF\xFE") || starts(std::string_view("\0\0\xFE\xFF", 4))) {
     return fail(0, "the file is UTF-16 or UTF-32 encoded; only UTF-8 (or ASCII) SVG files are read");
   }
+  if (starts("\x1F\x8B")) {
+    return fail(0, "the file is gzip-compressed (an .svgz); decompress it first (gunzip -c FILE.svgz > FILE.svg)");
+  }
   if (std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
     return fail(nul, "the file holds a NUL byte, which no XML document may contain");
   }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "svg/number.h"
+#include "maths/maths.h"
 
 namespace tl::svg {
 namespace {
@@ -56,8 +57,8 @@ Affine Build(std::string_view name, const double* v, int n) {
   if (name == "matrix") return {v[0], v[1], v[2], v[3], v[4], v[5]};
   if (name == "translate") return {1, 0, 0, 1, v[0], n > 1 ? v[1] : 0};
   if (name == "scale") return {v[0], 0, 0, n > 1 ? v[1] : v[0], 0, 0};
-  if (name == "skewX") return {1, 0, std::tan(Radians(v[0])), 1, 0, 0};
-  if (name == "skewY") return {1, std::tan(Radians(v[0])), 0, 1, 0, 0};
+  if (name == "skewX") return {1, 0, maths::Tan(Radians(v[0])), 1, 0, 0};
+  if (name == "skewY") return {1, maths::Tan(Radians(v[0])), 0, 1, 0, 0};
   // rotate: exact for multiples of 90 degrees, so that a quarter turn keeps
   // horizontal lines exactly vertical.
   double turn = std::fmod(v[0], 360.0);
@@ -66,7 +67,7 @@ Affine Build(std::string_view name, const double* v, int n) {
   else if (turn == 90 || turn == -270) { c = 0; s = 1; }
   else if (turn == 180 || turn == -180) { c = -1; s = 0; }
   else if (turn == 270 || turn == -90) { c = 0; s = -1; }
-  else { c = std::cos(Radians(turn)); s = std::sin(Radians(turn)); }
+  else { c = maths::Cos(Radians(turn)); s = maths::Sin(Radians(turn)); }
   Affine rotation{c, s, -s, c, 0, 0};
   if (n == 3) {
     // translate(cx cy) rotate(a) translate(-cx -cy)
@@ -177,7 +178,7 @@ Affine BuildCss(std::string_view name, const double* v, int n) {
   if (name == "translateY") return {1, 0, 0, 1, 0, v[0]};
   if (name == "scaleX") return {v[0], 0, 0, 1, 0, 0};
   if (name == "scaleY") return {1, 0, 0, v[0], 0, 0};
-  if (name == "skew") return {1, n > 1 ? std::tan(Radians(v[1])) : 0, std::tan(Radians(v[0])), 1, 0, 0};
+  if (name == "skew") return {1, n > 1 ? maths::Tan(Radians(v[1])) : 0, maths::Tan(Radians(v[0])), 1, 0, 0};
   return Build(name, v, n);  // matrix, translate, scale, rotate, skewX, skewY as in SVG
 }
 

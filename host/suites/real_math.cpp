@@ -11,6 +11,7 @@
 #include "host/core/trace.h"
 #include "host/document/bounds.h"
 #include "host/suites/tables.h"
+#include "maths/maths.h"
 
 namespace host {
 
@@ -36,13 +37,13 @@ std::int32_t EqualPoints(const tl::RealPoint* a, const tl::RealPoint* b) {
 float PointAngle(const tl::RealPoint* a, const tl::RealPoint* b) {
   const tl::RealPoint p = Read(a);
   const tl::RealPoint q = Read(b);
-  return static_cast<float>(std::atan2(static_cast<double>(q.y) - p.y, static_cast<double>(q.x) - p.x));
+  return static_cast<float>(tl::maths::Atan2(static_cast<double>(q.y) - p.y, static_cast<double>(q.x) - p.x));
 }
 
 float PointDistance(const tl::RealPoint* a, const tl::RealPoint* b) {
   const tl::RealPoint p = Read(a);
   const tl::RealPoint q = Read(b);
-  return static_cast<float>(std::hypot(static_cast<double>(q.x) - p.x, static_cast<double>(q.y) - p.y));
+  return static_cast<float>(tl::maths::Hypot(static_cast<double>(q.x) - p.x, static_cast<double>(q.y) - p.y));
 }
 
 void UnionRect(const tl::RealRect* a, const tl::RealRect* b, tl::RealRect* result) {
@@ -78,8 +79,8 @@ void CosineAndSine(float radians, double& cosine, double& sine) {
     sine = kSin[turn];
     return;
   }
-  cosine = std::cos(static_cast<double>(radians));
-  sine = std::sin(static_cast<double>(radians));
+  cosine = tl::maths::Cos(static_cast<double>(radians));
+  sine = tl::maths::Sin(static_cast<double>(radians));
 }
 
 void ConcatRotate(tl::RealMatrix* m, float radians) {

@@ -60,6 +60,12 @@ TEST_F(FailureTest, FailuresLeaveNothingBehind) {
       {"output and in place", good, {"in.svg", "-o", "out.svg", "--in-place"}, 2, "not both"},
       {"mode and interactive", good, {"in.svg", "-o", "out.svg", "--mode", "hv", "--interactive"}, 2,
        "give one"},
+      {"angle not a number", good, {"in.svg", "-o", "out.svg", "--constrain-angle", "12deg"}, 2,
+       "--constrain-angle must be a finite number of degrees"},
+      {"angle out of range", good, {"in.svg", "-o", "out.svg", "--constrain-angle", "1e400"}, 2,
+       "--constrain-angle must be a finite number of degrees"},
+      {"negative tolerance", good, {"in.svg", "-o", "out.svg", "--until-square", "--tolerance", "-0.5"}, 2,
+       "--tolerance must be a distance of 0 or more"},
       {"no plug-in", good, {"in.svg", "-o", "out.svg", "--plugin", "missing/Tidyline.so"}, 5,
        "cannot load the plug-in missing/Tidyline.so"},
   };

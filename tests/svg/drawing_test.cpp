@@ -492,6 +492,7 @@ TEST(DrawingErrors, FilesThatAreNotSvgDocuments) {
       {"<svg xmlns='urn:not-svg'/>", 1, "not an SVG <svg>"},
       {"\xFF\xFE<\0s\0v\0g\0", 1, "UTF-16"},
       {std::string("<svg>\n\0</svg>", 13), 2, "NUL byte"},
+      {std::string("\x1F\x8B\x08\0\0\0\0\0", 8), 1, "gzip-compressed (an .svgz)"},
   };
   for (const Case& c : cases) {
     LoadError error;
