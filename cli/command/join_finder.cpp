@@ -295,8 +295,7 @@ Walls ListWalls(std::span<const Polyline> lines, double cell) {
   return walls;
 }
 
-// Ends on the inside of a movable segment, within reach of its line; an end
-// within reach of the segment's own ends is a join found by spot instead.
+// Ends on the inside of a movable segment, within reach of its line.
 void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& anchors, const Spots& spots,
                      const Walls& walls, const Reach& reach, std::vector<Join>& joins) {
   std::vector<std::size_t> seen(walls.starts.size(), static_cast<std::size_t>(-1));
@@ -314,13 +313,18 @@ void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& a
       const PagePoint a = lw.anchors[from.index];
       const PagePoint b = lw.anchors[to];
       const double spot = std::max(reach.SameSpot(le, lw, end.p, a), reach.SameSpot(le, lw, end.p, b));
-      if (Distance(end.p, a) <= spot || Distance(end.p, b) <= spot) return;
+      const double to_end = std::min(Distance(end.p, a), Distance(end.p, b));
+      if (to_end <= spot) return;  // a join, found by spot
       const double dx = b.x - a.x;
       const double dy = b.y - a.y;
       const double t = ((end.p.x - a.x) * dx + (end.p.y - a.y) * dy) / (dx * dx + dy * dy);
       if (t <= 0 || t >= 1) return;
+      // Off the line by more than one spot, but within the rounding of the
+      // three points: only where the end cannot as well have been the
+      // segment's own end, as two distinct points never join.
+      const double off = Distance(end.p, {a.x + dx * t, a.y + dy * t});
       const double within = reach.OnSegment(le, lw, end.p, a, b);
-      if (Distance(end.p, {a.x + dx * t, a.y + dy * t}) <= within) joins.push_back({end.ref, from, true, false});
+      if (off <= spot || (off <= within && to_end > within)) joins.push_back({end.ref, from, true, false});
     });
   }
 }

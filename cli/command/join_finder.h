@@ -74,7 +74,10 @@ double OnSegmentReach(double rounding, PagePoint end, PagePoint a, PagePoint b);
 /// Two anchors within reach are a join (never also a T-junction); an end of
 /// an open polyline within reach of the inside of a movable segment of
 /// another polyline, or of a segment of its own that it does not bound, is a
-/// T-junction. Each pair is found once, in no particular order.
+/// T-junction; off its line by more than one spot only when it is farther
+/// than OnSegmentReach from the segment's ends (nearer, it may as well have
+/// been one of them, and two distinct points never join). Each pair is found
+/// once, in no particular order.
 std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, double rounding);
 
 /// The index of the anchor after `index` in `line`, closing to 0 when closed;

@@ -75,8 +75,9 @@ double OffLine(PagePoint p, PagePoint a, PagePoint b) {
 // file's three decimals: across a wall turned by 50 degrees the end is left
 // 1.2 units of the last decimal off the wall's line, more than two distinct
 // points may be apart and still be one spot (0.75), less than the rounding of
-// three points allows there (1.41 at 45 degrees). Beyond that, and across a
-// wall whose ends share a coordinate, a gap stays a gap.
+// three points allows there (1.41 at 45 degrees). Beyond that, across a
+// wall whose ends share a coordinate, and that near a wall's end, a gap stays
+// a gap.
 TEST(FindJoinsTest, AnEndOnAWallStaysOnItWhenTheFileRoundedAllThreePoints) {
   const double turn = 50 * 3.14159265358979323846 / 180;
   const PagePoint from{5.49951, 5.40049};
@@ -91,6 +92,8 @@ TEST(FindJoinsTest, AnEndOnAWallStaysOnItWhenTheFileRoundedAllThreePoints) {
       {"rounded from a point on the wall", Printed(from), Printed(to), Printed(on), true},
       {"sqrt(2) units off a wall at 45 degrees", {0, 0}, {10, 10}, {4.999, 5.001}, true},
       {"2.1 units off a wall at 45 degrees", {0, 0}, {10, 10}, {4.998, 5.001}, false},
+      // As near one of the wall's ends, it may as well have been that end.
+      {"1.06 units off a wall at 45 degrees, 1.08 from its end", {0, 0}, {10, 10}, {9.9991, 10.0006}, false},
       {"one unit off a wall whose ends share y", {0, 3}, {10, 3}, {5, 3.001}, false},
       {"one unit off a wall whose ends share x", {3, 0}, {3, 10}, {3.001, 5}, false},
   };
