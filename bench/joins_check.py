@@ -7,14 +7,14 @@ prints the tables of bench/joins.md.
 Plans (separate lines; half with walls split at junctions), for hv and
 dominant mode: once as the plug-in leaves them, with --until-square, and with
 --keep-joins, by default (ends meet within the rounding of the file's three
-decimals) and with --join-tolerance 0.002 (the generator rounds an end on a
-wall and the wall's own ends each to three decimals, which can put the end
-up to about 0.0014 off the wall's line).
+decimals; an end lies on a wall within the rounding of all three points) and
+with --join-tolerance 0.002 (two units of the last decimal, wider than any
+rounding of an end on a wall: it finds nothing the default does not).
   corners kept     the ends that shared a point share one still (within 1e-3)
-  T kept           an end that lay on a wall lies on its line still, within
-                   the wall's length (within 1e-3)
+  T kept           an end that lay on a wall lies on it still (within 1e-3):
+                   on one of the collinear pieces the wall was cut into
   largest gap      the largest distance between ends that met, or of an end
-                   from its wall
+                   from its wall (past its ends included)
   on axis          segments within 1e-4 degrees of an axis of the run
   move             how far line ends moved from the input (mean, largest)
   off clean        how far line ends are from the noise-free plan squared on
@@ -98,11 +98,14 @@ def read_lines(path):
     return lines, tag
 
 
-def off_line(p, a, b):
+def off_segment(p, a, b):
+    """How far p is from the segment a-b: across its line, and past its ends."""
     length = math.dist(a, b)
+    if length == 0:
+        return math.dist(p, a)
     across = abs((p[0] - a[0]) * (b[1] - a[1]) - (p[1] - a[1]) * (b[0] - a[0])) / length
     along = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / length
-    return across if -1e-3 <= along <= length + 1e-3 else math.inf
+    return math.hypot(across, max(0.0, -along, along - length))
 
 
 def measure_plan(truth, before, after, mode, tag):
@@ -113,15 +116,17 @@ def measure_plan(truth, before, after, mode, tag):
         out["corners"][1] += 1
         out["corners"][0] += gap <= 1e-3
         out["gap"] = max(out["gap"], gap)
+    chain = {piece: pieces for pieces in truth["walls"] for piece in pieces}
     for ident, end, wall in truth["t_junctions"]:
-        # How far the end is from the wall's line, and past its ends.
-        p, (a, b) = after[ident][end - 1], after[wall]
-        length = math.dist(a, b)
-        along = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / length
-        across = abs((p[0] - a[0]) * (b[1] - a[1]) - (p[1] - a[1]) * (b[0] - a[0])) / length
-        out["gap"] = max(out["gap"], math.hypot(across, max(0.0, -along, along - length)))
+        # How far the end is from its wall: the nearest of the pieces the wall
+        # was cut into, which hold one line once they are straightened
+        # together, so an end that slid past a cut onto the next piece still
+        # meets the wall.
+        p = after[ident][end - 1]
+        gap = min(off_segment(p, *after[piece]) for piece in chain.get(wall, [wall]))
+        out["gap"] = max(out["gap"], gap)
         out["t"][1] += 1
-        out["t"][0] += off_line(p, a, b) <= 1e-3
+        out["t"][0] += gap <= 1e-3
     axis = 0.0 if mode == "hv" else run_axis(after.values(), tag)
     for a, b in after.values():
         m = miss(a, b, axis)

@@ -14,7 +14,8 @@ extra point mid-wall), each a closed <path> turned by its own angle, with
 noise on every anchor.
 
 The truth gives, for every line end or anchor, where it lies in the
-noise-free drawing, and which ends form corners and T-junctions.
+noise-free drawing, which ends form corners and T-junctions, and which lines
+are the pieces of one wall.
 
     bench/plans.py plan SEED [--split] [--turn MAX] [--noise N] -o plan.svg
     bench/plans.py outlines SEED [--count N] -o outlines.svg
@@ -168,8 +169,14 @@ def plan(seed, split=False, max_turn=10.0, noise=0.8):
     svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
            '<g fill="none" stroke="black" stroke-width="4">\n%s\n</g>\n</svg>\n'
            % (width, height, width, height, "\n".join(body)))
+    # Walls: the collinear pieces each wall was cut into (one piece where it
+    # was not cut), in the noise-free plan on one line.
+    walls = {}
+    for ident, _, _ in lines:
+        if not ident.startswith("cross"):
+            walls.setdefault(ident.rstrip("0123456789").rstrip("_"), []).append(ident)
     truth = {"kind": "plan", "turn": turn, "centre": centre, "lines": truth_lines, "corners": corners,
-             "t_junctions": ts}
+             "t_junctions": ts, "walls": list(walls.values())}
     return svg, truth
 
 

@@ -9,6 +9,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "maths/maths.h"
+
 namespace tl::cli {
 
 namespace {
@@ -60,7 +62,11 @@ bool BoundSameSegment(const Polyline& line, std::size_t i, std::size_t j) {
   return NextAnchor(line, i) == j || NextAnchor(line, j) == i;
 }
 
-double Distance(PagePoint a, PagePoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(PagePoint a, PagePoint b) { return maths::Hypot(a.x - b.x, a.y - b.y); }
+
+// Two printed points count as one spot within this many units of the last
+// decimal place: distinct ones lie at least one unit apart.
+constexpr double kSameSpot = 0.75;
 
 }  // namespace
 
@@ -110,50 +116,99 @@ double FileRounding(std::string_view svg) {
       decimals = std::max(decimals, std::clamp(places, 0, 15));
     }
   }
-  return decimals < 0 ? 0 : 0.75 * std::pow(10.0, -decimals);
+  if (decimals < 0) return 0;
+  // 10^decimals is exact (decimals is at most 15), and so the quotient is
+  // rounded once, alike in every build.
+  double ten_to = 1;
+  for (int i = 0; i < decimals; ++i) ten_to *= 10;
+  return kSameSpot / ten_to;
 }
 
-std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, double rounding) {
+double OnSegmentReach(double rounding, PagePoint end, PagePoint a, PagePoint b) {
+  const double exact = std::max({rounding, RoundingAt(end, a), RoundingAt(end, b)});
+  const double length = Distance(a, b);
+  // A wall whose ends share a coordinate: the end's distance across it is a
+  // whole number of units of the last decimal, none unless a half was
+  // rounded up, so the reach of a corner holds.
+  if (a.x == b.x || a.y == b.y || !(length > 0)) return exact;
+  const double unit = rounding / kSameSpot;
+  const double size = std::max({Size(end), Size(a), Size(b)});
+  // Across the wall, with n its unit normal, the end is off by at most
+  // (|n.x| + |n.y|) times its own error in x or y plus the wall's there (a
+  // mean of its ends'): each half a unit of the last decimal, and a unit in
+  // the last place of a 32-bit coordinate (2^-23 of its size at most).
+  const double across = (std::fabs(b.x - a.x) + std::fabs(b.y - a.y)) / length;
+  return std::max(exact, across * (unit + std::ldexp(size, -22)));
+}
+
+namespace {
+
+// The anchors of all lines, and the figures the grids are sized by.
+struct Inventory {
   std::vector<Flat> anchors;
-  double extent = 1;
-  double length = 0;
+  double extent = 1;       // the largest coordinate, at least 1
+  double length = 0;       // of the movable segments
   std::size_t segments = 0;
+};
+
+Inventory TakeInventory(std::span<const Polyline> lines) {
+  Inventory inventory;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Polyline& line = lines[l];
     for (std::size_t i = 0; i < line.anchors.size(); ++i) {
       const PagePoint p = line.anchors[i];
       if (!Finite(p)) continue;
-      anchors.push_back({{l, i}, p});
-      extent = std::max(extent, Size(p));
+      inventory.anchors.push_back({{l, i}, p});
+      inventory.extent = std::max(inventory.extent, Size(p));
       const std::size_t j = NextAnchor(line, i);
       if (line.movable && j < line.anchors.size() && Finite(line.anchors[j])) {
-        length += Distance(p, line.anchors[j]);
-        ++segments;
+        inventory.length += Distance(p, line.anchors[j]);
+        ++inventory.segments;
       }
     }
   }
-  const double reach = std::max({tolerance, rounding, std::ldexp(extent, -20)});
-  auto tolerance_for = [&](const Polyline& x, const Polyline& y, PagePoint p, PagePoint q) {
+  return inventory;
+}
+
+// How near is near enough: the rounding of the numbers, and between two
+// movable lines also the tolerance.
+struct Reach {
+  double tolerance;
+  double rounding;
+
+  double SameSpot(const Polyline& x, const Polyline& y, PagePoint p, PagePoint q) const {
     const double exact = std::max(rounding, RoundingAt(p, q));
     return x.movable && y.movable ? std::max(tolerance, exact) : exact;
-  };
+  }
+  double OnSegment(const Polyline& x, const Polyline& y, PagePoint end, PagePoint a, PagePoint b) const {
+    const double exact = OnSegmentReach(rounding, end, a, b);
+    return x.movable && y.movable ? std::max(tolerance, exact) : exact;
+  }
+};
 
-  std::vector<Join> joins;
-  // Anchors on the very same spot join one of them (a movable one where
-  // there is one): where k anchors meet, k - 1 joins, so that copies stacked
-  // on one another cost one join each, not one per pair.
-  auto is_end = [&](const Flat& a) {
-    const Polyline& line = lines[a.ref.line];
-    return !line.closed && line.anchors.size() > 1 && (a.ref.index == 0 || a.ref.index + 1 == line.anchors.size());
-  };
+constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+// The anchors grouped by the very spot they are on.
+struct Spots {
+  std::vector<std::uint32_t> spot;  // per spot, one anchor there: movable where one is
+  std::vector<std::uint32_t> end;   // per spot, an end there (movable where one is), or kNone
+};
+
+bool IsEnd(const Polyline& line, std::size_t index) {
+  return !line.closed && line.anchors.size() > 1 && (index == 0 || index + 1 == line.anchors.size());
+}
+
+// Anchors on the very same spot join one of them (a movable one where there
+// is one): where k anchors meet, k - 1 joins, so that copies stacked on one
+// another cost one join each, not one per pair.
+Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& anchors, std::vector<Join>& joins) {
   std::vector<std::uint32_t> order(anchors.size());
   for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return anchors[a].p.x != anchors[b].p.x ? anchors[a].p.x < anchors[b].p.x : anchors[a].p.y < anchors[b].p.y;
   });
-  std::vector<std::uint32_t> spots;  // one anchor per spot: movable where one is
-  std::vector<std::uint32_t> ends;   // per spot, an end there (movable where one is), or none
-  constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+  auto movable = [&](std::uint32_t k) { return lines[anchors[k].ref.line].movable; };
+  Spots spots;
   for (std::size_t from = 0; from < order.size();) {
     std::size_t to = from + 1;
     while (to < order.size() && anchors[order[to]].p.x == anchors[order[from]].p.x &&
@@ -162,50 +217,57 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
     std::uint32_t spot = order[from];
     std::uint32_t end = kNone;
     for (std::size_t i = from; i < to; ++i) {
-      const Flat& a = anchors[order[i]];
-      const bool movable = lines[a.ref.line].movable;
-      if (movable && !lines[anchors[spot].ref.line].movable) spot = order[i];
-      if (is_end(a) && (end == kNone || (movable && !lines[anchors[end].ref.line].movable))) end = order[i];
+      const AnchorRef r = anchors[order[i]].ref;
+      if (movable(order[i]) && !movable(spot)) spot = order[i];
+      if (IsEnd(lines[r.line], r.index) && (end == kNone || (movable(order[i]) && !movable(end)))) end = order[i];
     }
-    const Flat& s = anchors[spot];
+    const AnchorRef s = anchors[spot].ref;
     for (std::size_t i = from; i < to; ++i) {
-      if (order[i] == spot) continue;
-      const Flat& a = anchors[order[i]];
-      if (!lines[a.ref.line].movable && !lines[s.ref.line].movable) continue;
-      const bool same_segment = a.ref.line == s.ref.line && BoundSameSegment(lines[a.ref.line], a.ref.index, s.ref.index);
-      joins.push_back({s.ref, a.ref, false, same_segment});
+      if (order[i] == spot || (!movable(order[i]) && !movable(spot))) continue;
+      const AnchorRef a = anchors[order[i]].ref;
+      const bool same_segment = a.line == s.line && BoundSameSegment(lines[a.line], a.index, s.index);
+      joins.push_back({s, a, false, same_segment});
     }
-    spots.push_back(spot);
-    ends.push_back(end);
+    spots.spot.push_back(spot);
+    spots.end.push_back(end);
     from = to;
   }
-  // Spots within reach of each other.
-  Grid points(reach);
-  for (std::uint32_t k = 0; k < spots.size(); ++k)
-    points.Add(points.Cell(anchors[spots[k]].p.x), points.Cell(anchors[spots[k]].p.y), k);
-  for (std::uint32_t k = 0; k < spots.size(); ++k) {
-    const Flat& a = anchors[spots[k]];
+  return spots;
+}
+
+// Spots within reach of each other.
+void JoinNearSpots(std::span<const Polyline> lines, const std::vector<Flat>& anchors, const Spots& spots,
+                   const Reach& reach, double cell, std::vector<Join>& joins) {
+  Grid points(cell);
+  for (std::uint32_t k = 0; k < spots.spot.size(); ++k) {
+    const PagePoint p = anchors[spots.spot[k]].p;
+    points.Add(points.Cell(p.x), points.Cell(p.y), k);
+  }
+  for (std::uint32_t k = 0; k < spots.spot.size(); ++k) {
+    const Flat& a = anchors[spots.spot[k]];
     const Polyline& la = lines[a.ref.line];
     points.Near(a.p, [&](std::uint32_t m) {
       if (m <= k) return;
-      const Flat& b = anchors[spots[m]];
+      const Flat& b = anchors[spots.spot[m]];
       const Polyline& lb = lines[b.ref.line];
       if (!la.movable && !lb.movable) return;
       const bool same_segment = a.ref.line == b.ref.line && BoundSameSegment(la, a.ref.index, b.ref.index);
       const double within =
-          same_segment ? std::max(rounding, RoundingAt(a.p, b.p)) : tolerance_for(la, lb, a.p, b.p);
+          same_segment ? std::max(reach.rounding, RoundingAt(a.p, b.p)) : reach.SameSpot(la, lb, a.p, b.p);
       if (Distance(a.p, b.p) <= within) joins.push_back({a.ref, b.ref, false, same_segment});
     });
   }
+}
 
-  // Ends on the inside of a movable segment. The grid's cells are at least as
-  // wide as the tolerance and the mean segment, and a segment is listed in
-  // the cells around points spaced half a cell along it, so an end within
-  // reach of it lies within two cells of one of those points.
-  if (segments == 0) return joins;
-  const double cell = std::max(reach, length / static_cast<double>(segments));
-  Grid walls(cell);
-  std::vector<Flat> starts;  // each segment by its first anchor
+// The movable segments, each listed in the cells around points spaced half
+// a cell along it, and found by its first anchor.
+struct Walls {
+  Grid grid;
+  std::vector<Flat> starts;
+};
+
+Walls ListWalls(std::span<const Polyline> lines, double cell) {
+  Walls walls{Grid(cell), {}};
   std::set<std::array<double, 4>> listed;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Polyline& line = lines[l];
@@ -221,45 +283,76 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
       const bool forward = a.x != b.x ? a.x < b.x : a.y < b.y;
       if (!listed.insert({forward ? a.x : b.x, forward ? a.y : b.y, forward ? b.x : a.x, forward ? b.y : a.y}).second)
         continue;
-      const auto item = static_cast<std::uint32_t>(starts.size());
-      starts.push_back({{l, i}, a});
+      const auto item = static_cast<std::uint32_t>(walls.starts.size());
+      walls.starts.push_back({{l, i}, a});
       const auto steps = static_cast<std::size_t>(std::ceil(Distance(a, b) / (cell / 2)));
       std::vector<std::pair<std::int64_t, std::int64_t>> cells;
       for (std::size_t s = 0; s <= steps; ++s) {
         const double t = static_cast<double>(s) / static_cast<double>(steps);
-        const std::int64_t cx = walls.Cell(a.x + (b.x - a.x) * t);
-        const std::int64_t cy = walls.Cell(a.y + (b.y - a.y) * t);
+        const std::int64_t cx = walls.grid.Cell(a.x + (b.x - a.x) * t);
+        const std::int64_t cy = walls.grid.Cell(a.y + (b.y - a.y) * t);
         for (std::int64_t dx = -1; dx <= 1; ++dx)
           for (std::int64_t dy = -1; dy <= 1; ++dy) cells.emplace_back(cx + dx, cy + dy);
       }
       std::sort(cells.begin(), cells.end());
       cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-      for (const auto& [cx, cy] : cells) walls.Add(cx, cy, item);
+      for (const auto& [cx, cy] : cells) walls.grid.Add(cx, cy, item);
     }
   }
-  std::vector<std::size_t> seen(starts.size(), static_cast<std::size_t>(-1));
-  for (std::size_t k = 0; k < ends.size(); ++k) {
-    if (ends[k] == kNone) continue;
-    const Flat& end = anchors[ends[k]];
+  return walls;
+}
+
+// Ends on the inside of a movable segment, within reach of its line.
+void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& anchors, const Spots& spots,
+                     const Walls& walls, const Reach& reach, std::vector<Join>& joins) {
+  std::vector<std::size_t> seen(walls.starts.size(), static_cast<std::size_t>(-1));
+  for (std::size_t k = 0; k < spots.end.size(); ++k) {
+    if (spots.end[k] == kNone) continue;
+    const Flat& end = anchors[spots.end[k]];
     const Polyline& le = lines[end.ref.line];
-    walls.Near(end.p, [&](std::uint32_t item) {
+    walls.grid.Near(end.p, [&](std::uint32_t item) {
       if (seen[item] == k) return;
       seen[item] = k;
-      const AnchorRef from = starts[item].ref;
+      const AnchorRef from = walls.starts[item].ref;
       const Polyline& lw = lines[from.line];
       const std::size_t to = NextAnchor(lw, from.index);
       if (from.line == end.ref.line && (from.index == end.ref.index || to == end.ref.index)) return;
       const PagePoint a = lw.anchors[from.index];
       const PagePoint b = lw.anchors[to];
-      const double within = std::max(tolerance_for(le, lw, end.p, a), tolerance_for(le, lw, end.p, b));
-      if (Distance(end.p, a) <= within || Distance(end.p, b) <= within) return;  // a join, found above
+      const double spot = std::max(reach.SameSpot(le, lw, end.p, a), reach.SameSpot(le, lw, end.p, b));
+      const double to_end = std::min(Distance(end.p, a), Distance(end.p, b));
+      if (to_end <= spot) return;  // a join, found by spot
       const double dx = b.x - a.x;
       const double dy = b.y - a.y;
       const double t = ((end.p.x - a.x) * dx + (end.p.y - a.y) * dy) / (dx * dx + dy * dy);
       if (t <= 0 || t >= 1) return;
-      if (Distance(end.p, {a.x + dx * t, a.y + dy * t}) <= within) joins.push_back({end.ref, from, true, false});
+      // Off the line by more than one spot, but within the rounding of the
+      // three points: only where the end cannot as well have been the
+      // segment's own end, as two distinct points never join.
+      const double off = Distance(end.p, {a.x + dx * t, a.y + dy * t});
+      const double within = reach.OnSegment(le, lw, end.p, a, b);
+      if (off <= spot || (off <= within && to_end > within)) joins.push_back({end.ref, from, true, false});
     });
   }
+}
+
+}  // namespace
+
+std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, double rounding) {
+  const Inventory inventory = TakeInventory(lines);
+  const Reach reach{tolerance, rounding};
+  const double spot_cell = std::max({tolerance, rounding, std::ldexp(inventory.extent, -20)});
+  std::vector<Join> joins;
+  const Spots spots = JoinSameSpots(lines, inventory.anchors, joins);
+  JoinNearSpots(lines, inventory.anchors, spots, reach, spot_cell, joins);
+  if (inventory.segments == 0) return joins;
+  // The cells are at least as wide as the farthest reach of an end from a
+  // segment and as the mean segment, so an end within reach of a segment
+  // lies within two cells of one of the points it is listed around.
+  const double on_segment = std::sqrt(2.0) * (rounding / kSameSpot + std::ldexp(inventory.extent, -22));
+  const double cell = std::max({spot_cell, on_segment, inventory.length / static_cast<double>(inventory.segments)});
+  const Walls walls = ListWalls(lines, cell);
+  JoinEndsOnWalls(lines, inventory.anchors, spots, walls, reach, joins);
   return joins;
 }
 

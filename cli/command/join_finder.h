@@ -48,20 +48,36 @@ double RoundingAt(PagePoint a, PagePoint b);
 /// place of the most precise coordinate in its geometry attributes (d,
 /// points, x1, cx, width, ...). Two distinct points written with those
 /// decimals lie at least one unit apart, so they never count as one spot, and
-/// a gap of one unit stays a gap; an end that was on a wall before its
-/// numbers were rounded lies within it (half a unit in x and y, and part of
-/// the wall's own rounding). 0 when the geometry has no numbers.
+/// a gap of one unit stays a gap. 0 when the geometry has no numbers.
 double FileRounding(std::string_view svg);
 
+/// How far from the line through `a` and `b` an end can lie that was on the
+/// segment before the three points were written with the file's decimals
+/// (`rounding` as from FileRounding) and read as 32-bit coordinates. Each
+/// coordinate of each point is off by at most half a unit of the last
+/// decimal and a unit in the last place of its 32-bit value, so across the
+/// segment, with n its unit normal, the end is off by at most
+/// (|n.x| + |n.y|) * (unit + 2^-22 * size): a little over one unit across a
+/// segment near an axis, sqrt(2) units at 45 degrees. A segment whose ends share x or y keeps the
+/// reach of one spot: across it a printed end is a whole number of units
+/// off, none unless a half was rounded up, so a gap of one unit stays a gap.
+/// Never less than the reach of one spot (`rounding`, or the rounding of
+/// 32-bit coordinates where larger).
+double OnSegmentReach(double rounding, PagePoint end, PagePoint a, PagePoint b);
+
 /// The joins among `lines` in which at least one polyline is movable. Two
-/// anchors, or an end and a segment, meet within `rounding` (the file's, see
-/// FileRounding) or the rounding of 32-bit coordinates, whichever is larger;
-/// between two movable polylines also within `tolerance`. A line that does
-/// not move cannot come to meet another, so its near misses are no joins.
+/// anchors meet within `rounding` (the file's, see FileRounding) or the
+/// rounding of 32-bit coordinates, whichever is larger; an end and a segment
+/// within OnSegmentReach; between two movable polylines also within
+/// `tolerance`. A line that does not move cannot come to meet another, so its
+/// near misses are no joins.
 /// Two anchors within reach are a join (never also a T-junction); an end of
 /// an open polyline within reach of the inside of a movable segment of
 /// another polyline, or of a segment of its own that it does not bound, is a
-/// T-junction. Each pair is found once, in no particular order.
+/// T-junction; off its line by more than one spot only when it is farther
+/// than OnSegmentReach from the segment's ends (nearer, it may as well have
+/// been one of them, and two distinct points never join). Each pair is found
+/// once, in no particular order.
 std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, double rounding);
 
 /// The index of the anchor after `index` in `line`, closing to 0 when closed;

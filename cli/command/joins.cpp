@@ -12,6 +12,7 @@
 
 #include "command/join_finder.h"
 #include "host/document/document.h"
+#include "maths/maths.h"
 
 namespace tl::cli {
 
@@ -28,7 +29,7 @@ struct Frame {
 
 Frame MakeFrame(double degrees) {
   if (degrees == 0) return {};
-  return {degrees, std::cos(degrees * kPi / 180.0), std::sin(degrees * kPi / 180.0)};
+  return {degrees, maths::Cos(degrees * kPi / 180.0), maths::Sin(degrees * kPi / 180.0)};
 }
 
 // Coordinate 0 runs along the axis, 1 across it.
@@ -81,6 +82,9 @@ struct Work {
 
 std::uint64_t SegmentKey(std::size_t line, std::size_t from) { return (std::uint64_t{line} << 32) ^ from; }
 
+// The second anchor of the wall a T-junction's end lies on.
+AnchorRef WallEnd(const Join& j, const Work& work) { return {j.b.line, NextAnchor(work.lines[j.b.line], j.b.index)}; }
+
 std::string Name(const svg::ArtNode& node, const svg::ArtNode& owner) {
   return Describe(BoundPath{const_cast<svg::ArtNode*>(&node), &owner, nullptr});
 }
@@ -106,7 +110,7 @@ void AddUnselected(const svg::ArtNode& node, const svg::ArtNode& owner, const st
 // snapped), or -1 for neither.
 int Sector(PagePoint d) {
   if (d.x == 0 && d.y == 0) return -1;
-  double degrees = std::atan2(d.y, d.x) * 180.0 / kPi;
+  double degrees = maths::Atan2(d.y, d.x) * 180.0 / kPi;
   if (degrees < 0) degrees += 180.0;
   if (degrees < 22.5 || degrees >= 157.5) return 1;
   if (degrees >= 67.5 && degrees < 112.5) return 0;
@@ -150,69 +154,94 @@ struct Placement {
   std::vector<std::string> warnings;
 };
 
-// Where the ties put the anchors of the lines not held back, and the lines
-// where they cannot hold.
-Placement Place(const Work& work, std::span<const Join> joins, const std::vector<bool>& held, double rounding,
-                std::vector<std::size_t>& failed) {
-  const std::size_t selected = work.after.size();
-  auto live = [&](std::size_t l) { return l < selected && work.lines[l].movable && !held[l]; };
-  auto fixed = [&](std::size_t l) { return !work.lines[l].movable; };
-  auto var = [&](AnchorRef r, int c) { return work.first_variable[r.line] + 2 * r.index + static_cast<std::size_t>(c); };
-  auto before = [&](AnchorRef r) { return work.lines[r.line].anchors[r.index]; };
-  auto same_frame = [&](std::size_t a, std::size_t b) { return work.frames[a].degrees == work.frames[b].degrees; };
+// An unselected anchor that puts one coordinate of a selected one where it is.
+struct Pin {
+  std::size_t variable;
+  double value;
+  std::size_t line;
+};
 
-  UnionFind groups(work.first_variable.back());
-  struct Pin {
-    std::size_t variable;
-    double value;
-    std::size_t line;
-  };
-  std::vector<Pin> pins;
+// Which lines the placing moves, and the names of their coordinates.
+struct Scope {
+  const Work& work;
+  const std::vector<bool>& held;
+
+  std::size_t Selected() const { return work.after.size(); }
+  bool Live(std::size_t l) const { return l < Selected() && work.lines[l].movable && !held[l]; }
+  bool Fixed(std::size_t l) const { return !work.lines[l].movable; }
+  std::size_t Var(AnchorRef r, int c) const {
+    return work.first_variable[r.line] + 2 * r.index + static_cast<std::size_t>(c);
+  }
+  PagePoint Before(AnchorRef r) const { return work.lines[r.line].anchors[r.index]; }
+  bool SameFrame(std::size_t a, std::size_t b) const { return work.frames[a].degrees == work.frames[b].degrees; }
+};
+
+// Ties the coordinates that the snapped segments and the joins hold together,
+// and collects the pins of the unselected lines.
+void Tie(const Scope& scope, std::span<const Join> joins, UnionFind& groups, std::vector<Pin>& pins) {
+  const Work& work = scope.work;
   for (const Snap& s : work.snaps)
-    if (live(s.line)) groups.Union(var({s.line, s.from}, s.across), var({s.line, s.to}, s.across));
+    if (scope.Live(s.line)) groups.Union(scope.Var({s.line, s.from}, s.across), scope.Var({s.line, s.to}, s.across));
   for (const Join& j : joins) {
     if (!j.t_junction) {
-      if (live(j.a.line) && live(j.b.line) && same_frame(j.a.line, j.b.line)) {
-        for (int c = 0; c < 2; ++c) groups.Union(var(j.a, c), var(j.b, c));
+      if (scope.Live(j.a.line) && scope.Live(j.b.line) && scope.SameFrame(j.a.line, j.b.line)) {
+        for (int c = 0; c < 2; ++c) groups.Union(scope.Var(j.a, c), scope.Var(j.b, c));
       } else {
         for (auto [m, f] : {std::pair{j.a, j.b}, std::pair{j.b, j.a}}) {
-          if (!live(m.line) || !fixed(f.line)) continue;
-          const PagePoint q = ToFrame(work.frames[m.line], before(f));
-          for (int c = 0; c < 2; ++c) pins.push_back({var(m, c), Coordinate(q, c), f.line});
+          if (!scope.Live(m.line) || !scope.Fixed(f.line)) continue;
+          const PagePoint q = ToFrame(work.frames[m.line], scope.Before(f));
+          for (int c = 0; c < 2; ++c) pins.push_back({scope.Var(m, c), Coordinate(q, c), f.line});
         }
       }
       continue;
     }
     const auto found = work.snap_at.find(SegmentKey(j.b.line, j.b.index));
-    if (found == work.snap_at.end() || !live(j.b.line)) continue;  // a wall off every axis: let go
+    if (found == work.snap_at.end() || !scope.Live(j.b.line)) continue;  // a wall off every axis: let go
     const int c = work.snaps[found->second].across;
-    if (live(j.a.line) && same_frame(j.a.line, j.b.line))
-      groups.Union(var(j.a, c), var(j.b, c));
-    else if (fixed(j.a.line))
-      pins.push_back({var(j.b, c), Coordinate(ToFrame(work.frames[j.b.line], before(j.a)), c), j.a.line});
+    if (scope.Live(j.a.line) && scope.SameFrame(j.a.line, j.b.line))
+      groups.Union(scope.Var(j.a, c), scope.Var(j.b, c));
+    else if (scope.Fixed(j.a.line))
+      pins.push_back({scope.Var(j.b, c), Coordinate(ToFrame(work.frames[j.b.line], scope.Before(j.a)), c), j.a.line});
   }
+}
 
-  // Each group's place: its pins', else the mean of where its members were.
+// Per group (by its root): the sum of where its members were, how many there
+// are, and a line that has one.
+struct Means {
+  std::vector<double> sum;
+  std::vector<std::size_t> members;
+  std::vector<std::size_t> line_of;
+};
+
+Means GroupMeans(const Scope& scope, UnionFind& groups) {
+  const Work& work = scope.work;
   const std::size_t count = work.first_variable.back();
-  std::vector<double> sum(count, 0);
-  std::vector<std::size_t> members(count, 0);
-  std::vector<std::size_t> line_of(count, 0);
-  for (std::size_t l = 0; l < selected; ++l) {
-    if (!live(l)) continue;
+  Means means{std::vector<double>(count, 0), std::vector<std::size_t>(count, 0), std::vector<std::size_t>(count, 0)};
+  for (std::size_t l = 0; l < scope.Selected(); ++l) {
+    if (!scope.Live(l)) continue;
     for (std::size_t i = 0; i < work.lines[l].anchors.size(); ++i) {
       const PagePoint q = ToFrame(work.frames[l], work.lines[l].anchors[i]);
       for (int c = 0; c < 2; ++c) {
-        const std::size_t root = groups.Find(var({l, i}, c));
-        sum[root] += Coordinate(q, c);
-        ++members[root];
-        line_of[root] = l;
+        const std::size_t root = groups.Find(scope.Var({l, i}, c));
+        means.sum[root] += Coordinate(q, c);
+        ++means.members[root];
+        means.line_of[root] = l;
       }
     }
   }
-  Placement placement;
+  return means;
+}
+
+// Where the pins put each pinned group: the mean of its pins where they
+// agree, to within the rounding; pins that disagree are all let go, with a
+// warning naming the unselected lines.
+std::vector<std::optional<double>> PinnedPlaces(const Scope& scope, std::span<const Pin> pins, UnionFind& groups,
+                                                const Means& means, double rounding,
+                                                std::vector<std::string>& warnings) {
+  const Work& work = scope.work;
   std::unordered_map<std::size_t, std::vector<const Pin*>> pinned;
   for (const Pin& pin : pins) pinned[groups.Find(pin.variable)].push_back(&pin);
-  std::vector<std::optional<double>> pin_value(count);
+  std::vector<std::optional<double>> place(work.first_variable.back());
   for (const auto& [root, list] : pinned) {
     double low = list.front()->value;
     double high = low;
@@ -223,7 +252,7 @@ Placement Place(const Work& work, std::span<const Join> joins, const std::vector
       total += pin->value;
     }
     if (high - low <= std::max(rounding, std::ldexp(std::max({1.0, std::fabs(low), std::fabs(high)}), -20))) {
-      pin_value[root] = total / static_cast<double>(list.size());
+      place[root] = total / static_cast<double>(list.size());
       continue;
     }
     std::vector<std::string> names;
@@ -231,14 +260,20 @@ Placement Place(const Work& work, std::span<const Join> joins, const std::vector
       if (std::find(names.begin(), names.end(), work.names[pin->line]) == names.end()) names.push_back(work.names[pin->line]);
     std::string who;
     for (std::size_t n = 0; n < names.size(); ++n) who += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
-    placement.warnings.push_back(fmt::format("{}: unselected {} touch{} it where no one straight line can; "
-                                             "those joins are let go",
-                                             work.names[line_of[root]], who, names.size() == 1 ? "es" : ""));
+    warnings.push_back(fmt::format("{}: unselected {} touch{} it where no one straight line can; "
+                                   "those joins are let go",
+                                   work.names[means.line_of[root]], who, names.size() == 1 ? "es" : ""));
   }
+  return place;
+}
 
-  placement.anchors.resize(selected);
-  for (std::size_t l = 0; l < selected; ++l) {
-    if (!live(l)) continue;
+// The anchors of the live lines, each coordinate at its group's place.
+void PlaceAnchors(const Scope& scope, UnionFind& groups, const Means& means,
+                  const std::vector<std::optional<double>>& pinned, Placement& placement) {
+  const Work& work = scope.work;
+  placement.anchors.resize(scope.Selected());
+  for (std::size_t l = 0; l < scope.Selected(); ++l) {
+    if (!scope.Live(l)) continue;
     const Polyline& line = work.lines[l];
     std::vector<tl::RealPoint>& out = placement.anchors[l];
     out = work.after[l];
@@ -248,8 +283,8 @@ Placement Place(const Work& work, std::span<const Join> joins, const std::vector
       const PagePoint q = ToFrame(work.frames[l], p);
       PagePoint placed = q;
       for (int c = 0; c < 2; ++c) {
-        const std::size_t root = groups.Find(var({l, i}, c));
-        const double value = pin_value[root] ? *pin_value[root] : sum[root] / static_cast<double>(members[root]);
+        const std::size_t root = groups.Find(scope.Var({l, i}, c));
+        const double value = pinned[root] ? *pinned[root] : means.sum[root] / static_cast<double>(means.members[root]);
         (c == 0 ? placed.x : placed.y) = value;
       }
       // An anchor no tie moved keeps its very coordinates, unturned.
@@ -257,11 +292,15 @@ Placement Place(const Work& work, std::span<const Join> joins, const std::vector
       out[i] = {static_cast<float>(page.x), static_cast<float>(page.y)};
     }
   }
+}
 
-  // A segment must neither collapse to a point nor turn around on its axis.
-  std::vector<bool> bad(selected, false);
-  for (std::size_t l = 0; l < selected; ++l) {
-    if (!live(l)) continue;
+// The live lines where a segment collapsed to a point, turned around on its
+// axis, or an anchor came out not finite.
+std::vector<std::size_t> Broken(const Scope& scope, const Placement& placement) {
+  const Work& work = scope.work;
+  std::vector<bool> bad(scope.Selected(), false);
+  for (std::size_t l = 0; l < scope.Selected(); ++l) {
+    if (!scope.Live(l)) continue;
     const Polyline& line = work.lines[l];
     const auto& out = placement.anchors[l];
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -275,14 +314,31 @@ Placement Place(const Work& work, std::span<const Join> joins, const std::vector
     }
   }
   for (const Snap& s : work.snaps) {
-    if (!live(s.line)) continue;
+    if (!scope.Live(s.line)) continue;
     const auto& out = placement.anchors[s.line];
     const PagePoint d = ToFrame(work.frames[s.line], {double{out[s.to].x} - out[s.from].x, double{out[s.to].y} - out[s.from].y});
     const double along = s.across == 1 ? d.x : d.y;
     if (along == 0 || (along > 0) != s.forward) bad[s.line] = true;
   }
-  for (std::size_t l = 0; l < selected; ++l)
+  std::vector<std::size_t> failed;
+  for (std::size_t l = 0; l < scope.Selected(); ++l)
     if (bad[l]) failed.push_back(l);
+  return failed;
+}
+
+// Where the ties put the anchors of the lines not held back, and the lines
+// where they cannot hold.
+Placement Place(const Work& work, std::span<const Join> joins, const std::vector<bool>& held, double rounding,
+                std::vector<std::size_t>& failed) {
+  const Scope scope{work, held};
+  UnionFind groups(work.first_variable.back());
+  std::vector<Pin> pins;
+  Tie(scope, joins, groups, pins);
+  const Means means = GroupMeans(scope, groups);
+  Placement placement;
+  const auto pinned = PinnedPlaces(scope, pins, groups, means, rounding, placement.warnings);
+  PlaceAnchors(scope, groups, means, pinned, placement);
+  failed = Broken(scope, placement);
   return placement;
 }
 
@@ -294,15 +350,15 @@ std::pair<double, double> Gap(const Join& j, const Work& work, At at) {
   const PagePoint a = at(j.a);
   if (!j.t_junction) {
     const PagePoint b = at(j.b);
-    return {std::hypot(a.x - b.x, a.y - b.y), RoundingAt(a, b)};
+    return {maths::Hypot(a.x - b.x, a.y - b.y), RoundingAt(a, b)};
   }
   const PagePoint w0 = at(j.b);
-  const PagePoint w1 = at({j.b.line, NextAnchor(work.lines[j.b.line], j.b.index)});
+  const PagePoint w1 = at(WallEnd(j, work));
   const double dx = w1.x - w0.x;
   const double dy = w1.y - w0.y;
-  const double length = std::hypot(dx, dy);
+  const double length = maths::Hypot(dx, dy);
   const double rounding = std::max(RoundingAt(a, w0), RoundingAt(a, w1));
-  if (length == 0) return {std::hypot(a.x - w0.x, a.y - w0.y), rounding};
+  if (length == 0) return {maths::Hypot(a.x - w0.x, a.y - w0.y), rounding};
   const double across = std::fabs((a.x - w0.x) * dy - (a.y - w0.y) * dx) / length;
   const double along = ((a.x - w0.x) * dx + (a.y - w0.y) * dy) / length;
   const bool inside = along >= -rounding && along <= length + rounding;
@@ -311,21 +367,24 @@ std::pair<double, double> Gap(const Join& j, const Work& work, At at) {
 
 // Whether a join holds where the anchors now are: exactly, to within the
 // rounding of 32-bit coordinates on the page; or, for one that held within
-// the rounding of the file's numbers before the run, no less closely than
-// then (a join the run had no cause to move, such as an end on a diagonal).
+// the rounding of the file's numbers before the run (for an end on a wall,
+// that of the three points), no less closely than then (a join the run had
+// no cause to move, such as an end on a diagonal).
 bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, const Work& work, double file_rounding) {
   const auto [after, rounding] = Gap(j, work, [&](AnchorRef r) {
     return r.line < now.size() ? FromReal(now[r.line][r.index]) : work.lines[r.line].anchors[r.index];
   });
   if (after <= rounding) return true;
-  const double before = Gap(j, work, [&](AnchorRef r) { return work.lines[r.line].anchors[r.index]; }).first;
-  return before <= file_rounding && after <= before + rounding;
+  auto was = [&](AnchorRef r) { return work.lines[r.line].anchors[r.index]; };
+  const double before = Gap(j, work, was).first;
+  const double reach =
+      j.t_junction ? OnSegmentReach(file_rounding, was(j.a), was(j.b), was(WallEnd(j, work))) : file_rounding;
+  return before <= reach && after <= before + rounding;
 }
 
-}  // namespace
-
-JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> paths, std::span<const double> axes,
-                       double tolerance, double rounding) {
+// What the step works on, gathered from the selected paths (as read and as
+// the run left them) and the unselected lines of the drawing.
+Work Gather(const svg::ArtNode& root, std::span<const BoundPath> paths, std::span<const double> axes) {
   Work work;
   std::unordered_set<const svg::ArtNode*> selected;
   for (std::size_t p = 0; p < paths.size(); ++p) {
@@ -349,15 +408,20 @@ JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> path
   work.first_variable.push_back(0);
   for (const Polyline& line : work.lines) work.first_variable.push_back(work.first_variable.back() + 2 * line.anchors.size());
   FindSnaps(work);
-  const std::vector<Join> joins = FindJoins(work.lines, tolerance, rounding);
+  return work;
+}
 
-  JoinsOutcome outcome;
-  std::vector<bool> held(paths.size(), false);
-  Placement placement;
+// Places the lines, holding back each line whose ties cannot hold (with a
+// warning) and placing the rest again without it.
+Placement PlaceAll(const Work& work, std::span<const Join> joins, double rounding, JoinsOutcome& outcome) {
+  std::vector<bool> held(work.after.size(), false);
   for (;;) {
     std::vector<std::size_t> failed;
-    placement = Place(work, joins, held, rounding, failed);
-    if (failed.empty()) break;
+    Placement placement = Place(work, joins, held, rounding, failed);
+    if (failed.empty()) {
+      outcome.warnings.insert(outcome.warnings.end(), placement.warnings.begin(), placement.warnings.end());
+      return placement;
+    }
     for (std::size_t l : failed) {
       held[l] = true;
       outcome.warnings.push_back(fmt::format("{}: its joins cannot all hold without a segment collapsing or "
@@ -365,9 +429,12 @@ JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> path
                                              work.names[l]));
     }
   }
-  outcome.warnings.insert(outcome.warnings.end(), placement.warnings.begin(), placement.warnings.end());
+}
 
-  // The anchors as they now are: placed, or where the run left them.
+// Puts the placed anchors into the host's document; gives the anchors of
+// every selected line as they now are: placed, or where the run left them.
+std::vector<std::vector<tl::RealPoint>> Store(std::span<const BoundPath> paths, const Work& work,
+                                              const Placement& placement, JoinsOutcome& outcome) {
   std::vector<std::vector<tl::RealPoint>> now(paths.size());
   for (std::size_t p = 0; p < paths.size(); ++p) {
     if (placement.anchors[p].empty()) {
@@ -381,19 +448,25 @@ JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> path
     for (std::size_t i = 0; i < segments.size(); ++i) segments[i].anchor = segments[i].in = segments[i].out = now[p][i];
     host::SetPathSegments(paths[p].art, segments);
   }
+  return now;
+}
 
+// A record of each join a person would count, and whether it held; a warning
+// counts those let go between objects on different axes.
+void Record(std::span<const Join> joins, std::size_t selected, const Work& work,
+            const std::vector<std::vector<tl::RealPoint>>& now, double rounding, JoinsOutcome& outcome) {
   std::size_t across_axes = 0;
   for (const Join& j : joins) {
     if (j.same_segment) continue;
     JoinRecord record;
     // The selected line first, so that a record always names one.
-    const bool swap = j.a.line >= paths.size();
+    const bool swap = j.a.line >= selected;
     record.a = work.nodes[swap ? j.b.line : j.a.line];
     const std::size_t other = swap ? j.a.line : j.b.line;
-    record.b = other < paths.size() ? work.nodes[other] : nullptr;
+    record.b = other < selected ? work.nodes[other] : nullptr;
     record.t_junction = j.t_junction;
     record.kept = Holds(j, now, work, rounding);
-    if (!record.kept && j.a.line < paths.size() && j.b.line < paths.size() &&
+    if (!record.kept && j.a.line < selected && j.b.line < selected &&
         work.frames[j.a.line].degrees != work.frames[j.b.line].degrees)
       ++across_axes;
     outcome.joins.push_back(record);
@@ -401,6 +474,18 @@ JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> path
   if (across_axes > 0)
     outcome.warnings.push_back(fmt::format("{} join{} between objects straightened on different axes let go",
                                            across_axes, across_axes == 1 ? "" : "s"));
+}
+
+}  // namespace
+
+JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> paths, std::span<const double> axes,
+                       double tolerance, double rounding) {
+  const Work work = Gather(root, paths, axes);
+  const std::vector<Join> joins = FindJoins(work.lines, tolerance, rounding);
+  JoinsOutcome outcome;
+  const Placement placement = PlaceAll(work, joins, rounding, outcome);
+  const auto now = Store(paths, work, placement, outcome);
+  Record(joins, paths.size(), work, now, rounding, outcome);
   return outcome;
 }
 

@@ -91,14 +91,16 @@ path's joins cannot all hold (a segment would collapse to a point), it keeps the
 plug-in's own result and is named in a warning. "The same spot" is the rounding
 of the file's own numbers: 0.75 units in the last decimal place its coordinates
 are written with (so distinct points never merge), or of 32-bit coordinates
-where that is larger; --join-tolerance D widens it, in page units, for sketches
-whose ends only nearly meet. An unselected line that touches a selected one
-exactly pins it there (a door stays on its wall); one that only nearly touches
-is let go. With --each, objects on the same axis keep their joins; a join
-between objects on different axes is let go. With --until-square too, the passes
-only decide which segments reach an axis; the joins then place the anchors once,
-from where they were before the first pass. --report counts the joins found and
-kept.
+where that is larger; an end lies on a segment, away from its ends, within the
+rounding of all three points, up to sqrt(2) units across a segment at 45 degrees
+(a gap of one unit across a segment along an axis stays a gap); --join-tolerance
+D widens both, in page units, for sketches whose ends only nearly meet. An
+unselected line that touches a selected one exactly pins it there (a door stays
+on its wall); one that only nearly touches is let go. With --each, objects on
+the same axis keep their joins; a join between objects on different axes is let
+go. With --until-square too, the passes only decide which segments reach an
+axis; the joins then place the anchors once, from where they were before the
+first pass. --report counts the joins found and kept.
 
 Modifier keys (--key): holding one when the filter is chosen skips the dialog:
 win chooses hv, shift constrain, alt dominant, ctrl collapse; with several

@@ -141,6 +141,72 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
   return weights > 0 ? tagged + weighted / weights : tagged;
 }
 
+namespace {
+
+// The figures of one straightened path, from its segments as read and as the
+// run left them.
+PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::AxisFrame& frame) {
+  const auto& before = path.node->path.segments;
+  const auto after = host::PathSegments(path.art);
+  PathReport line;
+  line.id = path.owner->id;
+  line.element = std::string(path.owner->element);
+  line.line = path.owner->where.line;
+  line.column = path.owner->where.column;
+  if (path.owner != path.node) line.subpath = path.node->subpath_index + 1;
+  line.anchors = after.size();
+  ForEachSegment(before.size(), path.node->path.closed, [&](std::size_t i, std::size_t j) {
+    if (IsStraight(before[i], before[j]))
+      WorseNearAxis(line.worst_before, MissAngle(before[i].anchor, before[j].anchor, axis_degrees));
+  });
+  ForEachSegment(after.size(), host::IsClosed(path.art), [&](std::size_t i, std::size_t j) {
+    ++line.segments;
+    if (IsStraight(after[i], after[j]))
+      WorseNearAxis(line.worst_after, MissAngle(after[i].anchor, after[j].anchor, axis_degrees));
+    if (i < before.size() && j < before.size() && svg::OnAxis(after[i].anchor, after[j].anchor, frame) &&
+        !svg::OnAxis(before[i].anchor, before[j].anchor, frame))
+      ++line.snapped;
+  });
+  const std::size_t shared = std::min(before.size(), after.size());
+  for (std::size_t i = 0; i < shared; ++i) {
+    const double move = maths::Hypot(double{after[i].anchor.x} - before[i].anchor.x,
+                                   double{after[i].anchor.y} - before[i].anchor.y);
+    line.largest_move = std::max(line.largest_move, move);
+  }
+  return line;
+}
+
+void AddToTotal(PathReport& total, const PathReport& line) {
+  total.anchors += line.anchors;
+  total.segments += line.segments;
+  total.snapped += line.snapped;
+  total.largest_move = std::max(total.largest_move, line.largest_move);
+  Worse(total.worst_before, line.worst_before);
+  Worse(total.worst_after, line.worst_after);
+}
+
+// The joins `path` takes part in, found and kept.
+void CountPathJoins(PathReport& line, const svg::ArtNode* path, const JoinsOutcome& joins) {
+  for (const JoinRecord& join : joins.joins) {
+    if (join.a != path && join.b != path) continue;
+    ++line.joins_found;
+    line.joins_kept += join.kept ? 1 : 0;
+  }
+}
+
+// The joins that any of `paths` takes part in, each once.
+void CountJoins(PathReport& total, std::span<const BoundPath> paths, const JoinsOutcome& joins) {
+  std::unordered_set<const svg::ArtNode*> nodes;
+  for (const BoundPath& path : paths) nodes.insert(path.node);
+  for (const JoinRecord& join : joins.joins) {
+    if (!nodes.contains(join.a) && !nodes.contains(join.b)) continue;
+    ++total.joins_found;
+    total.joins_kept += join.kept ? 1 : 0;
+  }
+}
+
+}  // namespace
+
 RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths,
                      const JoinsOutcome* joins) {
   RunReport report;
@@ -148,65 +214,16 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
   report.axis_degrees = axis_degrees;
   report.passes = passes;
   const svg::AxisFrame frame = svg::AxisFrame::Turned(axis_degrees);
-  PathReport& total = report.total;
-
   for (const BoundPath& path : paths) {
     if (!WasStraightened(path)) continue;
-    const auto& before = path.node->path.segments;
-    const auto after = host::PathSegments(path.art);
-    const bool closed_before = path.node->path.closed;
-    const bool closed_after = host::IsClosed(path.art);
-
-    PathReport line;
-    line.id = path.owner->id;
-    line.element = std::string(path.owner->element);
-    line.line = path.owner->where.line;
-    line.column = path.owner->where.column;
-    if (path.owner != path.node) line.subpath = path.node->subpath_index + 1;
-    line.anchors = after.size();
-    ForEachSegment(before.size(), closed_before, [&](std::size_t i, std::size_t j) {
-      if (IsStraight(before[i], before[j]))
-        WorseNearAxis(line.worst_before, MissAngle(before[i].anchor, before[j].anchor, axis_degrees));
-    });
-    ForEachSegment(after.size(), closed_after, [&](std::size_t i, std::size_t j) {
-      ++line.segments;
-      if (IsStraight(after[i], after[j]))
-        WorseNearAxis(line.worst_after, MissAngle(after[i].anchor, after[j].anchor, axis_degrees));
-      if (i < before.size() && j < before.size() && svg::OnAxis(after[i].anchor, after[j].anchor, frame) &&
-          !svg::OnAxis(before[i].anchor, before[j].anchor, frame))
-        ++line.snapped;
-    });
-    const std::size_t shared = std::min(before.size(), after.size());
-    for (std::size_t i = 0; i < shared; ++i) {
-      const double move = maths::Hypot(double{after[i].anchor.x} - before[i].anchor.x,
-                                     double{after[i].anchor.y} - before[i].anchor.y);
-      line.largest_move = std::max(line.largest_move, move);
-    }
-
-    total.anchors += line.anchors;
-    total.segments += line.segments;
-    total.snapped += line.snapped;
-    total.largest_move = std::max(total.largest_move, line.largest_move);
-    Worse(total.worst_before, line.worst_before);
-    Worse(total.worst_after, line.worst_after);
-    if (joins != nullptr) {
-      for (const JoinRecord& join : joins->joins) {
-        if (join.a != path.node && join.b != path.node) continue;
-        ++line.joins_found;
-        line.joins_kept += join.kept ? 1 : 0;
-      }
-    }
+    PathReport line = MeasurePath(path, axis_degrees, frame);
+    AddToTotal(report.total, line);
+    if (joins != nullptr) CountPathJoins(line, path.node, *joins);
     report.paths.push_back(std::move(line));
   }
   if (joins != nullptr) {
     report.joins = true;
-    std::unordered_set<const svg::ArtNode*> nodes;
-    for (const BoundPath& path : paths) nodes.insert(path.node);
-    for (const JoinRecord& join : joins->joins) {
-      if (!nodes.contains(join.a) && !nodes.contains(join.b)) continue;
-      ++total.joins_found;
-      total.joins_kept += join.kept ? 1 : 0;
-    }
+    CountJoins(report.total, paths, *joins);
   }
   return report;
 }

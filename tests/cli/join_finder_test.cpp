@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace tl::cli {
@@ -52,6 +55,61 @@ TEST(FindJoinsTest, AnEndOnASegmentIsATJunctionAndALineThatCannotMoveMustTouch) 
   };
   EXPECT_EQ(count(0), 1u);    // only the touching one
   EXPECT_EQ(count(0.5), 2u);  // and the selected near miss; the unselected one cannot come to meet
+}
+
+// A point as a file with three decimals holds it, read as 32-bit coordinates.
+PagePoint Printed(PagePoint p) {
+  auto one = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return static_cast<double>(static_cast<float>(std::strtod(text, nullptr)));
+  };
+  return {one(p.x), one(p.y)};
+}
+
+double OffLine(PagePoint p, PagePoint a, PagePoint b) {
+  return std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// An end that lay on a wall, and the wall's two ends, each written with the
+// file's three decimals: across a wall turned by 50 degrees the end is left
+// 1.2 units of the last decimal off the wall's line, more than two distinct
+// points may be apart and still be one spot (0.75), less than the rounding of
+// three points allows there (1.41 at 45 degrees). Beyond that, across a
+// wall whose ends share a coordinate, and that near a wall's end, a gap stays
+// a gap.
+TEST(FindJoinsTest, AnEndOnAWallStaysOnItWhenTheFileRoundedAllThreePoints) {
+  const double turn = 50 * 3.14159265358979323846 / 180;
+  const PagePoint from{5.49951, 5.40049};
+  const PagePoint to{from.x + 80 * std::cos(turn), from.y + 80 * std::sin(turn)};
+  const PagePoint on{from.x + 24 * std::cos(turn), from.y + 24 * std::sin(turn)};
+  struct Case {
+    const char* what;
+    PagePoint a, b, end;
+    bool t_junction;
+  };
+  const Case cases[] = {
+      {"rounded from a point on the wall", Printed(from), Printed(to), Printed(on), true},
+      {"sqrt(2) units off a wall at 45 degrees", {0, 0}, {10, 10}, {4.999, 5.001}, true},
+      {"2.1 units off a wall at 45 degrees", {0, 0}, {10, 10}, {4.998, 5.001}, false},
+      // As near one of the wall's ends, it may as well have been that end.
+      {"1.06 units off a wall at 45 degrees, 1.08 from its end", {0, 0}, {10, 10}, {9.9991, 10.0006}, false},
+      {"one unit off a wall whose ends share y", {0, 3}, {10, 3}, {5, 3.001}, false},
+      {"one unit off a wall whose ends share x", {3, 0}, {3, 10}, {3.001, 5}, false},
+  };
+  const double rounding = 0.75e-3;  // three decimals
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PagePoint stem_end{c.end.x - 7, c.end.y + 9};
+    const std::vector<Polyline> lines = {Open({c.a, c.b}), Open({c.end, stem_end})};
+    const std::vector<Join> joins = FindJoins(lines, 0, rounding);
+    ASSERT_EQ(joins.size(), c.t_junction ? 1u : 0u);
+    if (c.t_junction) {
+      EXPECT_TRUE(joins[0].t_junction);
+    }
+  }
+  // The fault: the printed end is farther off the printed wall than one spot.
+  EXPECT_GT(OffLine(Printed(on), Printed(from), Printed(to)), 1.1e-3);
 }
 
 }  // namespace

@@ -121,6 +121,42 @@ TEST_F(JoinsTest, CornersAndTJunctionsHoldOnTheAxisInOnePass) {
   }
 }
 
+// A wall turned by 15 degrees and a stem from the point 0.4 along it, all
+// written with three decimals: the stem's end is left 0.98 units of the last
+// decimal off the wall's line, farther than two printed points may be apart
+// and still be one spot. It is on the wall all the same, and stays on it.
+TEST_F(JoinsTest, AnEndRoundedOffItsWallIsATJunctionByDefault) {
+  const double turn = 15 * kPi / 180;
+  const Point from{20.5355, 30.9566};
+  const Point on{from.x + 40 * std::cos(turn), from.y + 40 * std::sin(turn)};
+  auto three = [](Point p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f %.3f", p.x, p.y);
+    Point q;
+    std::sscanf(text, "%lf %lf", &q.x, &q.y);
+    return q;
+  };
+  const Point a = three(from);
+  const Point b = three({from.x + 100 * std::cos(turn), from.y + 100 * std::sin(turn)});
+  const Point end = three(on);
+  ASSERT_GT(OffLine(end, a, b), 0.9e-3);
+  auto line = [](const std::string& id, Point p, Point q) {
+    char text[160];
+    std::snprintf(text, sizeof text, "<line id=\"%s\" x1=\"%.3f\" y1=\"%.3f\" x2=\"%.3f\" y2=\"%.3f\"/>\n", id.c_str(),
+                  p.x, p.y, q.x, q.y);
+    return std::string(text);
+  };
+  Write("t.svg", Svg(line("wall", a, b) + line("stem", end, {end.x - 15, end.y + 60})));
+  const Result r = Run({"t.svg", "-o", "out.svg", "--mode", "hv", "--keep-joins", "--report=json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto json = nlohmann::json::parse(r.out);
+  EXPECT_EQ(json["total"]["joins_found"], 1);
+  EXPECT_EQ(json["total"]["joins_kept"], 1);
+  const std::string out = Read("out.svg");
+  EXPECT_EQ(AttributeOf(out, "stem", "y1"), AttributeOf(out, "wall", "y1")) << out;
+  EXPECT_EQ(AttributeOf(out, "wall", "y1"), AttributeOf(out, "wall", "y2")) << out;
+}
+
 TEST_F(JoinsTest, WithoutToleranceOnlyEndsOnTheSameSpotAreJoins) {
   Write("room.svg", Room());
   const Result r = Run({"room.svg", "-o", "out.svg", "--mode", "hv", "--keep-joins", "--report=json"});

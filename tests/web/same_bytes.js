@@ -60,10 +60,12 @@ function exampleCases() {
     ["village.svg", ["--select", "layer:buildings", "--mode", "dominant", "--each", "--until-square", "--report=json"]],
     ["footprints.svg", ["--mode", "constrain", "--constrain-angle", "17.5", "--until-square", "--precision", "2"]],
     ["floor_plan.svg", ["--select", "layer:nowhere", "--mode", "hv"]],
+    ["floor_plan.svg", ["--select", "layer:walls", "--mode", "hv", "--keep-joins", "--join-tolerance", "6", "--report"]],
+    ["village.svg", ["--select", "layer:buildings", "--mode", "dominant", "--each", "--keep-joins", "--report=json"]],
+    ["footprints.svg", ["--mode", "constrain", "--constrain-angle", "17.5", "--keep-joins"]],
   ];
   for (const [file, args] of selections) cases.push({ file: path.join("examples", file), args });
   // Files the command refuses: the same sentence and status.
-  cases.push({ file: path.join("examples", "icon.svg"), args: ["--mode", "hv"], gzip: true });
   cases.push({ file: path.join("examples", "icon.svg"), args: ["--mode", "hv"], cut: 200 });
   return cases;
 }
@@ -123,6 +125,19 @@ function same(a, b) {
       console.log(`differs: ${c.file}${what} ${c.args.join(" ")}: ${differences.join(", ")}`);
     } else {
       passed++;
+    }
+  }
+  // The module reads no gzip: the page unpacks an .svgz with the browser's
+  // own gzip before it runs the command. A compressed drawing that reaches
+  // the module anyway is refused with a sentence, never misread.
+  if (only !== "sample") {
+    const packed = zlib.gzipSync(fs.readFileSync(path.join(root, "examples", "icon.svg")));
+    const web = m.straighten(new Uint8Array(packed), ["--no-progress", "--mode", "hv"]);
+    if (web.status === 4 && web.output === null && web.stderr.includes("reads no gzip-compressed files")) {
+      passed++;
+    } else {
+      failed++;
+      console.log(`differs: examples/icon.svg (gzip-compressed): status ${web.status}, stderr ${web.stderr}`);
     }
   }
   fs.rmSync(work, { recursive: true, force: true });
