@@ -40,7 +40,9 @@ void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths) {
     for (const SegmentRecord& s : sub.segments) size += SizeOf(Parts(s));
   }
   // Sized once, exactly: these bytes are kept until the drawing is written.
-  auto bytes = std::make_unique_for_overwrite<std::byte[]>(size);
+  // Left uninitialised, as every byte is written below (the page's C++
+  // library has no make_unique_for_overwrite).
+  std::unique_ptr<std::byte[]> bytes(new std::byte[size]);
   std::byte* at = bytes.get();
   for (const Subpath& sub : subpaths) {
     at = Put(at, static_cast<std::uint32_t>(sub.segments.size()));
