@@ -2,10 +2,11 @@
 """The web page in a real headless Chromium, as a user drives it.
 
 Opens build/web/index.html from the file system (and once from a local static
-server), loads the bundled examples, chooses options, runs, downloads, and
-compares each download with the native command's output byte for byte. Then a
-compressed drawing, a broken file and a selection that names nothing; and
-throughout, that the page requested nothing but its own files and that the
+server), checks the versions it shows, loads the bundled examples, chooses
+options (Keep joins with a tolerance among them), runs, downloads, and compares
+each download and the report's joins with the native command's. Then a
+compressed drawing, one that cannot be uncompressed, a broken file and a
+selection that names nothing; and throughout, that the page requested nothing but its own files and that the
 console shows no error. A missing browser is a failure, not a skip.
 
     tests/web/page_test.py WEB_DIR NATIVE_TIDYLINE
@@ -139,8 +140,8 @@ def set_form(driver, form):
             continue
         if element.is_selected() != bool(form.get(key)):
             element.click()
-    if form.get("keep_joins"):
-        tolerance = driver.find_element(By.ID, "join-tolerance")
+    tolerance = driver.find_element(By.ID, "join-tolerance")
+    if form.get("keep_joins") and check(tolerance.is_enabled(), "the page takes a join tolerance with Keep joins"):
         tolerance.clear()
         tolerance.send_keys(form.get("join_tolerance", ""))
     Select(driver.find_element(By.ID, "precision")).select_by_value(form.get("precision", ""))
