@@ -8,7 +8,10 @@
 //             zlib); compressed bytes get the command's own error.
 // args:       array of strings, the command's options, as on its command
 //             line: ["--mode", "hv", "--select", "layer:walls", "--report=json"].
-//             Not the input or -o: the module gives those.
+//             Not the input or -o: the module gives those, except where an
+//             option takes no INPUT (--version, --help, --about,
+//             --list-filters): then the command runs with the options alone
+//             and `input` is not used.
 // onProgress: optional function(fraction), fraction from 0 to 1, called as
 //             the run moves from stage to stage (reading, straightening,
 //             writing), synchronously on the module's thread.
@@ -25,11 +28,17 @@
 Module["straighten"] = function (input, args, onProgress) {
   var inPath = "/in/drawing.svg";
   var outPath = "/out/drawing.svg";
+  args = (args || []).map(String);
+  // These print and exit; the command refuses an INPUT beside them.
+  var alone = args.some(function (word) {
+    return word === "--version" || word === "--help" || word === "-h" || word === "--about" ||
+           word === "--list-filters";
+  });
   FS.mkdirTree("/in");
   FS.mkdirTree("/out");
   try { FS.unlink(outPath); } catch (e) {}
-  FS.writeFile(inPath, input instanceof Uint8Array ? input : new Uint8Array(input));
-  var argv = ["tidyline", inPath, "-o", outPath].concat((args || []).map(String));
+  if (!alone) FS.writeFile(inPath, input instanceof Uint8Array ? input : new Uint8Array(input));
+  var argv = ["tidyline"].concat(alone ? [] : [inPath, "-o", outPath], args);
   var pointers = argv.map(function (word) {
     var size = lengthBytesUTF8(word) + 1;
     var at = _malloc(size);

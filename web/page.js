@@ -49,7 +49,10 @@ function onWorkerMessage(event) {
     state.ready = true;
     state.help = msg.help;
     $("keep-joins-row").hidden = !/--keep-joins\b/.test(msg.help);
-    $("version").textContent = msg.version;
+    $("join-tolerance").parentElement.hidden = !/--join-tolerance\b/.test(msg.help);
+    // The module's plug-in is linked in, not a file (wasm/module.cpp): say so
+    // rather than name its path in the module's own file system.
+    $("version").textContent = msg.version.split("/tidyline/Tidyline.so").join("built into this page");
     $("help").textContent = msg.help;
     if (!state.input) setStatus("Ready. Open a drawing, or try an example.", "");
     updateRunButton();
@@ -77,9 +80,25 @@ function isGzip(bytes) {
   return bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b;
 }
 
+// The bytes through a (de)compression stream. Read here rather than through a
+// Response, which would turn the stream's own reason into "Failed to fetch".
 async function transform(bytes, stream) {
-  const out = new Response(new Blob([bytes]).stream().pipeThrough(stream));
-  return new Uint8Array(await out.arrayBuffer());
+  const reader = new Blob([bytes]).stream().pipeThrough(stream).getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    parts.push(value);
+    size += value.length;
+  }
+  const out = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    out.set(part, at);
+    at += part.length;
+  }
+  return out;
 }
 
 async function loadBytes(name, bytes) {
@@ -111,6 +130,10 @@ function showInputError(sentence) {
   state.input = null;
   clearResult();
   $("before").textContent = "";
+  // Not the last drawing's layers and ids: there is no drawing.
+  $("targets").tBodies[0].textContent = "";
+  $("ids").textContent = "";
+  $("targets-note").textContent = "Everything visible, unless you choose here.";
   $("loaded").textContent = "No drawing yet.";
   setStatus(sentence, "error");
   updateRunButton();
@@ -231,7 +254,12 @@ function commandArgs() {
   if (mode === "constrain") args.push("--constrain-angle", String(Number($("angle").value) || 0));
   if ($("until-square").checked) args.push("--until-square");
   if ($("each").checked) args.push("--each");
-  if (!$("keep-joins-row").hidden && $("keep-joins").checked) args.push("--keep-joins");
+  if (!$("keep-joins-row").hidden && $("keep-joins").checked) {
+    args.push("--keep-joins");
+    // As typed: the command says what is wrong with it, if anything.
+    const tolerance = $("join-tolerance").value.trim();
+    if (tolerance && !$("join-tolerance").parentElement.hidden) args.push("--join-tolerance", tolerance);
+  }
   if ($("precision").value !== "") args.push("--precision", $("precision").value);
   for (const choice of $("targets").querySelectorAll("select")) {
     if (choice.value) args.push("--" + choice.value, choice.dataset.target);
@@ -257,7 +285,15 @@ function outputName(name) {
 function updateCommandLine() {
   const name = state.input ? state.input.name.replace(/\.svgz$/i, ".svg") : "drawing.svg";
   const out = name.replace(/(\.svg)?$/i, "-tidy.svg");
-  $("command-line").textContent = ["tidyline", name, "-o", out].concat(commandArgs()).map(quote).join(" ");
+  // Each word whole on its line where it fits ("--join-tolerance" not broken
+  // at a hyphen); the text copied is the command line as it is.
+  const line = $("command-line");
+  line.textContent = "";
+  ["tidyline", name, "-o", out].concat(commandArgs()).map(quote).forEach((word, i) => {
+    const span = document.createElement("span");
+    span.textContent = word;
+    line.append(i ? " " : "", span);
+  });
 }
 
 // ---- Running -------------------------------------------------------------------
@@ -477,27 +513,36 @@ function showViews() {
 const REPORT_ROWS = 1000;
 const REPORT_TABLES = 100;
 
-const COLUMNS = [
-  ["id", "path", (p) => (p.id || "(no id)") + (p.subpath ? " #" + p.subpath : "")],
-  ["element", "element", (p) => p.element],
-  ["line", "line", (p) => p.line],
-  ["segments", "segments", (p) => p.segments],
-  ["snapped", "snapped", (p) => p.snapped],
-  ["largest_move", "largest move", (p) => round(p.largest_move)],
-  ["worst_angle_before", "worst angle before (°)", (p) => round(p.worst_angle_before)],
-  ["worst_angle_after", "after (°)", (p) => round(p.worst_angle_after)],
+// Each column: its title and its cell for a path; the figures' cells serve
+// the total too.
+const NAMES = [
+  ["path", (p) => (p.id || "(no id)") + (p.subpath ? " #" + p.subpath : "")],
+  ["element", (p) => p.element],
+  ["line", (p) => p.line],
 ];
+const FIGURES = [
+  ["segments", (p) => p.segments],
+  ["snapped", (p) => p.snapped],
+  ["largest move", (p) => round(p.largest_move)],
+  ["worst angle before (°)", (p) => round(p.worst_angle_before)],
+  ["after (°)", (p) => round(p.worst_angle_after)],
+];
+// With --keep-joins the report counts the joins found and kept.
+const JOINS = ["joins kept", (p) => p.joins_kept + "/" + p.joins_found];
 
 function round(x) {
   return typeof x === "number" ? (Math.round(x * 1000) / 1000).toString() : "";
 }
 
 function reportTable(part, caption) {
+  const joins = part.total && typeof part.total.joins_found === "number";
+  const figures = joins ? FIGURES.concat([JOINS]) : FIGURES;
+  const columns = NAMES.concat(figures);
   const table = document.createElement("table");
   table.className = "report";
   table.createCaption().textContent = caption;
   const head = table.createTHead().insertRow();
-  for (const [, title] of COLUMNS) {
+  for (const [title] of columns) {
     const th = document.createElement("th");
     th.textContent = title;
     head.append(th);
@@ -506,19 +551,18 @@ function reportTable(part, caption) {
   const paths = part.paths || [];
   for (const p of paths.slice(0, REPORT_ROWS)) {
     const row = body.insertRow();
-    for (const [, , value] of COLUMNS) row.insertCell().textContent = value(p);
+    for (const [, value] of columns) row.insertCell().textContent = value(p);
   }
   if (paths.length > REPORT_ROWS) {
     const cell = body.insertRow().insertCell();
-    cell.colSpan = COLUMNS.length;
+    cell.colSpan = columns.length;
     cell.className = "more";
     cell.textContent = "… and " + (paths.length - REPORT_ROWS) + " more paths, counted in the total";
   }
   if (part.total) {
     const t = part.total;
     const row = table.createTFoot().insertRow();
-    const cells = ["total: " + t.paths + " paths", "", "", t.segments, t.snapped, round(t.largest_move),
-                   round(t.worst_angle_before), round(t.worst_angle_after)];
+    const cells = ["total: " + t.paths + " paths", "", ""].concat(figures.map(([, value]) => value(t)));
     for (const c of cells) row.insertCell().textContent = c;
   }
   return table;
@@ -596,6 +640,10 @@ function setUp() {
   $("options").addEventListener("submit", run);
   $("options").addEventListener("input", updateCommandLine);
   $("options").addEventListener("change", updateCommandLine);
+  // The tolerance counts only with the box ticked (a reload may restore it ticked).
+  const joinsTicked = () => { $("join-tolerance").disabled = !$("keep-joins").checked; };
+  $("keep-joins").addEventListener("change", joinsTicked);
+  joinsTicked();
   $("angle").addEventListener("focus", () => { document.querySelector('input[value="constrain"]').checked = true; });
   $("cancel").addEventListener("click", cancel);
   $("highlight").addEventListener("change", () => { if (state.result) showViews(); });

@@ -2,10 +2,11 @@
 """The web page in a real headless Chromium, as a user drives it.
 
 Opens build/web/index.html from the file system (and once from a local static
-server), loads the bundled examples, chooses options, runs, downloads, and
-compares each download with the native command's output byte for byte. Then a
-compressed drawing, a broken file and a selection that names nothing; and
-throughout, that the page requested nothing but its own files and that the
+server), checks the versions it shows, loads the bundled examples, chooses
+options (Keep joins with a tolerance among them), runs, downloads, and compares
+each download and the report's joins with the native command's. Then a
+compressed drawing, one that cannot be uncompressed, a broken file and a
+selection that names nothing; and throughout, that the page requested nothing but its own files and that the
 console shows no error. A missing browser is a failure, not a skip.
 
     tests/web/page_test.py WEB_DIR NATIVE_TIDYLINE
@@ -18,6 +19,7 @@ import gzip
 import http.server
 import json
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -50,6 +52,9 @@ CASES = [
      ["--mode", "collapse", "--exclude", "sun"]),
     ("floor_plan.svg", {"mode": "dominant", "targets": {"layer:furniture": "exclude", ".window": "exclude"}},
      ["--mode", "dominant", "--exclude", "layer:furniture", "--exclude", ".window"]),
+    # The README's main example: the walls' ends miss by up to 4 units.
+    ("floor_plan.svg", {"mode": "hv", "targets": {"layer:walls": "select"}, "keep_joins": True, "join_tolerance": "6"},
+     ["--mode", "hv", "--keep-joins", "--join-tolerance", "6", "--select", "layer:walls"]),
 ]
 
 failures = []
@@ -104,6 +109,15 @@ def open_page(driver, url):
     wait(driver, lambda d: d.find_element(By.ID, "status").text.startswith("Ready"), "the module to start")
 
 
+def case_version(driver, tidyline):
+    """The page shows the versions that `tidyline --version` prints."""
+    native_text = subprocess.run([str(tidyline), "--version"], capture_output=True, text=True, check=True).stdout
+    # Natively the plug-in is a file; in the page it is built in, and the page says so.
+    want = re.sub(r"^plug-in: .* \(", "plug-in: built into this page (", native_text.strip(), flags=re.M)
+    shown = driver.find_element(By.ID, "version").text
+    check(want and shown == want, f"the page shows the versions {want!r} (shows {shown!r})")
+
+
 def load_example(driver, name):
     for button in driver.find_elements(By.CSS_SELECTOR, "button.example"):
         if button.text == name:
@@ -120,10 +134,16 @@ def set_form(driver, form):
         angle = driver.find_element(By.ID, "angle")
         angle.clear()
         angle.send_keys(form["angle"])
-    for box, key in [("until-square", "until_square"), ("each", "each")]:
+    for box, key in [("until-square", "until_square"), ("each", "each"), ("keep-joins", "keep_joins")]:
         element = driver.find_element(By.ID, box)
+        if key in form and not check(element.is_displayed(), f"the page offers --{box}"):
+            continue
         if element.is_selected() != bool(form.get(key)):
             element.click()
+    tolerance = driver.find_element(By.ID, "join-tolerance")
+    if form.get("keep_joins") and check(tolerance.is_enabled(), "the page takes a join tolerance with Keep joins"):
+        tolerance.clear()
+        tolerance.send_keys(form.get("join_tolerance", ""))
     Select(driver.find_element(By.ID, "precision")).select_by_value(form.get("precision", ""))
     targets = dict(form.get("targets", {}))
     for choice in driver.find_elements(By.CSS_SELECTOR, "#targets select"):
@@ -167,6 +187,27 @@ def page_report_ids(driver):
             for row in driver.find_elements(By.CSS_SELECTOR, "table.report tbody tr")]
 
 
+def report_joins(report):
+    """Each path's joins kept/found and the total's, as the command counts
+    them; empty where the report has no joins."""
+    parts = report.get("objects", [report])
+    rows = [p for part in parts for p in part["paths"] + [part["total"]]]
+    return [f"{p['joins_kept']}/{p['joins_found']}" for p in rows if "joins_found" in p]
+
+
+def page_report_joins(driver):
+    """The report tables' column of joins, each path's and the total's."""
+    cells = []
+    for table in driver.find_elements(By.CSS_SELECTOR, "table.report"):
+        titles = [th.text for th in table.find_elements(By.CSS_SELECTOR, "thead th")]
+        if "joins kept" not in titles:
+            continue
+        at = titles.index("joins kept")
+        for row in table.find_elements(By.CSS_SELECTOR, "tbody tr, tfoot tr"):
+            cells.append(row.find_elements(By.TAG_NAME, "td")[at].text)
+    return cells
+
+
 def case_examples(driver, tidyline, downloads, work):
     examples = driver.execute_script("return self.TIDYLINE_EXAMPLES")
     on_disk = {p.name: p.read_text(encoding="utf-8") for p in sorted((ROOT / "examples").glob("*.svg"))}
@@ -184,8 +225,14 @@ def case_examples(driver, tidyline, downloads, work):
             continue
         got = download(driver, downloads, name.replace(".svg", "-tidy.svg"))
         check(got == want, f"{name} {' '.join(args)}: the download is the native output byte for byte")
-        check(page_report_ids(driver) == report_ids(json.loads(stdout)),
+        report = json.loads(stdout)
+        check(page_report_ids(driver) == report_ids(report),
               f"{name}: the report table lists the paths the command reports")
+        joins = report_joins(report)
+        if form.get("keep_joins"):
+            check(bool(joins) and report["total"]["joins_found"] > 0, f"{name}: the command reports the joins it found")
+        check(page_report_joins(driver) == joins,
+              f"{name}: the report table shows the joins kept/found that the command reports ({joins[-1:]})")
         marked = driver.execute_script(
             "return document.querySelector('#after img') !== null")
         check(marked, f"{name}: the result is drawn")
@@ -203,6 +250,25 @@ def case_svgz(driver, tidyline, downloads, work):
     got = download(driver, downloads, "plan-tidy.svgz")
     check(got[:2] == b"\x1f\x8b" and gzip.decompress(got) == want,
           "plan.svgz: the download is compressed, and uncompressed it is the native output")
+
+
+def case_svgz_broken(driver, work):
+    """A file that starts as gzip does but is cut short: the page says so in a
+    sentence and offers nothing to run or download."""
+    packed = work / "cut.svgz"
+    packed.write_bytes(gzip.compress((ROOT / "examples" / "floor_plan.svg").read_bytes())[:300])
+    driver.find_element(By.ID, "file").send_keys(str(packed))
+    wait(driver, lambda d: "cut.svgz" in d.find_element(By.ID, "status").text, "cut.svgz to be refused")
+    text = driver.find_element(By.ID, "status").text
+    check("error" in driver.find_element(By.ID, "status").get_attribute("class") and
+          text.startswith("cut.svgz: the file looks compressed (.svgz) but could not be uncompressed: ") and
+          "truncated" in text,  # the browser's own reason, not a bare "Failed to fetch"
+          f"cut.svgz: the page says it could not uncompress it, and why (says {text!r})")
+    check(driver.find_element(By.ID, "loaded").text == "No drawing yet." and
+          not driver.find_element(By.ID, "run").is_enabled() and
+          not driver.find_element(By.ID, "download").is_displayed() and
+          not driver.find_elements(By.CSS_SELECTOR, "#targets select"),
+          "cut.svgz: no drawing, nothing to run or download, no layers of the last drawing offered")
 
 
 def case_drop(driver):
@@ -320,8 +386,10 @@ def main():
         try:
             index = web / "index.html"
             open_page(driver, index.as_uri())
+            case_version(driver, tidyline)
             case_examples(driver, tidyline, downloads, work)
             case_svgz(driver, tidyline, downloads, work)
+            case_svgz_broken(driver, work)
             case_drop(driver)
             case_costly(driver, tidyline, downloads, work)
             case_errors(driver, tidyline, work)

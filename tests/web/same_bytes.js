@@ -7,7 +7,8 @@
 //        --command build/debug/cli/tidyline [--root .] [--only examples|sample]
 //
 // The cases: the bundled examples in every mode, with --until-square, --each,
-// --precision 2 and layer: selections; then the fixed sample of Fritzing's
+// --keep-joins, --precision 2 and layer: selections; the options that take no
+// INPUT (--version...); then the fixed sample of Fritzing's
 // and Inkscape's drawings that bench/same_output.sh uses, in every mode.
 // Prints each difference and a last line "N passed, N failed"; exit status 1
 // on any difference, or when the module, the command or the sample is missing.
@@ -43,7 +44,7 @@ function exampleCases() {
   const cases = [];
   const examples = fs.readdirSync(path.join(root, "examples")).filter((f) => f.endsWith(".svg")).sort();
   if (examples.length === 0) fail("no examples found in " + path.join(root, "examples"));
-  const ways = [[], ["--until-square"], ["--each"], ["--precision", "2"], ["--report=json"]];
+  const ways = [[], ["--until-square"], ["--each"], ["--keep-joins"], ["--precision", "2"], ["--report=json"]];
   for (const file of examples) {
     for (const mode of modes) {
       for (const way of ways) {
@@ -55,18 +56,23 @@ function exampleCases() {
   }
   const selections = [
     ["floor_plan.svg", ["--select", "layer:walls", "--mode", "hv", "--until-square", "--report"]],
+    ["floor_plan.svg", ["--select", "layer:walls", "--mode", "hv", "--keep-joins", "--join-tolerance", "6", "--report=json"]],
+    ["village.svg", ["--mode", "dominant", "--each", "--keep-joins", "--until-square", "--report"]],
     ["floor_plan.svg", ["--exclude", "layer:furniture", "--exclude", ".window", "--mode", "hv", "--precision", "2"]],
     ["floor_plan.svg", ["--select", ".wall", "--select", ".window", "--mode", "dominant"]],
     ["village.svg", ["--select", "layer:buildings", "--mode", "dominant", "--each", "--until-square", "--report=json"]],
     ["footprints.svg", ["--mode", "constrain", "--constrain-angle", "17.5", "--until-square", "--precision", "2"]],
     ["floor_plan.svg", ["--select", "layer:nowhere", "--mode", "hv"]],
-    ["floor_plan.svg", ["--select", "layer:walls", "--mode", "hv", "--keep-joins", "--join-tolerance", "6", "--report"]],
-    ["village.svg", ["--select", "layer:buildings", "--mode", "dominant", "--each", "--keep-joins", "--report=json"]],
-    ["footprints.svg", ["--mode", "constrain", "--constrain-angle", "17.5", "--keep-joins"]],
   ];
   for (const [file, args] of selections) cases.push({ file: path.join("examples", file), args });
-  // Files the command refuses: the same sentence and status.
+  // A file the command refuses: the same sentence and status.
   cases.push({ file: path.join("examples", "icon.svg"), args: ["--mode", "hv"], cut: 200 });
+  // Compressed bytes: the command unpacks them; the module has no zlib (the
+  // page unpacks an .svgz first) and refuses them with a sentence that says so.
+  cases.push({ file: path.join("examples", "icon.svg"), args: ["--mode", "hv"], gzip: true,
+               refused: "reads no gzip-compressed files: unpack the .svgz first" });
+  // Options that take no INPUT: the module runs them alone, as one types them.
+  for (const alone of [["--version"], ["--help"], ["--about"], ["--list-filters"]]) cases.push({ args: alone });
   return cases;
 }
 
@@ -104,6 +110,25 @@ function same(a, b) {
   let passed = 0;
   let failed = 0;
   for (const c of cases) {
+    if (!c.file) {
+      const native = spawnSync(command, c.args, { encoding: "buffer" });
+      const web = m.straighten(new Uint8Array(0), c.args);
+      const differences = [];
+      if (native.status !== 0 || web.status !== 0) differences.push(`exit status ${web.status}, natively ${native.status}, not 0`);
+      if (web.output !== null) differences.push("a drawing was written");
+      if (!web.stdout.trim()) differences.push("nothing on standard output");
+      // --version names the plug-in's file: the module's is its own.
+      const plugin = (text) => text.replace(/^plug-in: .* \(/m, "plug-in: FILE (");
+      if (plugin(web.stdout) !== plugin(native.stdout.toString("utf8"))) differences.push("standard output");
+      if (web.stderr !== native.stderr.toString("utf8")) differences.push("standard error");
+      if (differences.length) {
+        failed++;
+        console.log(`differs: tidyline ${c.args.join(" ")}: ${differences.join(", ")}`);
+      } else {
+        passed++;
+      }
+      continue;
+    }
     let bytes = fs.readFileSync(path.isAbsolute(c.file) ? c.file : path.join(root, c.file));
     if (c.gzip) bytes = zlib.gzipSync(bytes);
     if (c.cut) bytes = bytes.subarray(0, c.cut);
@@ -115,29 +140,23 @@ function same(a, b) {
     const strip = (text) => text.toString("utf8").split(work).join("");
     const web = m.straighten(new Uint8Array(bytes), ["--no-progress"].concat(c.args));
     const differences = [];
-    if (web.status !== native.status) differences.push(`exit status ${web.status}, natively ${native.status}`);
-    if (!same(web.output, nativeOutput)) differences.push("the drawing written");
-    if (web.stdout !== strip(native.stdout)) differences.push("standard output");
-    if (web.stderr !== strip(native.stderr)) differences.push("standard error");
+    if (c.refused) {
+      if (web.status !== 4 || web.output !== null || !web.stderr.includes(c.refused)) {
+        differences.push(`the module did not refuse it (exit status ${web.status}, saying ${JSON.stringify(web.stderr)})`);
+      }
+      if (native.status !== 0) differences.push(`the command did not read it (exit status ${native.status})`);
+    } else {
+      if (web.status !== native.status) differences.push(`exit status ${web.status}, natively ${native.status}`);
+      if (!same(web.output, nativeOutput)) differences.push("the drawing written");
+      if (web.stdout !== strip(native.stdout)) differences.push("standard output");
+      if (web.stderr !== strip(native.stderr)) differences.push("standard error");
+    }
     if (differences.length) {
       failed++;
       const what = c.gzip ? " (gzip-compressed)" : c.cut ? ` (its first ${c.cut} bytes)` : "";
       console.log(`differs: ${c.file}${what} ${c.args.join(" ")}: ${differences.join(", ")}`);
     } else {
       passed++;
-    }
-  }
-  // The module reads no gzip: the page unpacks an .svgz with the browser's
-  // own gzip before it runs the command. A compressed drawing that reaches
-  // the module anyway is refused with a sentence, never misread.
-  if (only !== "sample") {
-    const packed = zlib.gzipSync(fs.readFileSync(path.join(root, "examples", "icon.svg")));
-    const web = m.straighten(new Uint8Array(packed), ["--no-progress", "--mode", "hv"]);
-    if (web.status === 4 && web.output === null && web.stderr.includes("reads no gzip-compressed files")) {
-      passed++;
-    } else {
-      failed++;
-      console.log(`differs: examples/icon.svg (gzip-compressed): status ${web.status}, stderr ${web.stderr}`);
     }
   }
   fs.rmSync(work, { recursive: true, force: true });
