@@ -405,8 +405,8 @@ void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
 // Reads one path or basic shape: its geometry, its transform and where its
 // markup lies, then adds it to the art tree. An element that cannot be read
 // or changed in place is left unchanged, with a warning.
-void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
-                      ArtNode& into, LeftOut left_out) {
+void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style,
+                      const Affine& ctm, ArtNode& into, LeftOut left_out) {
   Element e;
   e.local_name = local;
   const Location where = Where(node);
@@ -437,10 +437,14 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   AddArt(node, local, where, left_out, std::move(e), into);
 }
 
+// ReadPath's steps run once per element, on the hot path of reading: they
+// are inlined into it, so that the split costs no calls.
+
 // The element's subpaths in its own user units, into e.user: a path's data,
 // or a basic shape's outline. False where they cannot be read (with a
 // warning) or where the element draws nothing.
-bool Loader::ReadGeometry(pugi::xml_node node, std::string_view local, Location where, Element& e) {
+[[gnu::always_inline]] inline bool Loader::ReadGeometry(pugi::xml_node node, std::string_view local,
+                                                        Location where, Element& e) {
   std::string message;
   std::vector<Subpath> read;  // when read here; the kept form is e.user
   if (local == "path") {
@@ -479,8 +483,9 @@ bool Loader::ReadGeometry(pugi::xml_node node, std::string_view local, Location 
 // The element's transform to document coordinates, into e.transform unless
 // it is the identity. Consecutive elements with the same transform share one
 // record. False, with a warning, where the transform cannot be used.
-bool Loader::SetTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style,
-                          const Affine& ctm, Location where, Element& e) {
+[[gnu::always_inline]] inline bool Loader::SetTransform(pugi::xml_node node, std::string_view local,
+                                                        const StyleProperties& style, const Affine& ctm,
+                                                        Location where, Element& e) {
   Affine m;
   if (!ChildTransform(node, local, style, ctm, m, where)) return false;
   if (!m.IsIdentity()) {
@@ -496,8 +501,8 @@ bool Loader::SetTransform(pugi::xml_node node, std::string_view local, const Sty
 // attribute's name and value, and where a new attribute goes. Notes which of
 // Inkscape's attributes about a path's geometry a new d leaves stale. False,
 // with a warning and no attributes kept, where the markup cannot be found.
-bool Loader::LocateMarkup(pugi::xml_node node, std::string_view local, Location where, Element& e,
-                          InkscapeData& inkscape) {
+[[gnu::always_inline]] inline bool Loader::LocateMarkup(pugi::xml_node node, std::string_view local,
+                                                        Location where, Element& e, InkscapeData& inkscape) {
   // The text has NULs where pugixml ended names and texts; check the
   // delimiters as the file has them.
   std::size_t name_begin = 0;
@@ -520,7 +525,8 @@ bool Loader::LocateMarkup(pugi::xml_node node, std::string_view local, Location 
     record.value_begin = value_begin;
     record.value_end = value_begin + std::strlen(a.value());
     char quote = record.value_end < size_ ? Original(record.value_end) : 0;
-    located = (quote == '"' || quote == '\'') && record.value_begin > 0 && Original(record.value_begin - 1) == quote;
+    located = (quote == '"' || quote == '\'') && record.value_begin > 0 &&
+              Original(record.value_begin - 1) == quote;
     // The survey made room for every attribute; the list must never move.
     located = located && attributes.size() < attributes.capacity();
     if (!located) break;
@@ -540,8 +546,8 @@ bool Loader::LocateMarkup(pugi::xml_node node, std::string_view local, Location 
 
 // Adds the element to the drawing and its node to the art tree: a path, or a
 // compound path with one member per subpath.
-void Loader::AddArt(pugi::xml_node node, std::string_view local, Location where, LeftOut left_out, Element&& e,
-                    ArtNode& into) {
+[[gnu::always_inline]] inline void Loader::AddArt(pugi::xml_node node, std::string_view local, Location where,
+                                                  LeftOut left_out, Element&& e, ArtNode& into) {
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;
   const std::size_t subpaths = e.user.size();

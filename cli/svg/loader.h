@@ -48,9 +48,10 @@ class Loader {
                 ArtNode& into, LeftOut left_out);
   // ReadPath's steps.
   bool ReadGeometry(pugi::xml_node node, std::string_view local, Location where, Element& e);
-  bool SetTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
-                    Location where, Element& e);
-  bool LocateMarkup(pugi::xml_node node, std::string_view local, Location where, Element& e, InkscapeData& inkscape);
+  bool SetTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style,
+                    const Affine& ctm, Location where, Element& e);
+  bool LocateMarkup(pugi::xml_node node, std::string_view local, Location where, Element& e,
+                    InkscapeData& inkscape);
   void AddArt(pugi::xml_node node, std::string_view local, Location where, LeftOut left_out, Element&& e,
               ArtNode& into);
   bool OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
