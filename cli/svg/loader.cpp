@@ -402,17 +402,54 @@ void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
   }
 }
 
-void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
-                      ArtNode& into, LeftOut left_out) {
+// Reads one path or basic shape: its geometry, its transform and where its
+// markup lies, then adds it to the art tree. An element that cannot be read
+// or changed in place is left unchanged, with a warning.
+void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style,
+                      const Affine& ctm, ArtNode& into, LeftOut left_out) {
   Element e;
   e.local_name = local;
   const Location where = Where(node);
+  if (!ReadGeometry(node, local, where, e)) return;
+  if (!SetTransform(node, local, style, ctm, where, e)) return;
 
+  const std::size_t first = state_.attributes.size();
+  InkscapeData inkscape;
+  if (!LocateMarkup(node, local, where, e, inkscape)) return;
+  if (local != "path") MarkWhatReachesTheShape(node, e);
+
+  if (e.transform != nullptr) {
+    const Affine& m = e.transform->forward;
+    if (!e.user.AllPoints([&m](RealPoint p) { return Finite(Map(m, p)); })) {
+      state_.attributes.resize(first);
+      Warn(where, node, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
+      return;
+    }
+  }
+
+  // The paths' segments in document coordinates are filled in after the
+  // walk, all elements at once (see FillPaths).
+
+  if (!inkscape.stale.empty()) {
+    e.inkscape = static_cast<std::uint32_t>(state_.inkscape.size());
+    state_.inkscape.push_back(std::move(inkscape));
+  }
+  AddArt(node, local, where, left_out, std::move(e), into);
+}
+
+// ReadPath's steps run once per element, on the hot path of reading: they
+// are inlined into it, so that the split costs no calls.
+
+// The element's subpaths in its own user units, into e.user: a path's data,
+// or a basic shape's outline. False where they cannot be read (with a
+// warning) or where the element draws nothing.
+[[gnu::always_inline]] inline bool Loader::ReadGeometry(pugi::xml_node node, std::string_view local,
+                                                        Location where, Element& e) {
   std::string message;
   std::vector<Subpath> read;  // when read here; the kept form is e.user
   if (local == "path") {
     pugi::xml_attribute d = node.attribute("d");
-    if (!d) return;
+    if (!d) return false;
     ParseError parse_error;
     PathDataAhead::Parsed parsed;
     bool ok = false;
@@ -429,29 +466,43 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
       Warn(where, node,
            "cannot read its path data: expected " + parse_error.expected + " at offset " +
                std::to_string(parse_error.offset) + " of the d attribute; left unchanged");
-      return;
+      return false;
     }
   } else {
     AttributeLookup lookup = [&](std::string_view name) { return ShapeLength(node, name); };
     ShapeStatus status = ShapeToSubpaths(local, lookup, read, message);
     if (status == ShapeStatus::kError) {
       Warn(where, node, "cannot read it as a path: " + message + "; left unchanged");
-      return;
+      return false;
     }
     e.user.Assign(read);
   }
-  if (e.user.size() == 0) return;  // draws nothing
+  return e.user.size() != 0;  // an empty one draws nothing
+}
 
+// The element's transform to document coordinates, into e.transform unless
+// it is the identity. Consecutive elements with the same transform share one
+// record. False, with a warning, where the transform cannot be used.
+[[gnu::always_inline]] inline bool Loader::SetTransform(pugi::xml_node node, std::string_view local,
+                                                        const StyleProperties& style, const Affine& ctm,
+                                                        Location where, Element& e) {
   Affine m;
-  if (!ChildTransform(node, local, style, ctm, m, where)) return;
+  if (!ChildTransform(node, local, style, ctm, m, where)) return false;
   if (!m.IsIdentity()) {
     auto same = [&m](const Affine& other) { return std::memcmp(&m, &other, sizeof(Affine)) == 0; };
     if (state_.transforms.empty() || !same(state_.transforms.back().forward))
       state_.transforms.push_back({m, *m.Inverse()});
     e.transform = &state_.transforms.back();
   }
+  return true;
+}
 
-  // Offsets of the markup that the writer may change.
+// Offsets of the markup that the writer may change: the element's name, each
+// attribute's name and value, and where a new attribute goes. Notes which of
+// Inkscape's attributes about a path's geometry a new d leaves stale. False,
+// with a warning and no attributes kept, where the markup cannot be found.
+[[gnu::always_inline]] inline bool Loader::LocateMarkup(pugi::xml_node node, std::string_view local,
+                                                        Location where, Element& e, InkscapeData& inkscape) {
   // The text has NULs where pugixml ended names and texts; check the
   // delimiters as the file has them.
   std::size_t name_begin = 0;
@@ -461,8 +512,6 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   e.insert_at = e.name_end;
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
-  // Inkscape's data about the path's geometry, which a new d leaves stale.
-  InkscapeData inkscape;
   if (local == "path") {
     inkscape.shape = AttributeIn(node, kSodipodiNamespace, "type")
                          .value_or(AttributeIn(node, kOldSodipodiNamespace, "type").value_or(""));
@@ -476,7 +525,8 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     record.value_begin = value_begin;
     record.value_end = value_begin + std::strlen(a.value());
     char quote = record.value_end < size_ ? Original(record.value_end) : 0;
-    located = (quote == '"' || quote == '\'') && record.value_begin > 0 && Original(record.value_begin - 1) == quote;
+    located = (quote == '"' || quote == '\'') && record.value_begin > 0 &&
+              Original(record.value_begin - 1) == quote;
     // The survey made room for every attribute; the list must never move.
     located = located && attributes.size() < attributes.capacity();
     if (!located) break;
@@ -489,24 +539,15 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   if (!located) {
     attributes.resize(first);
     Warn(where, node, "cannot find its markup in the file; left unchanged");
-    return;
+    return false;
   }
-  if (local != "path") MarkWhatReachesTheShape(node, e);
+  return true;
+}
 
-  if (e.transform != nullptr && !e.user.AllPoints([&m](RealPoint p) { return Finite(Map(m, p)); })) {
-    attributes.resize(first);
-    Warn(where, node, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
-    return;
-  }
-
-  // The paths' segments in document coordinates are filled in after the
-  // walk, all elements at once (see FillPaths).
-
-  if (!inkscape.stale.empty()) {
-    e.inkscape = static_cast<std::uint32_t>(state_.inkscape.size());
-    state_.inkscape.push_back(std::move(inkscape));
-  }
-
+// Adds the element to the drawing and its node to the art tree: a path, or a
+// compound path with one member per subpath.
+[[gnu::always_inline]] inline void Loader::AddArt(pugi::xml_node node, std::string_view local, Location where,
+                                                  LeftOut left_out, Element&& e, ArtNode& into) {
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;
   const std::size_t subpaths = e.user.size();

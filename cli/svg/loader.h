@@ -46,6 +46,14 @@ class Loader {
   void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, LeftOut left_out);
   void ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
                 ArtNode& into, LeftOut left_out);
+  // ReadPath's steps.
+  bool ReadGeometry(pugi::xml_node node, std::string_view local, Location where, Element& e);
+  bool SetTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style,
+                    const Affine& ctm, Location where, Element& e);
+  bool LocateMarkup(pugi::xml_node node, std::string_view local, Location where, Element& e,
+                    InkscapeData& inkscape);
+  void AddArt(pugi::xml_node node, std::string_view local, Location where, LeftOut left_out, Element&& e,
+              ArtNode& into);
   bool OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
                     Location where, std::string_view consequence);
   bool ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
