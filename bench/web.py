@@ -170,7 +170,7 @@ def main():
         output = None
         with tempfile.TemporaryDirectory() as downloads:
             for r in range(args.rounds):
-                # Taking turns, so that a colleague's load falls on each alike.
+                # Taking turns, so that other load on the machine falls on each alike.
                 seconds, peak = native_run(tidyline, source, out, options, one_core=True)
                 one.append(seconds)
                 native_peaks.append(peak)
