@@ -12,11 +12,10 @@
 //
 // What does not move pins: an anchor of an unselected line that touches a
 // selected one exactly (within the rounding of the file's numbers) puts the
-// group there, so a door
-// hinged on a wall stays on it; one that only nearly touches is let go, as
-// it cannot come to meet the wall. Pins of one group that disagree are all
-// let go. With --each, objects on the same axis are placed together; a join
-// between objects on different axes is let go.
+// group there, so a door hinged on a wall stays on it; one that only nearly
+// touches is let go, as it cannot come to meet the wall. Pins of one group
+// that disagree are all let go. With --each, objects on the same axis are
+// placed together; a join between objects on different axes is let go.
 //
 // Where the ties cannot all hold (a segment would collapse to a point, or
 // turn around), the path keeps the plug-in's own result, with a warning
