@@ -11,16 +11,22 @@
 # `scripts/deps.sh web` adds what the page's build and its tests need
 # (scripts/web): Debian's emscripten with Node, dpkg-dev to unpack Debian's
 # source of pugixml, and Fritzing's parts, half of the sample of drawings the
-# page is compared with the command on.
+# page is compared with the command on. `scripts/deps.sh browser` adds the
+# headless browser that tests the page: Debian's Chromium, its WebDriver and
+# Selenium for Python.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev hyperfine time pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libpugixml-dev libcli11-dev libfmt-dev libfast-float-dev nlohmann-json3-dev zlib1g-dev librsvg2-bin python3
           binutils-mingw-w64-i686 gcc-mingw-w64-i686-win32 mingw-w64-i686-dev
           inkscape xvfb xauth)
-if [[ ${1:-} == web ]]; then
-  packages+=(emscripten nodejs dpkg-dev fritzing-parts)
-fi
+for extra in "$@"; do
+  case "$extra" in
+    web) packages+=(emscripten nodejs dpkg-dev fritzing-parts) ;;
+    browser) packages+=(chromium chromium-driver python3-selenium) ;;
+    *) echo "deps: unknown set $extra (web, browser)" >&2; exit 2 ;;
+  esac
+done
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
