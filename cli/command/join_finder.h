@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "svg/matrix.h"
+
 namespace tl::cli {
 
-struct PagePoint {
-  double x = 0;
-  double y = 0;
-};
+// A point in the page's coordinates.
+using PagePoint = svg::Point2;
 
 /// One subpath: its anchors in order, as they were before the run.
 struct Polyline {
