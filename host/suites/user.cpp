@@ -1,7 +1,9 @@
 // AI User: numbers to and from length-prefixed text (formats in user.h).
 #include "host/suites/user.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -20,12 +22,32 @@ constexpr int kMaxText = static_cast<int>(tl::kUserTextSize) - 1;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
+// The text of the last number converted: a filter tags every path of a run
+// with the same angle, so one conversion serves them all. Compared by bits,
+// so that -0 and NaNs of other payloads are converted on their own.
+struct LastConversion {
+  std::uint32_t bits = 0;
+  std::int16_t decimals = -1;
+  std::string text;
+};
+
+const std::string& Formatted(float value, std::int16_t decimals) {
+  static LastConversion last;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if (decimals != last.decimals || bits != last.bits) {
+    last.text = FormatNumber(value, decimals);
+    last.bits = bits;
+    last.decimals = decimals;
+  }
+  return last.text;
+}
+
 tl::ResultCode NumberToText(float value, std::int16_t decimals, unsigned char* text) {
   if (tl::ResultCode fault = Trace(Suite::kUser, 4, value, decimals, text)) return fault;
   if (text == nullptr) return kBadParameter;
   text[0] = 0;
   if (decimals < 0 || decimals > kMaxText) return kBadParameter;
-  const std::string formatted = FormatNumber(value, decimals);
+  const std::string& formatted = Formatted(value, decimals);
   if (formatted.empty()) return kBadParameter;
   text[0] = static_cast<unsigned char>(formatted.size());
   std::memcpy(text + 1, formatted.data(), formatted.size());

@@ -28,6 +28,9 @@ TEST(NumberTextTest, NumbersAreWrittenFixedWithTheDecimalsAsked) {
       {0.52359879f, 4, "0.5236"}, {0.0f, 4, "0.0000"},         {-0.0f, 4, "0.0000"}, {-0.00004f, 4, "0.0000"},
       {-0.00006f, 4, "-0.0001"},  {-1.5f, 2, "-1.50"},         {2.5f, 0, "2"},       {3.5f, 0, "4"},
       {12345.678f, 1, "12345.7"}, {1e10f, 1, "10000000000.0"}, {nan, 4, "nan"},      {-inf, 4, "-inf"},
+      // The same number again, then with other decimals: a run tags every
+      // path with one angle, and the last text is reused only when both match.
+      {3.5f, 0, "4"},             {3.5f, 0, "4"},              {3.5f, 2, "3.50"},
   };
   for (const auto& c : cases) {
     unsigned char text[256];
