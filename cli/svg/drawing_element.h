@@ -103,26 +103,31 @@ struct ElementTransform {
 };
 
 // Where one element's markup lies in the original bytes: offsets of its
-// name and of each attribute (name start, raw value, closing quote).
+// name and of each attribute (name, raw value, closing quote). Offsets are
+// 32-bit, as a drawing reads only files under 4 GiB: a drawing holds one
+// record per element, and one per attribute.
 struct Drawing::Element {
   struct Attribute {
-    std::string_view name;  // in the original bytes
-    std::size_t begin;
-    std::size_t value_begin;
-    std::size_t value_end;  // offset of the closing quote
+    std::uint32_t begin;  // of its name
+    std::uint32_t name_end;
+    std::uint32_t value_begin;
+    std::uint32_t value_end;  // offset of the closing quote
+
+    /// Its qualified name, in `text`, the original bytes.
+    std::string_view Name(std::string_view text) const { return text.substr(begin, name_end - begin); }
   };
 
   std::string_view local_name;  // in the drawing's text
-  std::size_t name_begin = 0;   // just after the '<'
-  std::size_t name_end = 0;
-  std::size_t insert_at = 0;  // just past the last attribute: where new ones go
-  std::span<const Attribute> attributes;  // in the drawing's list of them (State::attributes)
+  std::uint32_t name_begin = 0;  // just after the '<'
+  std::uint32_t name_end = 0;
+  std::uint32_t insert_at = 0;  // just past the last attribute: where new ones go
+  // Inkscape's data about its geometry (State::inkscape), or kNoInkscapeData.
+  std::uint32_t inkscape = kNoInkscapeData;
   // A shape that a stylesheet rule reaches by its element name, or whose
   // geometry an animation changes: turned into a <path>, it loses these.
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
-  // Inkscape's data about its geometry (State::inkscape), or kNoInkscapeData.
-  std::uint32_t inkscape = kNoInkscapeData;
+  std::span<const Attribute> attributes;  // in the drawing's list of them (State::attributes)
   // From the element's own coordinates to the document's; null for none.
   const ElementTransform* transform = nullptr;
   // As read, in the element's own coordinates, kept compactly. The same
@@ -171,9 +176,10 @@ struct Drawing::Element {
   // Where the element starts, for messages; lines are counted when one is made.
   Location where() const { return {0, 0, open()}; }
 
-  const Attribute* Find(std::string_view name) const {
+  /// Its attribute of this qualified name; `text` is the original bytes.
+  const Attribute* Find(std::string_view text, std::string_view name) const {
     for (const Attribute& a : attributes) {
-      if (a.name == name) return &a;
+      if (a.Name(text) == name) return &a;
     }
     return nullptr;
   }

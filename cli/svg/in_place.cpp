@@ -10,18 +10,27 @@ void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
   bytes_.clear();
   next_ = 0;
   // Most blocks are the same: compare them whole, and byte by byte only
-  // where they differ.
+  // where they differ. A first pass counts the bytes, so that the second
+  // keeps them in lists of exactly that size.
   constexpr std::size_t kBlock = 64;
   const std::size_t size = std::min(parsed.size(), was.size());
-  for (std::size_t block = 0; block < size; block += kBlock) {
-    const std::size_t n = std::min(kBlock, size - block);
-    if (std::memcmp(parsed.data() + block, was.data() + block, n) == 0) continue;
-    for (std::size_t i = block; i < block + n; ++i) {
-      if (parsed[i] == was[i]) continue;
-      offsets_.push_back(i);
-      bytes_.push_back(was[i]);
+  auto differing = [&](auto&& keep) {
+    for (std::size_t block = 0; block < size; block += kBlock) {
+      const std::size_t n = std::min(kBlock, size - block);
+      if (std::memcmp(parsed.data() + block, was.data() + block, n) == 0) continue;
+      for (std::size_t i = block; i < block + n; ++i) {
+        if (parsed[i] != was[i]) keep(i);
+      }
     }
-  }
+  };
+  std::size_t count = 0;
+  differing([&count](std::size_t) { ++count; });
+  offsets_.reserve(count);
+  bytes_.reserve(count);
+  differing([&](std::size_t i) {
+    offsets_.push_back(static_cast<Offset>(i));
+    bytes_.push_back(was[i]);
+  });
 }
 
 char OverwrittenBytes::At(std::string_view parsed, std::size_t offset) const {

@@ -10,6 +10,7 @@
 // afterwards.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ namespace tl::svg {
 
 class OverwrittenBytes {
  public:
+  /// Offsets are kept in 32 bits: a text must be shorter than 4 GiB
+  /// (Drawing::Read refuses longer ones).
+  using Offset = std::uint32_t;
+
   /// Keeps the bytes of `was` where `parsed`, the same text after parsing in
   /// place, differs from it.
   void Record(std::string_view parsed, std::string_view was);
@@ -31,7 +36,7 @@ class OverwrittenBytes {
   void Restore(std::string& parsed) const;
 
  private:
-  std::vector<std::size_t> offsets_;  // increasing
+  std::vector<Offset> offsets_;  // increasing
   std::string bytes_;                 // what each offset held
   mutable std::size_t next_ = 0;      // where the last At left off in offsets_
 };

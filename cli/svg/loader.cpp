@@ -507,8 +507,8 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   // delimiters as the file has them.
   std::size_t name_begin = 0;
   bool located = Offset(node.name(), name_begin) && name_begin > 0 && Original(name_begin - 1) == '<';
-  e.name_begin = name_begin;
-  e.name_end = name_begin + std::strlen(node.name());
+  e.name_begin = static_cast<std::uint32_t>(name_begin);
+  e.name_end = static_cast<std::uint32_t>(name_begin + std::strlen(node.name()));
   e.insert_at = e.name_end;
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
@@ -517,13 +517,15 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
                          .value_or(AttributeIn(node, kOldSodipodiNamespace, "type").value_or(""));
   }
   for (pugi::xml_attribute a : node.attributes()) {
-    Element::Attribute record;
-    std::size_t value_begin = 0;
-    located = located && Offset(a.name(), record.begin) && Offset(a.value(), value_begin);
+    std::size_t begin = 0, value_begin = 0;
+    located = located && Offset(a.name(), begin) && Offset(a.value(), value_begin);
     if (!located) break;
-    record.name = std::string_view(buffer_ + record.begin, std::strlen(a.name()));
-    record.value_begin = value_begin;
-    record.value_end = value_begin + std::strlen(a.value());
+    const std::string_view name(buffer_ + begin, std::strlen(a.name()));
+    Element::Attribute record;
+    record.begin = static_cast<std::uint32_t>(begin);
+    record.name_end = static_cast<std::uint32_t>(begin + name.size());
+    record.value_begin = static_cast<std::uint32_t>(value_begin);
+    record.value_end = static_cast<std::uint32_t>(value_begin + std::strlen(a.value()));
     char quote = record.value_end < size_ ? Original(record.value_end) : 0;
     located = (quote == '"' || quote == '\'') && record.value_begin > 0 &&
               Original(record.value_begin - 1) == quote;
@@ -531,7 +533,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     located = located && attributes.size() < attributes.capacity();
     if (!located) break;
     e.insert_at = record.value_end + 1;
-    if (local == "path" && StaleWithNewGeometry(UriOf(record.name), LocalName(record.name), inkscape.shape))
+    if (local == "path" && StaleWithNewGeometry(UriOf(name), LocalName(name), inkscape.shape))
       inkscape.stale.push_back(static_cast<std::uint32_t>(attributes.size() - first));
     attributes.push_back(record);
   }

@@ -267,13 +267,13 @@ bool Finite(const std::vector<Subpath>& subpaths) {
 
 // A shape that is still that shape keeps its element: its changed geometry
 // attributes take their new values, or are added where they were absent.
-bool KeepShapeEdits(const Element& e, const std::vector<Subpath>& read, const std::vector<Subpath>& user,
-                    float rounding, std::vector<Edit>& mine) {
+bool KeepShapeEdits(const Element& e, std::string_view original, const std::vector<Subpath>& read,
+                    const std::vector<Subpath>& user, float rounding, std::vector<Edit>& mine) {
   if (read.size() != 1 || user.size() != 1) return false;
   std::vector<AttributeText> changed;
   if (!ReshapeAttributes(e.local_name, read[0], user[0], rounding, changed)) return false;
   for (AttributeText& a : changed) {
-    if (const Element::Attribute* attr = e.Find(a.name)) {
+    if (const Element::Attribute* attr = e.Find(original, a.name)) {
       mine.push_back({attr->value_begin, attr->value_end, std::move(a.text)});
     } else {
       mine.push_back({e.insert_at, e.insert_at, " " + std::string(a.name) + "=\"" + a.text + "\""});
@@ -311,7 +311,8 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
   auto geometry = GeometryAttributes(e.local_name);
   bool placed = false;
   for (const Element::Attribute& a : e.attributes) {
-    bool drop = a.name == "d" || std::find(geometry.begin(), geometry.end(), a.name) != geometry.end();
+    const std::string_view name = a.Name(original);
+    bool drop = name == "d" || std::find(geometry.begin(), geometry.end(), name) != geometry.end();
     if (!drop) continue;
     if (!placed) {
       mine.push_back({a.begin, a.value_end + 1, "d=\"" + d + "\""});
@@ -338,10 +339,10 @@ void DropStaleInkscapeData(const Element& e, std::string_view original, const In
 }
 
 // The run's tag as the attribute data-tidyline-axis, replacing one there.
-void TagEdit(const Element& e, const std::string& tag, std::vector<Edit>& mine) {
+void TagEdit(const Element& e, std::string_view original, const std::string& tag, std::vector<Edit>& mine) {
   std::string escaped;
   AppendEscaped(escaped, tag);
-  if (const Element::Attribute* attr = e.Find(kAxisTagAttribute)) {
+  if (const Element::Attribute* attr = e.Find(original, kAxisTagAttribute)) {
     mine.push_back({attr->value_begin, attr->value_end, escaped});
   } else {
     mine.push_back({e.insert_at, e.insert_at, " " + std::string(kAxisTagAttribute) + "=\"" + escaped + "\""});
@@ -352,7 +353,7 @@ void TagEdit(const Element& e, const std::string& tag, std::vector<Edit>& mine) 
 // bytes; the reader names it the same way.
 std::string Describe(const Element& e, std::string_view original, Entities* entities) {
   std::string text = "<" + std::string(original.substr(e.name_begin, e.name_end - e.name_begin));
-  if (const Element::Attribute* id = e.Find("id")) {
+  if (const Element::Attribute* id = e.Find(original, "id")) {
     const std::string_view raw = original.substr(id->value_begin, id->value_end - id->value_begin);
     std::string value;
     if (!DecodeAttribute(raw, value, entities)) value = std::string(raw);
@@ -397,11 +398,11 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
     return;
   }
   if (e.local_name == "path") {
-    const Element::Attribute* attr = e.Find("d");
+    const Element::Attribute* attr = e.Find(original, "d");
     if (!attr) return;
     mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
     if (e.inkscape < s.inkscape.size()) DropStaleInkscapeData(e, original, s.inkscape[e.inkscape], mine, out.problems);
-  } else if (KeepShapeEdits(e, read, user, leeway.rounding.own, mine)) {
+  } else if (KeepShapeEdits(e, original, read, user, leeway.rounding.own, mine)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.
     if (mine.empty()) return;
@@ -419,7 +420,7 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
       out.problems.push_back(became + "the stylesheet rules for " + name + " no longer reach it");
     if (e.geometry_animated) out.problems.push_back(became + "the animation of its geometry no longer applies");
   }
-  if (!tag.empty()) TagEdit(e, tag, mine);
+  if (!tag.empty()) TagEdit(e, original, tag, mine);
   std::stable_sort(mine.begin(), mine.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
 }
 
