@@ -61,7 +61,13 @@ void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths) {
 }
 
 std::vector<Subpath> CompactSubpaths::Expand() const {
-  std::vector<Subpath> subpaths(count_);
+  std::vector<Subpath> subpaths;
+  ExpandInto(subpaths);
+  return subpaths;
+}
+
+void CompactSubpaths::ExpandInto(std::vector<Subpath>& subpaths) const {
+  subpaths.resize(count_);
   const std::byte* at = bytes_.get();
   for (Subpath& sub : subpaths) {
     std::uint32_t count = 0;
@@ -82,7 +88,6 @@ std::vector<Subpath> CompactSubpaths::Expand() const {
       if (parts & kFlags) at = Take(at, s.flags);
     }
   }
-  return subpaths;
 }
 
 }  // namespace tl::svg

@@ -32,6 +32,9 @@ class CompactSubpaths {
 
   /// The subpaths as they were given, bit for bit.
   std::vector<Subpath> Expand() const;
+  /// The same into `out`, whose room is used again: a writer expands one
+  /// element after another.
+  void ExpandInto(std::vector<Subpath>& out) const;
 
   /// True when `test` holds for every point kept: each anchor and each
   /// direction point off its anchor (one on its anchor is that point).

@@ -21,11 +21,48 @@ namespace {
 
 using Element = Drawing::Element;
 
-// Bytes [begin, end) of the original replaced by `text`.
+// Bytes [begin, end) of the original replaced by the bytes [from, to) of
+// its element's new markup (Prepared::text).
 struct Edit {
   std::size_t begin;
   std::size_t end;
+  std::size_t from;
+  std::size_t to;
+};
+
+// What one element puts into the output: its edits, in order, the new markup
+// they put in, one after another in `text`, and what to say about it. A
+// writer keeps these from batch to batch, so that their room serves again.
+struct Prepared {
+  std::vector<Edit> edits;
   std::string text;
+  std::vector<std::string> problems;
+
+  void Clear() {
+    edits.clear();
+    text.clear();
+    problems.clear();
+  }
+  // Replaces bytes [begin, end) of the original by `markup`.
+  void Add(std::size_t begin, std::size_t end, std::string_view markup) {
+    const std::size_t from = text.size();
+    text += markup;
+    edits.push_back({begin, end, from, text.size()});
+  }
+  std::string_view TextOf(const Edit& edit) const {
+    return std::string_view(text).substr(edit.from, edit.to - edit.from);
+  }
+};
+
+// The room one thread's elements are worked out in, used again from one
+// element to the next: the paths as read and as they go into the file, and
+// one subpath's anchors now and as read, and which of them keep their text.
+struct Scratch {
+  std::vector<Subpath> read;
+  std::vector<Subpath> user;
+  std::vector<RealPoint> now;
+  std::vector<RealPoint> as_read;
+  std::vector<std::uint8_t> keep;
 };
 
 // An element that holds paths, and its art node: a path, or a compound path
@@ -65,6 +102,7 @@ std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
 // The distinct tag texts of the element's paths, in order; one run gives
 // every path the same one.
 std::string TagText(const Pending& p) {
+  if (p.size() == 1) return std::string(p[0].axis_tag);
   std::string tag;
   for (std::size_t i = 0; i < p.size(); ++i) {
     const std::string t(p[i].axis_tag);
@@ -145,11 +183,24 @@ bool AllAsRead(const Element& e, const std::vector<Subpath>& read, const Pending
   return true;
 }
 
+// The anchors of subpath `sub` where the run left them (`doc`) and where
+// they were read, in document coordinates, into scratch.now and as_read.
+void AnchorsNowAndAsRead(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+                         Scratch& scratch) {
+  const std::size_t n = doc.segments.size();
+  scratch.now.resize(n);
+  scratch.as_read.resize(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    scratch.now[j] = doc.segments[j].anchor;
+    scratch.as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
+  }
+}
+
 // True when subpath `sub`, which the run left as `doc`, may stand as it was
 // read: every point of it is within rounding of where it was read, and no
 // segment suffers for it (StandsAsRead).
 bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
-                   const Leeway& leeway) {
+                   const Leeway& leeway, Scratch& scratch) {
   const std::size_t n = doc.segments.size();
   for (std::size_t j = 0; j < n; ++j) {
     const SegmentRecord& r = doc.segments[j];
@@ -158,36 +209,28 @@ bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size
         !WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding))
       return false;
   }
-  std::vector<RealPoint> now(n), as_read(n);
-  for (std::size_t j = 0; j < n; ++j) {
-    now[j] = doc.segments[j].anchor;
-    as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
-  }
-  return StandsAsRead(now, as_read, doc.closed, leeway.frame, leeway.slack);
+  AnchorsNowAndAsRead(e, read, sub, doc, scratch);
+  return StandsAsRead(scratch.now, scratch.as_read, doc.closed, leeway.frame, leeway.slack);
 }
 
-// Subpath `sub` as the run left it (`doc`), in the element's own coordinates:
-// each anchor where the run put it, or where it was read where KeepAnchors
-// lets it go back.
-Subpath UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
-                    const Leeway& leeway) {
+// Subpath `sub` as the run left it (`doc`), in the element's own coordinates,
+// into `user`: each anchor where the run put it, or where it was read where
+// KeepAnchors lets it go back.
+void UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+                 const Leeway& leeway, Scratch& scratch, Subpath& user) {
   const Subpath& was = read[sub];
   const std::size_t n = doc.segments.size();
-  std::vector<std::uint8_t> keep(n);
+  std::vector<std::uint8_t>& keep = scratch.keep;
+  keep.assign(n, 0);
   bool some = false;
   for (std::size_t j = 0; j < n; ++j) {
     keep[j] = WithinRounding(e, read, sub, j, doc.segments[j].anchor, &SegmentRecord::anchor, leeway.rounding);
     some = some || keep[j];
   }
   if (some) {
-    std::vector<RealPoint> now(n), as_read(n);
-    for (std::size_t j = 0; j < n; ++j) {
-      now[j] = doc.segments[j].anchor;
-      as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
-    }
-    KeepAnchors(now, as_read, doc.closed, leeway.frame, keep);
+    AnchorsNowAndAsRead(e, read, sub, doc, scratch);
+    KeepAnchors(scratch.now, scratch.as_read, doc.closed, leeway.frame, keep);
   }
-  Subpath user;
   user.closed = doc.closed;
   user.segments.resize(n);
   for (std::size_t j = 0; j < n; ++j) {
@@ -204,7 +247,6 @@ Subpath UserSubpath(const Element& e, const std::vector<Subpath>& read, std::siz
     };
     user.segments[j] = {anchor, direction(&SegmentRecord::in), direction(&SegmentRecord::out), r.flags};
   }
-  return user;
 }
 
 // The element's paths as they go into the file, in its own coordinates.
@@ -213,26 +255,29 @@ Subpath UserSubpath(const Element& e, const std::vector<Subpath>& read, std::siz
 // whole element as it was: in one that changed, a subpath as read would
 // show segments off the axis the run put them on, by that rounding.
 bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p, const Leeway& leeway,
-                  std::vector<Subpath>& user) {
+                  Scratch& scratch) {
   auto same_shape = [&](std::size_t i) {
     return i < read.size() && read[i].closed == p[i].path.closed &&
            read[i].segments.size() == p[i].path.segments.size();
   };
   bool kept = p.size() == read.size();
   for (std::size_t i = 0; i < p.size() && kept; ++i) {
-    kept = AsItWasRead(e, read, i, p[i].path) || (same_shape(i) && SubpathStands(e, read, i, p[i].path, leeway));
+    kept = AsItWasRead(e, read, i, p[i].path) ||
+           (same_shape(i) && SubpathStands(e, read, i, p[i].path, leeway, scratch));
   }
   if (kept) return true;
+  std::vector<Subpath>& user = scratch.user;
   user.resize(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) {
     const Subpath& doc = p[i].path;
     if (i < read.size() && AsItWasRead(e, read, i, doc)) {
       user[i] = read[i];
     } else if (same_shape(i)) {
-      user[i] = UserSubpath(e, read, i, doc, leeway);
+      UserSubpath(e, read, i, doc, leeway, scratch, user[i]);
     } else {
       // Anchors added or lost: nothing to go back to.
       user[i].closed = doc.closed;
+      user[i].segments.clear();
       for (const SegmentRecord& r : doc.segments)
         user[i].segments.push_back(e.transform == nullptr ? r : Map(e.transform->inverse, r));
     }
@@ -268,35 +313,35 @@ bool Finite(const std::vector<Subpath>& subpaths) {
 // A shape that is still that shape keeps its element: its changed geometry
 // attributes take their new values, or are added where they were absent.
 bool KeepShapeEdits(const Element& e, std::string_view original, const std::vector<Subpath>& read,
-                    const std::vector<Subpath>& user, float rounding, std::vector<Edit>& mine) {
+                    const std::vector<Subpath>& user, float rounding, Prepared& out) {
   if (read.size() != 1 || user.size() != 1) return false;
   std::vector<AttributeText> changed;
   if (!ReshapeAttributes(e.local_name, read[0], user[0], rounding, changed)) return false;
   for (AttributeText& a : changed) {
     if (const Element::Attribute* attr = e.Find(original, a.name)) {
-      mine.push_back({attr->value_begin, attr->value_end, std::move(a.text)});
+      out.Add(attr->value_begin, attr->value_end, a.text);
     } else {
-      mine.push_back({e.insert_at, e.insert_at, " " + std::string(a.name) + "=\"" + a.text + "\""});
+      out.Add(e.insert_at, e.insert_at, " " + std::string(a.name) + "=\"" + a.text + "\"");
     }
   }
   return true;
 }
 
 // Removes attribute `a` with the space before it.
-void RemoveAttribute(const Element::Attribute& a, std::string_view original, std::vector<Edit>& mine) {
+void RemoveAttribute(const Element::Attribute& a, std::string_view original, Prepared& out) {
   std::size_t from = a.begin;
   while (from > 0 && std::strchr(" \t\r\n", original[from - 1]) != nullptr) --from;
-  mine.push_back({from, a.value_end + 1, ""});
+  out.Add(from, a.value_end + 1, "");
 }
 
 // A shape that becomes a <path>: same prefix, same other attributes, its
 // geometry attributes replaced by `d` where the first of them stood. Returns
 // false, with the reason in `message`, when its markup cannot be changed.
-bool ShapeToPathEdits(const Element& e, std::string_view original, const std::string& d, std::vector<Edit>& mine,
+bool ShapeToPathEdits(const Element& e, std::string_view original, const std::string& d, Prepared& out,
                       std::string& message) {
   const std::size_t prefix = e.name_end - e.name_begin - e.local_name.size();
   std::string path_name = std::string(original.substr(e.name_begin, prefix)) + "path";
-  mine.push_back({e.name_begin, e.name_end, path_name});
+  out.Add(e.name_begin, e.name_end, path_name);
   auto tag_end = ScanStartTag(original, e.open());
   if (!tag_end) return false;
   if (!tag_end->self_closing) {
@@ -306,7 +351,7 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
       message = "cannot find its end tag; left unchanged";
       return false;
     }
-    mine.push_back({*close + 2, *close + 2 + name.size(), path_name});
+    out.Add(*close + 2, *close + 2 + name.size(), path_name);
   }
   auto geometry = GeometryAttributes(e.local_name);
   bool placed = false;
@@ -315,38 +360,37 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
     bool drop = name == "d" || std::find(geometry.begin(), geometry.end(), name) != geometry.end();
     if (!drop) continue;
     if (!placed) {
-      mine.push_back({a.begin, a.value_end + 1, "d=\"" + d + "\""});
+      out.Add(a.begin, a.value_end + 1, "d=\"" + d + "\"");
       placed = true;
     } else {
-      RemoveAttribute(a, original, mine);
+      RemoveAttribute(a, original, out);
     }
   }
-  if (!placed) mine.push_back({e.insert_at, e.insert_at, " d=\"" + d + "\""});
+  if (!placed) out.Add(e.insert_at, e.insert_at, " d=\"" + d + "\"");
   return true;
 }
 
 // Inkscape's data that the path's new d leaves stale goes with it, so that
 // Inkscape does not draw the old shape again (svg/inkscape_data.h).
-void DropStaleInkscapeData(const Element& e, std::string_view original, const InkscapeData& data,
-                           std::vector<Edit>& mine, std::vector<std::string>& problems) {
+void DropStaleInkscapeData(const Element& e, std::string_view original, const InkscapeData& data, Prepared& out) {
   for (const std::uint32_t at : data.stale) {
-    if (at < e.attributes.size()) RemoveAttribute(e.attributes[at], original, mine);
+    if (at < e.attributes.size()) RemoveAttribute(e.attributes[at], original, out);
   }
   if (!data.shape.empty())
-    problems.push_back("it was an Inkscape " + std::string(ShapeName(data.shape)) +
+    out.problems.push_back("it was an Inkscape " + std::string(ShapeName(data.shape)) +
                        "; it is a plain path now, as Path \u25B8 Object to Path makes it, so that Inkscape does not "
                        "draw the " + std::string(ShapeName(data.shape)) + " again");
 }
 
 // The run's tag as the attribute data-tidyline-axis, replacing one there.
-void TagEdit(const Element& e, std::string_view original, const std::string& tag, std::vector<Edit>& mine) {
-  std::string escaped;
-  AppendEscaped(escaped, tag);
-  if (const Element::Attribute* attr = e.Find(original, kAxisTagAttribute)) {
-    mine.push_back({attr->value_begin, attr->value_end, escaped});
-  } else {
-    mine.push_back({e.insert_at, e.insert_at, " " + std::string(kAxisTagAttribute) + "=\"" + escaped + "\""});
-  }
+void TagEdit(const Element& e, std::string_view original, std::string_view tag, Prepared& out) {
+  const std::size_t from = out.text.size();
+  const Element::Attribute* attr = e.Find(original, kAxisTagAttribute);
+  if (attr == nullptr) out.text.append(" ").append(kAxisTagAttribute).append("=\"");
+  AppendEscaped(out.text, tag);
+  if (attr == nullptr) out.text += '"';
+  if (attr != nullptr) out.edits.push_back({attr->value_begin, attr->value_end, from, out.text.size()});
+  else out.edits.push_back({e.insert_at, e.insert_at, from, out.text.size()});
 }
 
 // The element as a message names it: `<path id="wall">`, its id cut at 60
@@ -362,75 +406,80 @@ std::string Describe(const Element& e, std::string_view original, Entities* enti
   return text + ">";
 }
 
-// What one element puts into the output: its edits, in order, and what to
-// say about it.
-struct Prepared {
-  std::vector<Edit> edits;
-  std::vector<std::string> problems;
-};
+// A shape that is no longer that shape becomes a <path>, and says what that
+// costs it. False, with the reason, where its markup cannot be changed.
+bool ShapeBecomesPath(const Drawing::State& s, const Element& e, const std::vector<Subpath>& user, Prepared& out) {
+  std::string d;
+  std::string message;
+  PrintPathData(user, d);
+  if (!ShapeToPathEdits(e, s.original, d, out, message)) {
+    out.edits.clear();
+    out.text.clear();
+    if (!message.empty()) out.problems.push_back(std::move(message));
+    return false;
+  }
+  const std::string name(e.local_name);
+  const std::string became = "became a <path> (its new shape is no <" + name + ">); ";
+  if (e.typed_by_stylesheet)
+    out.problems.push_back(became + "the stylesheet rules for " + name + " no longer reach it");
+  if (e.geometry_animated) out.problems.push_back(became + "the animation of its geometry no longer applies");
+  return true;
+}
 
 // The edits of one element, independent of every other element's.
-void Prepare(const Drawing::State& s, const Pending& p, Prepared& out) {
-  out.edits.clear();
-  out.problems.clear();
+void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& scratch) {
+  out.Clear();
   if (p.element >= s.elements.size()) return;
   const Element& e = s.elements[p.element];
   const std::string_view original(s.original);
   // Expanded here, one element at a time, so only a few are ever held whole.
-  const std::vector<Subpath> read = e.user.Expand();
+  std::vector<Subpath>& read = scratch.read;
+  e.user.ExpandInto(read);
   // An element none of whose points moved keeps its bytes, tag and all; so
   // does one whose points moved only by rounding that takes no segment off
   // its axis.
   if (AllAsRead(e, read, p)) return;
   const Leeway leeway = LeewayOf(s, e, read, p);
-  std::vector<Subpath> user;
-  if (UserSubpaths(e, read, p, leeway, user)) return;
+  if (UserSubpaths(e, read, p, leeway, scratch)) return;
+  std::vector<Subpath>& user = scratch.user;
   const std::string tag = TagText(p);
 
-  std::vector<Edit>& mine = out.edits;
   if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
   // The map back into the element's own coordinates, or the rounding to
   // fewer decimals, can bring every point back where it was read.
   if (SameSubpaths(user, read)) return;
-  std::string d;
-  if (e.local_name == "path" ? !PrintPathData(user, d) : !Finite(user)) {
+  const bool path = e.local_name == "path";
+  if (path ? !PrintPathData(user, out.text) : !Finite(user)) {
     out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");
     return;
   }
-  if (e.local_name == "path") {
+  if (path) {
     const Element::Attribute* attr = e.Find(original, "d");
-    if (!attr) return;
-    mine.push_back({attr->value_begin, attr->value_end, std::move(d)});
-    if (e.inkscape < s.inkscape.size()) DropStaleInkscapeData(e, original, s.inkscape[e.inkscape], mine, out.problems);
-  } else if (KeepShapeEdits(e, original, read, user, leeway.rounding.own, mine)) {
+    if (!attr) return out.Clear();
+    out.edits.push_back({attr->value_begin, attr->value_end, 0, out.text.size()});
+    if (e.inkscape < s.inkscape.size()) DropStaleInkscapeData(e, original, s.inkscape[e.inkscape], out);
+  } else if (KeepShapeEdits(e, original, read, user, leeway.rounding.own, out)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.
-    if (mine.empty()) return;
-  } else {
-    std::string message;
-    PrintPathData(user, d);
-    if (!ShapeToPathEdits(e, original, d, mine, message)) {
-      mine.clear();
-      if (!message.empty()) out.problems.push_back(std::move(message));
-      return;
-    }
-    const std::string name(e.local_name);
-    const std::string became = "became a <path> (its new shape is no <" + name + ">); ";
-    if (e.typed_by_stylesheet)
-      out.problems.push_back(became + "the stylesheet rules for " + name + " no longer reach it");
-    if (e.geometry_animated) out.problems.push_back(became + "the animation of its geometry no longer applies");
+    if (out.edits.empty()) return;
+  } else if (!ShapeBecomesPath(s, e, user, out)) {
+    return;
   }
-  if (!tag.empty()) TagEdit(e, original, tag, mine);
-  std::stable_sort(mine.begin(), mine.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+  if (!tag.empty()) TagEdit(e, original, tag, out);
+  // Mostly in order already (the path data, then the tag at the end); a
+  // stable sort would take a buffer of its own for each element.
+  auto before = [](const Edit& a, const Edit& b) { return a.begin < b.begin; };
+  if (!std::is_sorted(out.edits.begin(), out.edits.end(), before))
+    std::stable_sort(out.edits.begin(), out.edits.end(), before);
 }
 
 // Hands the original bytes from `at` up to each edit (in order), then the
 // edit's text.
-bool Emit(const std::vector<Edit>& mine, std::string_view original, std::size_t& at,
+bool Emit(const Prepared& one, std::string_view original, std::size_t& at,
           const std::function<bool(std::string_view)>& sink) {
-  for (const Edit& edit : mine) {
+  for (const Edit& edit : one.edits) {
     if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
-    if (!sink(original.substr(at, edit.begin - at)) || !sink(edit.text)) return false;
+    if (!sink(original.substr(at, edit.begin - at)) || !sink(one.TextOf(edit))) return false;
     at = edit.end;
   }
   return true;
@@ -482,10 +531,11 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
   const std::size_t count = batches.size() - 1;
   std::vector<Prepared> mine;
   std::vector<Prepared> theirs;
-  auto prepare = [&s, &pending, &batches](std::size_t batch, std::vector<Prepared>& into) {
+  Scratch my_scratch, their_scratch;
+  auto prepare = [&s, &pending, &batches](std::size_t batch, std::vector<Prepared>& into, Scratch& scratch) {
     const std::size_t from = batches[batch];
     into.resize(batches[batch + 1] - from);
-    for (std::size_t i = from; i < batches[batch + 1]; ++i) Prepare(s, pending[i], into[i - from]);
+    for (std::size_t i = from; i < batches[batch + 1]; ++i) Prepare(s, pending[i], into[i - from], scratch);
   };
   std::optional<Entities> entities;
   auto emit = [&](std::size_t batch, std::vector<Prepared>& ready) {
@@ -498,7 +548,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
         for (std::string& message : one.problems)
           problems->push_back({Locate(e.where()), Describe(e, original, &*entities), std::move(message)});
       }
-      if (!Emit(one.edits, original, at, sink)) return false;
+      if (!Emit(one, original, at, sink)) return false;
     }
     return true;
   };
@@ -506,10 +556,10 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
   // finished waits in `ready` while this thread splices it and the second
   // thread is already on its next.
   std::vector<Prepared> ready;
-  SecondCore helper([&](std::size_t batch) { prepare(batch, theirs); }, count > 1);
+  SecondCore helper([&](std::size_t batch) { prepare(batch, theirs, their_scratch); }, count > 1);
   if (count > 1) helper.Start(1);
   for (std::size_t batch = 0; batch < count; batch += 2) {
-    prepare(batch, mine);
+    prepare(batch, mine, my_scratch);
     const bool written = emit(batch, mine);
     if (batch + 1 >= count) {
       if (!written) return false;
