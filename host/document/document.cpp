@@ -54,10 +54,14 @@ struct StoredTag {
 struct DocumentState {
   std::vector<Block> blocks;                      // in the order made; the last one is filling
   std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in blocks
+  std::size_t last_block = 0;  // where the last object asked about was found
   tl::ArtObject* root = nullptr;
   // The tags' names, types and values, each kept once, and numbered.
   std::map<std::string, std::uint32_t, std::less<>> tag_words;
   std::vector<std::string_view> words;  // by number, viewing tag_words' keys
+  // The numbers of the last name, type and value set, plus one (0: none): a
+  // run tags path after path alike.
+  std::uint32_t last_words[3] = {0, 0, 0};
   std::deque<StoredTag> tags;           // of every object; a deque grows without copying
   std::vector<std::string> ids;         // of the objects that have one
 };
@@ -89,15 +93,26 @@ tl::ArtObject* NewObject(std::int16_t type) {
 }
 
 // Whether `art` is a record made in one of the blocks.
+bool InBlock(const Block& block, std::uintptr_t address) {
+  const auto start = reinterpret_cast<std::uintptr_t>(block.objects.get());
+  if (address < start) return false;
+  const std::uintptr_t offset = address - start;
+  return offset % sizeof(tl::ArtObject) == 0 && offset / sizeof(tl::ArtObject) < block.used;
+}
+
 bool Known(tl::ArtHandle art) {
-  const DocumentState& s = State();
+  DocumentState& s = State();
   const auto address = reinterpret_cast<std::uintptr_t>(art);
+  // A run asks about the paths in document order: mostly in the block of the
+  // object it asked about last.
+  if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], address)) return true;
   auto after = std::upper_bound(s.by_address.begin(), s.by_address.end(), address,
                                 [](std::uintptr_t a, const std::pair<std::uintptr_t, std::size_t>& b) { return a < b.first; });
   if (after == s.by_address.begin()) return false;
-  const auto& [start, index] = *std::prev(after);
-  const std::uintptr_t offset = address - start;
-  return offset % sizeof(tl::ArtObject) == 0 && offset / sizeof(tl::ArtObject) < s.blocks[index].used;
+  const std::size_t index = std::prev(after)->second;
+  if (!InBlock(s.blocks[index], address)) return false;
+  s.last_block = index;
+  return true;
 }
 
 tl::ArtObject* Root() {
@@ -200,25 +215,28 @@ void SetArtId(tl::ArtHandle art, std::string id) {
 void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value) {
   tl::ArtObject& object = Require(art);
   DocumentState& state = State();
-  auto word = [&state](std::string_view text) -> std::uint32_t {
+  auto word = [&state](std::string_view text, std::uint32_t& last) -> std::uint32_t {
+    if (last != 0 && state.words[last - 1] == text) return last - 1;
     auto it = state.tag_words.find(text);
-    if (it != state.tag_words.end()) return it->second;
-    const auto number = static_cast<std::uint32_t>(state.words.size());
-    it = state.tag_words.emplace(std::string(text), number).first;
-    state.words.push_back(it->first);
-    return number;
+    if (it == state.tag_words.end()) {
+      it = state.tag_words.emplace(std::string(text), static_cast<std::uint32_t>(state.words.size())).first;
+      state.words.push_back(it->first);
+    }
+    last = it->second + 1;
+    return it->second;
   };
   std::uint32_t* link = &object.tags;
   while (*link != 0) {
     StoredTag& tag = state.tags[*link - 1];
     if (state.words[tag.name] == name) {
-      tag.type = word(type);
-      tag.value = word(value);
+      tag.type = word(type, state.last_words[1]);
+      tag.value = word(value, state.last_words[2]);
       return;
     }
     link = &tag.next;
   }
-  const StoredTag tag{word(name), word(type), word(value), 0};
+  const StoredTag tag{word(name, state.last_words[0]), word(type, state.last_words[1]),
+                      word(value, state.last_words[2]), 0};
   state.tags.push_back(tag);
   *link = static_cast<std::uint32_t>(state.tags.size());
 }
