@@ -61,10 +61,11 @@ inline constexpr std::string_view kAxisTagAttribute = "data-tidyline-axis";
 /// are counted only for a message: until then an art node's location holds
 /// just its byte offset, and line 0 (see Drawing::LocateArt).
 struct Location {
-  std::size_t line = 0;
-  std::size_t column = 0;
-  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
-  std::size_t offset = kNowhere;  // of the element's '<'
+  // 32 bits, as a drawing reads only files under 4 GiB: every art node has one.
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+  static constexpr std::uint32_t kNowhere = 0xFFFFFFFF;
+  std::uint32_t offset = kNowhere;  // of the element's '<'
 };
 
 /// Something the reader or writer left alone, and why. `element` reads like
@@ -105,7 +106,6 @@ struct ArtNames {
 struct ArtNode {
   std::string id;            // the element's id; empty for a compound path's members
   std::string_view element;  // element name: "svg", "g", "path", "rect", ...; in the drawing's text
-  Location where;
   // Its classes and layer label; null when it has neither.
   std::unique_ptr<const ArtNames> names;
 
@@ -125,6 +125,7 @@ struct ArtNode {
   /// A layer group's label (inkscape:label); empty for other nodes.
   std::string_view layer() const { return names ? std::string_view(names->layer) : std::string_view(); }
 
+  Location where;
   // Link to the element this node came from; the binder leaves these alone.
   std::uint32_t element_index = 0;
   std::uint32_t subpath_index = 0;

@@ -172,7 +172,7 @@ struct Drawing::Element {
   }
 
   // Offset of its '<'.
-  std::size_t open() const { return name_begin - 1; }
+  std::uint32_t open() const { return name_begin - 1; }
   // Where the element starts, for messages; lines are counted when one is made.
   Location where() const { return {0, 0, open()}; }
 

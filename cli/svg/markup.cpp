@@ -49,7 +49,7 @@ std::optional<std::size_t> FindEndTag(std::string_view doc, std::size_t content)
   return std::nullopt;
 }
 
-void LineCounter::Locate(std::size_t offset, std::size_t& line, std::size_t& column) {
+void LineCounter::Locate(std::size_t offset, std::uint32_t& line, std::uint32_t& column) {
   if (offset < offset_) {
     offset_ = 0;
     line_ = 1;
@@ -62,8 +62,8 @@ void LineCounter::Locate(std::size_t offset, std::size_t& line, std::size_t& col
       line_start_ = offset_ + 1;
     }
   }
-  line = line_;
-  column = offset - line_start_ + 1;
+  line = static_cast<std::uint32_t>(line_);
+  column = static_cast<std::uint32_t>(offset - line_start_ + 1);
 }
 
 }  // namespace tl::svg

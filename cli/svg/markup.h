@@ -3,6 +3,7 @@
 // byte as it was.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -26,7 +27,7 @@ std::optional<std::size_t> FindEndTag(std::string_view doc, std::size_t content)
 class LineCounter {
  public:
   explicit LineCounter(std::string_view doc) : doc_(doc) {}
-  void Locate(std::size_t offset, std::size_t& line, std::size_t& column);
+  void Locate(std::size_t offset, std::uint32_t& line, std::uint32_t& column);
 
  private:
   std::string_view doc_;
