@@ -773,6 +773,62 @@ TEST(DrawingSelection, HiddenAndLockedArtIsLeftOutOfSelectAll) {
   EXPECT_EQ(selected(), "ab--");  // c is a compound path: its members have no id
 }
 
+// Inkscape's attributes are read in the namespace their prefix is bound to,
+// whatever the prefix: by the element itself, also where the declaration
+// follows the attribute that uses it, or by an element around it.
+TEST(DrawingSelection, InkscapeAttributesAreReadByTheirNamespace) {
+  const std::string ink = "'http://www.inkscape.org/namespaces/inkscape'";
+  const std::string layer = " inkscape:groupmode='layer' inkscape:label='walls'";
+  const std::string path = "<path d='M0 0 L1 1'/>";
+  struct Case {
+    std::string name;
+    std::string body;
+    std::string layers;   // the layers' labels, in order, each followed by ';'
+    std::size_t paths;    // how many paths are read
+    std::string warning;  // part of the one warning, or empty when none
+  };
+  const std::vector<Case> cases = {
+      {"declared first", "<g xmlns:inkscape=" + ink + layer + ">" + path + "</g>", "walls;", 1, ""},
+      {"declared after its use", "<g" + layer + " xmlns:inkscape=" + ink + ">" + path + "</g>", "walls;", 1, ""},
+      {"declared around it", "<g xmlns:i=" + ink + "><g i:label='doors' i:groupmode='layer'>" + path + "</g></g>",
+       "doors;", 1, ""},
+      {"bound elsewhere", "<g xmlns:inkscape='http://example.com/not-inkscape'" + layer + ">" + path + "</g>", "", 1,
+       ""},
+      {"bound again inside", "<g xmlns:inkscape=" + ink + "><g xmlns:inkscape='http://example.com/x'" + layer + ">" +
+                                 path + "</g><g" + layer + ">" + path + "</g></g>",
+       "walls;", 2, ""},
+      {"a label with a reference", "<g xmlns:inkscape=" + ink + " inkscape:groupmode='layer' inkscape:label='a &amp; b'>" +
+                                       path + "</g>",
+       "a & b;", 1, ""},
+      {"a label without the mode", "<g xmlns:inkscape=" + ink + " inkscape:label='walls'>" + path + "</g>", "", 1, ""},
+      {"an effect declared after its use", "<path inkscape:path-effect='#e' d='M0 0 L1 1' xmlns:inkscape=" + ink + "/>",
+       "", 0, "live path effect"},
+      {"an effect bound elsewhere", "<path xmlns:inkscape='http://example.com/x' inkscape:path-effect='#e' d='M0 0 L1 1'/>",
+       "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(Wrap(c.body));
+    ASSERT_NE(drawing, nullptr);
+    std::string layers;
+    std::vector<const ArtNode*> open = {&drawing->root()};
+    while (!open.empty()) {
+      const ArtNode* node = open.back();
+      open.pop_back();
+      if (!node->layer().empty()) layers += std::string(node->layer()) + ";";
+      for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) open.push_back(&*it);
+    }
+    EXPECT_EQ(layers, c.layers);
+    EXPECT_EQ(Paths(drawing->root()).size(), c.paths);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(drawing->warnings().empty());
+    } else {
+      ASSERT_EQ(drawing->warnings().size(), 1u);
+      EXPECT_NE(drawing->warnings()[0].message.find(c.warning), std::string::npos) << drawing->warnings()[0].message;
+    }
+  }
+}
+
 // Viewports: a nested <svg> without a size fills the viewport around it, one
 // with a size and a viewBox fits it in (meet: scaled evenly and centred), and
 // a root viewBox stretched unequally onto the page stretches the drawing's
