@@ -537,9 +537,10 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
   if (local == "path") {
-    const std::string old = Decoded(AttributeIn(attrs, kOldSodipodiNamespace, "type"));
     const char* type = AttributeIn(attrs, kSodipodiNamespace, "type");
-    inkscape.shape = type != nullptr ? Decoded(type) : old;
+    const std::string current = Decoded(type);
+    const std::string older = Decoded(AttributeIn(attrs, kOldSodipodiNamespace, "type"));
+    inkscape.shape = type != nullptr ? current : older;
   }
   for (pugi::xml_attribute a : node.attributes()) {
     Element::Attribute record;

@@ -789,22 +789,26 @@ TEST(DrawingSelection, InkscapeAttributesAreReadByTheirNamespace) {
   };
   const std::vector<Case> cases = {
       {"declared first", "<g xmlns:inkscape=" + ink + layer + ">" + path + "</g>", "walls;", 1, ""},
-      {"declared after its use", "<g" + layer + " xmlns:inkscape=" + ink + ">" + path + "</g>", "walls;", 1, ""},
-      {"declared around it", "<g xmlns:i=" + ink + "><g i:label='doors' i:groupmode='layer'>" + path + "</g></g>",
-       "doors;", 1, ""},
-      {"bound elsewhere", "<g xmlns:inkscape='http://example.com/not-inkscape'" + layer + ">" + path + "</g>", "", 1,
+      {"declared after its use", "<g" + layer + " xmlns:inkscape=" + ink + ">" + path + "</g>", "walls;", 1,
        ""},
-      {"bound again inside", "<g xmlns:inkscape=" + ink + "><g xmlns:inkscape='http://example.com/x'" + layer + ">" +
-                                 path + "</g><g" + layer + ">" + path + "</g></g>",
-       "walls;", 2, ""},
-      {"a label with a reference", "<g xmlns:inkscape=" + ink + " inkscape:groupmode='layer' inkscape:label='a &amp; b'>" +
-                                       path + "</g>",
-       "a & b;", 1, ""},
-      {"a label without the mode", "<g xmlns:inkscape=" + ink + " inkscape:label='walls'>" + path + "</g>", "", 1, ""},
-      {"an effect declared after its use", "<path inkscape:path-effect='#e' d='M0 0 L1 1' xmlns:inkscape=" + ink + "/>",
-       "", 0, "live path effect"},
-      {"an effect bound elsewhere", "<path xmlns:inkscape='http://example.com/x' inkscape:path-effect='#e' d='M0 0 L1 1'/>",
+      {"declared around it",
+       "<g xmlns:i=" + ink + "><g i:label='doors' i:groupmode='layer'>" + path + "</g></g>", "doors;", 1, ""},
+      {"bound elsewhere", "<g xmlns:inkscape='http://example.com/not-inkscape'" + layer + ">" + path + "</g>",
        "", 1, ""},
+      {"bound again inside",
+       "<g xmlns:inkscape=" + ink + "><g xmlns:inkscape='http://example.com/x'" + layer + ">" + path +
+           "</g><g" + layer + ">" + path + "</g></g>",
+       "walls;", 2, ""},
+      {"a label with a reference",
+       "<g xmlns:inkscape=" + ink + " inkscape:groupmode='layer' inkscape:label='a &amp; b'>" + path + "</g>",
+       "a & b;", 1, ""},
+      {"a label without the mode", "<g xmlns:inkscape=" + ink + " inkscape:label='walls'>" + path + "</g>",
+       "", 1, ""},
+      {"an effect declared after its use",
+       "<path inkscape:path-effect='#e' d='M0 0 L1 1' xmlns:inkscape=" + ink + "/>", "", 0,
+       "live path effect"},
+      {"an effect bound elsewhere",
+       "<path xmlns:inkscape='http://example.com/x' inkscape:path-effect='#e' d='M0 0 L1 1'/>", "", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -824,7 +828,8 @@ TEST(DrawingSelection, InkscapeAttributesAreReadByTheirNamespace) {
       EXPECT_TRUE(drawing->warnings().empty());
     } else {
       ASSERT_EQ(drawing->warnings().size(), 1u);
-      EXPECT_NE(drawing->warnings()[0].message.find(c.warning), std::string::npos) << drawing->warnings()[0].message;
+      EXPECT_NE(drawing->warnings()[0].message.find(c.warning), std::string::npos)
+          << drawing->warnings()[0].message;
     }
   }
 }
