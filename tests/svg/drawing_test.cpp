@@ -119,6 +119,23 @@ TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
   EXPECT_EQ(drawing->Select(std::vector<std::string>{"a&b"}).unknown.size(), 0u);
 }
 
+// The parser keeps an attribute given twice; of the two, the path is read
+// from the first and the first is written, so the second stays as it was.
+TEST(DrawingBytes, OfAnAttributeGivenTwiceTheFirstIsReadAndWritten) {
+  const std::string text =
+      Wrap("<path id='p' d='M0 0 L10 1' id='q' d='M0 0 L5 5' transform='translate(1 0)' transform='scale(2)'/>");
+  auto drawing = Load(text);
+  ASSERT_NE(drawing, nullptr);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0]->id, "p");
+  ASSERT_EQ(paths[0]->path.segments.size(), 2u);
+  EXPECT_EQ(paths[0]->path.segments[1].anchor.x, 11.0f);
+  EXPECT_EQ(paths[0]->path.segments[1].anchor.y, 1.0f);
+  Move(*paths[0], 1, 11, 0);
+  EXPECT_EQ(WriteClean(*drawing), Replace(text, "d='M0 0 L10 1'", "d='M0 0 L10 0'"));
+}
+
 TEST(DrawingShapes, AChangedShapeBecomesAPathWithItsOtherAttributes) {
   std::string text = Wrap(
       "<rect id=\"r\" class=\"room\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" rx=\"1\" style=\"fill:red\"/>"
