@@ -26,14 +26,19 @@ bool Finite(RealPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
-void Loader::PushNamespaces(pugi::xml_node node) {
-  for (pugi::xml_attribute a : node.attributes()) {
-    std::string_view name = a.name();
-    if (name != "xmlns" && !name.starts_with("xmlns:")) continue;
-    std::string uri;
-    if (!DecodeAttribute(a.value(), uri, &state_.entities)) uri = a.value();
-    namespaces_.emplace_back(name == "xmlns" ? std::string_view() : name.substr(6), std::move(uri));
+void Loader::ReadAttributes(pugi::xml_node node, ElementAttributes& out) {
+  out.prefixed_begin = prefixed_.size();
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const std::string_view name = a.name();
+    if (name.starts_with("xmlns") && (name.size() == 5 || name[5] == ':'))
+      namespaces_.emplace_back(name.size() == 5 ? std::string_view() : name.substr(6), Decoded(a.value()));
+    if (const char* ElementAttributes::*field = FieldOf(name)) {
+      if (out.*field == nullptr) out.*field = a.value();
+    } else if (ReadInNamespace(name)) {
+      prefixed_.push_back(a);
+    }
   }
+  out.prefixed_end = prefixed_.size();
 }
 
 std::string_view Loader::NamespaceOf(std::string_view prefix) const {
@@ -44,15 +49,16 @@ std::string_view Loader::NamespaceOf(std::string_view prefix) const {
 
 // The names a selection can pick the node by: its id, its classes and, for
 // an Inkscape layer, the layer's label.
-void Loader::Name(pugi::xml_node node, ArtNode& art) {
-  art.id = Attribute(node, "id").value_or("");
+void Loader::Name(const ElementAttributes& attrs, ArtNode& art) {
+  art.id = Decoded(attrs.id);
   ArtNames names;
-  const std::string classes = Attribute(node, "class").value_or("");
+  std::string storage;
+  const std::string_view classes = Value(attrs.class_list, storage);
   for (std::size_t at = 0; at < classes.size();) {
     const std::size_t begin = classes.find_first_not_of(" \t\r\n", at);
     if (begin == std::string::npos) break;
     const std::size_t end = std::min(classes.find_first_of(" \t\r\n", begin), classes.size());
-    names.classes.push_back(classes.substr(begin, end - begin));
+    names.classes.emplace_back(classes.substr(begin, end - begin));
     at = end;
   }
   auto keep = [&art, &names] {
@@ -61,12 +67,12 @@ void Loader::Name(pugi::xml_node node, ArtNode& art) {
   if (art.kind != ArtKind::kGroup) return keep();
   std::optional<std::string> mode;
   std::optional<std::string> label;
-  for (pugi::xml_attribute a : node.attributes()) {
-    const std::string_view name = a.name();
+  for (std::size_t i = attrs.prefixed_begin; i < attrs.prefixed_end; ++i) {
+    const std::string_view name = prefixed_[i].name();
     const std::size_t colon = name.find(':');
     if (colon == std::string_view::npos || NamespaceOf(name.substr(0, colon)) != kInkscapeNamespace) continue;
-    if (name.substr(colon + 1) == "groupmode") mode = Attribute(node, name);
-    if (name.substr(colon + 1) == "label") label = Attribute(node, name);
+    if (name.substr(colon + 1) == "groupmode") mode = Decoded(FirstNamed(attrs, name));
+    if (name.substr(colon + 1) == "label") label = Decoded(FirstNamed(attrs, name));
   }
   if (mode == "layer" && label) names.layer = *label;
   keep();
@@ -77,21 +83,30 @@ std::string_view Loader::UriOf(std::string_view qualified) const {
   return colon == std::string_view::npos ? std::string_view() : NamespaceOf(qualified.substr(0, colon));
 }
 
-// The value of the node's attribute `local` in the namespace `uri`.
-std::optional<std::string> Loader::AttributeIn(pugi::xml_node node, std::string_view uri, std::string_view local) {
-  for (pugi::xml_attribute a : node.attributes()) {
-    const std::string_view name = a.name();
-    if (LocalName(name) == local && name.size() > local.size() && UriOf(name) == uri) return Attribute(node, name);
+// The raw value of the element's attribute `local` in the namespace `uri`,
+// one of those the walk reads in a namespace; null when it has none.
+const char* Loader::AttributeIn(const ElementAttributes& attrs, std::string_view uri, std::string_view local) const {
+  for (std::size_t i = attrs.prefixed_begin; i < attrs.prefixed_end; ++i) {
+    const std::string_view name = prefixed_[i].name();
+    if (LocalName(name) == local && name.size() > local.size() && UriOf(name) == uri) return prefixed_[i].value();
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+// The raw value of the first of the element's prefixed attributes named
+// `name`, as a look-up by that name finds it.
+const char* Loader::FirstNamed(const ElementAttributes& attrs, std::string_view name) const {
+  for (std::size_t i = attrs.prefixed_begin; i < attrs.prefixed_end; ++i)
+    if (name == prefixed_[i].name()) return prefixed_[i].value();
+  return nullptr;
 }
 
 // Why a live path effect would draw the node's paths again from their
 // source, naming the effects; nothing when none does. The effects are
 // looked up by id among the document's inkscape:path-effect elements.
-std::optional<std::string> Loader::LivePathEffect(pugi::xml_node node) {
-  std::optional<std::string> refs = AttributeIn(node, kInkscapeNamespace, "path-effect");
-  if (!refs) return std::nullopt;
+std::optional<std::string> Loader::LivePathEffect(pugi::xml_node node, const ElementAttributes& attrs) {
+  const char* refs = AttributeIn(attrs, kInkscapeNamespace, "path-effect");
+  if (refs == nullptr) return std::nullopt;
   if (!effects_) {
     effects_.emplace();
     for (const pugi::xpath_node& found : node.root().select_nodes("//*[local-name()='path-effect']")) {
@@ -100,7 +115,8 @@ std::optional<std::string> Loader::LivePathEffect(pugi::xml_node node) {
     }
   }
   std::vector<std::string> names;
-  std::string_view rest = *refs;
+  std::string storage;
+  std::string_view rest = Value(refs, storage);
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find(';'), rest.size());
     std::string_view ref = rest.substr(0, end);
@@ -159,7 +175,8 @@ void Loader::RootViewport(pugi::xml_node root, Affine& ctm) {
 }
 
 bool Loader::Root(pugi::xml_node root, LoadError* error) {
-  PushNamespaces(root);
+  ElementAttributes attrs;
+  ReadAttributes(root, attrs);
   if (!IsSvg(root) || LocalName(root.name()) != "svg") {
     Location where = Where(root);
     if (error) *error = {where, "the document's root element is <" + std::string(root.name()) + ">, not an SVG <svg>"};
@@ -168,15 +185,15 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   ArtNode& node = state_.root;
   node.kind = ArtKind::kGroup;
   node.element = "svg";
-  node.id = Attribute(root, "id").value_or("");
+  node.id = Decoded(attrs.id);
   node.where = Where(root);
   node.element_index = kNoElement;
   // The outermost <svg>'s viewBox maps the document to the page; the
   // document's own coordinates are those inside it. Its transform counts.
   Affine ctm;
   std::string style_text;
-  const StyleProperties style = Style(root, style_text);
-  if (!OwnTransform(root, "svg", style, ctm, node.where, "the drawing is left unchanged")) return true;
+  const StyleProperties style = Style(attrs, style_text);
+  if (!OwnTransform(root, attrs, "svg", style, ctm, node.where, "the drawing is left unchanged")) return true;
   RootViewport(root, ctm);
   if (!ctm.Inverse()) {
     Warn(node.where, root, "its transform is singular; the drawing is left unchanged");
@@ -242,10 +259,11 @@ bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
 // which overrides the transform attribute, or that attribute. False, with a
 // warning, where it cannot be read or where CSS places the element
 // otherwise than its attributes say.
-bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
-                          Location where, std::string_view consequence) {
+bool Loader::OwnTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                          const StyleProperties& style, Affine& own, Location where, std::string_view consequence) {
   ParseError parse_error;
-  std::optional<std::string> transform;
+  std::string storage;
+  std::optional<std::string_view> transform;
   if (style.transform) {
     if (!ParseCssTransform(*style.transform, own, parse_error)) {
       Warn(where, node,
@@ -254,7 +272,7 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
       return false;
     }
   } else {
-    transform = Attribute(node, "transform");
+    if (attrs.transform != nullptr) transform = Value(attrs.transform, storage);
     if (transform && !ParseTransform(*transform, own, parse_error)) {
       Warn(where, node,
            "cannot read its transform (expected " + parse_error.expected + " at offset " +
@@ -263,10 +281,10 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
     }
   }
   if (style.transform || transform) {
-    std::optional<std::string> origin_attribute, box_attribute;
+    std::string origin_storage, box_storage;
     std::optional<std::string_view> origin = style.transform_origin, box = style.transform_box;
-    if (!origin && (origin_attribute = Attribute(node, "transform-origin"))) origin = *origin_attribute;
-    if (!box && (box_attribute = Attribute(node, "transform-box"))) box = *box_attribute;
+    if (!origin && attrs.transform_origin != nullptr) origin = Value(attrs.transform_origin, origin_storage);
+    if (!box && attrs.transform_box != nullptr) box = Value(attrs.transform_box, box_storage);
     if (origin && !TransformOriginAtZero(*origin)) {
       Warn(where, node,
            "its transform-origin moves the centre of its transform, which is not read; " + std::string(consequence));
@@ -281,8 +299,9 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
   const Stylesheet& sheet = state_.stylesheet;
   const bool centred = style.transform || transform;
   if (!sheet.transforming.empty() || (centred && !sheet.centring.empty())) {
-    const std::string id = Attribute(node, "id").value_or("");
-    const std::string classes = Attribute(node, "class").value_or("");
+    std::string id_storage, class_storage;
+    const std::string_view id = Value(attrs.id, id_storage);
+    const std::string_view classes = Value(attrs.class_list, class_storage);
     auto reached = [&](const std::vector<CompoundSelector>& rules) {
       return std::any_of(rules.begin(), rules.end(),
                          [&](const CompoundSelector& subject) { return MayMatch(subject, local, id, classes); });
@@ -301,10 +320,10 @@ bool Loader::OwnTransform(pugi::xml_node node, std::string_view local, const Sty
   return true;
 }
 
-bool Loader::ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style,
-                            const Affine& ctm, Affine& out, Location where) {
+bool Loader::ChildTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                            const StyleProperties& style, const Affine& ctm, Affine& out, Location where) {
   Affine own;
-  if (!OwnTransform(node, local, style, own, where, "left unchanged")) return false;
+  if (!OwnTransform(node, attrs, local, style, own, where, "left unchanged")) return false;
   out = ctm.Then(own);
   if (local == "svg") {
     Affine viewport;
@@ -333,18 +352,20 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
   into.children.reserve(into.children.size() + elements);
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
-    std::size_t mark = namespaces_.size();
-    PushNamespaces(child);
+    const std::size_t mark = namespaces_.size();
+    const std::size_t prefixed_mark = prefixed_.size();
+    ElementAttributes attrs;
+    ReadAttributes(child, attrs);
     std::string_view local = LocalName(child.name());
     if (IsSvg(child) && (IsContainer(local) || local == "path" || IsShape(local))) {
       std::string style_text;
-      const StyleProperties style = Style(child, style_text);
+      const StyleProperties style = Style(attrs, style_text);
       // What a host's Select All leaves out: hidden content and locked layers.
       const LeftOut skipped = left_out != LeftOut::kNo ? left_out
-                              : Locked(child)         ? LeftOut::kLocked
-                              : Hidden(child, style)  ? LeftOut::kHidden
+                              : Locked(attrs)         ? LeftOut::kLocked
+                              : Hidden(attrs, style)  ? LeftOut::kHidden
                                                       : LeftOut::kNo;
-      if (std::optional<std::string> effect = LivePathEffect(child)) {
+      if (std::optional<std::string> effect = LivePathEffect(child, attrs)) {
         Warn(Where(child), child, std::move(*effect));
       } else if (IsContainer(local)) {
         Location where = Where(child);
@@ -352,11 +373,11 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
         const std::optional<std::array<double, 2>> outer_viewport = viewport_;
         if (depth >= kMaxDepth) {
           Warn(where, child, "groups are nested too deeply; left unchanged");
-        } else if (ChildTransform(child, local, style, ctm, inner, where)) {
+        } else if (ChildTransform(child, attrs, local, style, ctm, inner, where)) {
           ArtNode group;
           group.kind = ArtKind::kGroup;
           group.element = local;
-          Name(child, group);
+          Name(attrs, group);
           group.where = where;
           group.element_index = kNoElement;
           group.left_out = skipped;
@@ -365,10 +386,11 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
         }
         if (local == "svg") viewport_ = outer_viewport;
       } else {
-        ReadPath(child, local, style, ctm, into, skipped);
+        ReadPath(child, attrs, local, style, ctm, into, skipped);
       }
     }
     namespaces_.resize(mark);
+    prefixed_.resize(prefixed_mark);
   }
 }
 
@@ -386,11 +408,12 @@ std::optional<std::string> Loader::ShapeLength(pugi::xml_node node, std::string_
 
 // Whether a stylesheet rule names the shape's element type, and whether an
 // animation changes its geometry.
-void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
+void Loader::MarkWhatReachesTheShape(const ElementAttributes& attrs, Element& e) {
   const Stylesheet& sheet = state_.stylesheet;
   if (sheet.typed.empty() && state_.animations.empty()) return;
-  const std::string id = Attribute(node, "id").value_or("");
-  const std::string classes = sheet.typed.empty() ? std::string() : Attribute(node, "class").value_or("");
+  std::string id_storage, class_storage;
+  const std::string_view id = Value(attrs.id, id_storage);
+  const std::string_view classes = sheet.typed.empty() ? std::string_view() : Value(attrs.class_list, class_storage);
   for (const CompoundSelector& subject : sheet.typed) {
     if (MayMatch(subject, e.local_name, id, classes)) e.typed_by_stylesheet = true;
   }
@@ -405,18 +428,18 @@ void Loader::MarkWhatReachesTheShape(pugi::xml_node node, Element& e) {
 // Reads one path or basic shape: its geometry, its transform and where its
 // markup lies, then adds it to the art tree. An element that cannot be read
 // or changed in place is left unchanged, with a warning.
-void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style,
-                      const Affine& ctm, ArtNode& into, LeftOut left_out) {
+void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                      const StyleProperties& style, const Affine& ctm, ArtNode& into, LeftOut left_out) {
   Element e;
   e.local_name = local;
   const Location where = Where(node);
-  if (!ReadGeometry(node, local, where, e)) return;
-  if (!SetTransform(node, local, style, ctm, where, e)) return;
+  if (!ReadGeometry(node, attrs, local, where, e)) return;
+  if (!SetTransform(node, attrs, local, style, ctm, where, e)) return;
 
   const std::size_t first = state_.attributes.size();
   InkscapeData inkscape;
-  if (!LocateMarkup(node, local, where, e, inkscape)) return;
-  if (local != "path") MarkWhatReachesTheShape(node, e);
+  if (!LocateMarkup(node, attrs, local, where, e, inkscape)) return;
+  if (local != "path") MarkWhatReachesTheShape(attrs, e);
 
   if (e.transform != nullptr) {
     const Affine& m = e.transform->forward;
@@ -434,7 +457,7 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
     e.inkscape = static_cast<std::uint32_t>(state_.inkscape.size());
     state_.inkscape.push_back(std::move(inkscape));
   }
-  AddArt(node, local, where, left_out, std::move(e), into);
+  AddArt(attrs, local, where, left_out, std::move(e), into);
 }
 
 // ReadPath's steps run once per element, on the hot path of reading: they
@@ -443,13 +466,12 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
 // The element's subpaths in its own user units, into e.user: a path's data,
 // or a basic shape's outline. False where they cannot be read (with a
 // warning) or where the element draws nothing.
-[[gnu::always_inline]] inline bool Loader::ReadGeometry(pugi::xml_node node, std::string_view local,
-                                                        Location where, Element& e) {
+[[gnu::always_inline]] inline bool Loader::ReadGeometry(pugi::xml_node node, const ElementAttributes& attrs,
+                                                        std::string_view local, Location where, Element& e) {
   std::string message;
   std::vector<Subpath> read;  // when read here; the kept form is e.user
   if (local == "path") {
-    pugi::xml_attribute d = node.attribute("d");
-    if (!d) return false;
+    if (attrs.d == nullptr) return false;
     ParseError parse_error;
     PathDataAhead::Parsed parsed;
     bool ok = false;
@@ -459,7 +481,8 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
       e.user = std::move(parsed.subpaths);
     } else {
       // Data with references is read here, where the document's entities are.
-      ok = ParsePathData(Attribute(node, "d").value_or(""), read, parse_error);
+      std::string storage;
+      ok = ParsePathData(Value(attrs.d, storage), read, parse_error);
       if (ok) e.user.Assign(read);
     }
     if (!ok) {
@@ -483,11 +506,11 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
 // The element's transform to document coordinates, into e.transform unless
 // it is the identity. Consecutive elements with the same transform share one
 // record. False, with a warning, where the transform cannot be used.
-[[gnu::always_inline]] inline bool Loader::SetTransform(pugi::xml_node node, std::string_view local,
-                                                        const StyleProperties& style, const Affine& ctm,
-                                                        Location where, Element& e) {
+[[gnu::always_inline]] inline bool Loader::SetTransform(pugi::xml_node node, const ElementAttributes& attrs,
+                                                        std::string_view local, const StyleProperties& style,
+                                                        const Affine& ctm, Location where, Element& e) {
   Affine m;
-  if (!ChildTransform(node, local, style, ctm, m, where)) return false;
+  if (!ChildTransform(node, attrs, local, style, ctm, m, where)) return false;
   if (!m.IsIdentity()) {
     auto same = [&m](const Affine& other) { return std::memcmp(&m, &other, sizeof(Affine)) == 0; };
     if (state_.transforms.empty() || !same(state_.transforms.back().forward))
@@ -501,8 +524,9 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
 // attribute's name and value, and where a new attribute goes. Notes which of
 // Inkscape's attributes about a path's geometry a new d leaves stale. False,
 // with a warning and no attributes kept, where the markup cannot be found.
-[[gnu::always_inline]] inline bool Loader::LocateMarkup(pugi::xml_node node, std::string_view local,
-                                                        Location where, Element& e, InkscapeData& inkscape) {
+[[gnu::always_inline]] inline bool Loader::LocateMarkup(pugi::xml_node node, const ElementAttributes& attrs,
+                                                        std::string_view local, Location where, Element& e,
+                                                        InkscapeData& inkscape) {
   // The text has NULs where pugixml ended names and texts; check the
   // delimiters as the file has them.
   std::size_t name_begin = 0;
@@ -513,8 +537,10 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
   if (local == "path") {
-    inkscape.shape = AttributeIn(node, kSodipodiNamespace, "type")
-                         .value_or(AttributeIn(node, kOldSodipodiNamespace, "type").value_or(""));
+    const char* type = AttributeIn(attrs, kSodipodiNamespace, "type");
+    const std::string current = Decoded(type);
+    const std::string older = Decoded(AttributeIn(attrs, kOldSodipodiNamespace, "type"));
+    inkscape.shape = type != nullptr ? current : older;
   }
   for (pugi::xml_attribute a : node.attributes()) {
     std::size_t begin = 0, value_begin = 0;
@@ -548,13 +574,13 @@ void Loader::ReadPath(pugi::xml_node node, std::string_view local, const StylePr
 
 // Adds the element to the drawing and its node to the art tree: a path, or a
 // compound path with one member per subpath.
-[[gnu::always_inline]] inline void Loader::AddArt(pugi::xml_node node, std::string_view local, Location where,
-                                                  LeftOut left_out, Element&& e, ArtNode& into) {
+[[gnu::always_inline]] inline void Loader::AddArt(const ElementAttributes& attrs, std::string_view local,
+                                                  Location where, LeftOut left_out, Element&& e, ArtNode& into) {
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;
   const std::size_t subpaths = e.user.size();
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
-  Name(node, art);
+  Name(attrs, art);
   art.element = local;
   art.where = where;
   art.element_index = index;

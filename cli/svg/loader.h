@@ -15,6 +15,7 @@
 #include "svg/css.h"
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
+#include "svg/element_attributes.h"
 #include "svg/in_place.h"
 #include "svg/markup.h"
 #include "svg/path_data_ahead.h"
@@ -44,43 +45,57 @@ class Loader {
   using Element = Drawing::Element;
 
   void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, LeftOut left_out);
-  void ReadPath(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
-                ArtNode& into, LeftOut left_out);
+  void ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                const StyleProperties& style, const Affine& ctm, ArtNode& into, LeftOut left_out);
   // ReadPath's steps.
-  bool ReadGeometry(pugi::xml_node node, std::string_view local, Location where, Element& e);
-  bool SetTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style,
-                    const Affine& ctm, Location where, Element& e);
-  bool LocateMarkup(pugi::xml_node node, std::string_view local, Location where, Element& e,
-                    InkscapeData& inkscape);
-  void AddArt(pugi::xml_node node, std::string_view local, Location where, LeftOut left_out, Element&& e,
-              ArtNode& into);
-  bool OwnTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, Affine& own,
-                    Location where, std::string_view consequence);
-  bool ChildTransform(pugi::xml_node node, std::string_view local, const StyleProperties& style, const Affine& ctm,
-                      Affine& out, Location where);
+  bool ReadGeometry(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local, Location where,
+                    Element& e);
+  bool SetTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                    const StyleProperties& style, const Affine& ctm, Location where, Element& e);
+  bool LocateMarkup(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local, Location where,
+                    Element& e, InkscapeData& inkscape);
+  void AddArt(const ElementAttributes& attrs, std::string_view local, Location where, LeftOut left_out,
+              Element&& e, ArtNode& into);
+  bool OwnTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                    const StyleProperties& style, Affine& own, Location where, std::string_view consequence);
+  bool ChildTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                      const StyleProperties& style, const Affine& ctm, Affine& out, Location where);
 
+  // One pass over the element's attributes: pushes its namespace
+  // declarations and fills `out`.
+  void ReadAttributes(pugi::xml_node node, ElementAttributes& out);
+  // An attribute's value as read from its raw text: references resolved,
+  // tabs and line breaks as spaces; the raw text itself where it holds
+  // neither, or where it cannot be decoded. `storage` holds decoded text.
+  std::string_view Value(const char* raw, std::string& storage) {
+    if (raw == nullptr) return {};
+    const std::string_view text = raw;
+    if (text.find_first_of("&\t\n\r") == std::string_view::npos) return text;
+    if (!DecodeAttribute(text, storage, &state_.entities)) return text;
+    return storage;
+  }
+  std::string Decoded(const char* raw) {
+    std::string storage;
+    return std::string(Value(raw, storage));
+  }
   // The style attribute's declarations, read once per element; `storage`
   // holds its text where it had to be decoded.
-  StyleProperties Style(pugi::xml_node node, std::string& storage) {
-    pugi::xml_attribute a = node.attribute("style");
-    if (!a) return {};
-    std::string_view raw = a.value();
-    if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return ReadStyleAttribute(raw);
-    if (!DecodeAttribute(raw, storage, &state_.entities)) storage = raw;
-    return ReadStyleAttribute(storage);
+  StyleProperties Style(const ElementAttributes& attrs, std::string& storage) {
+    if (attrs.style == nullptr) return {};
+    return ReadStyleAttribute(Value(attrs.style, storage));
   }
   // display:none, in its style or as an attribute.
-  static bool Hidden(pugi::xml_node node, const StyleProperties& style) {
+  static bool Hidden(const ElementAttributes& attrs, const StyleProperties& style) {
     if (style.display) return *style.display == "none";
-    return std::string_view(node.attribute("display").value()) == "none";
+    return attrs.display != nullptr && std::string_view(attrs.display) == "none";
   }
   // A layer (or any element) locked in Inkscape.
-  static bool Locked(pugi::xml_node node) {
-    return std::string_view(node.attribute("sodipodi:insensitive").value()) == "true";
+  static bool Locked(const ElementAttributes& attrs) {
+    return attrs.insensitive != nullptr && std::string_view(attrs.insensitive) == "true";
   }
   bool Viewport(pugi::xml_node node, Affine& out, std::string& message);
   void RootViewport(pugi::xml_node root, Affine& ctm);
-  void MarkWhatReachesTheShape(pugi::xml_node node, Element& e);
+  void MarkWhatReachesTheShape(const ElementAttributes& attrs, Element& e);
   std::optional<std::string> ShapeLength(pugi::xml_node node, std::string_view name);
 
   std::optional<std::string> Attribute(pugi::xml_node node, std::string_view name) {
@@ -118,11 +133,11 @@ class Loader {
   }
   bool IsSvg(pugi::xml_node node) const;
   std::string_view UriOf(std::string_view qualified) const;
-  std::optional<std::string> AttributeIn(pugi::xml_node node, std::string_view uri, std::string_view local);
-  std::optional<std::string> LivePathEffect(pugi::xml_node node);
-  void PushNamespaces(pugi::xml_node node);
+  const char* AttributeIn(const ElementAttributes& attrs, std::string_view uri, std::string_view local) const;
+  const char* FirstNamed(const ElementAttributes& attrs, std::string_view name) const;
+  std::optional<std::string> LivePathEffect(pugi::xml_node node, const ElementAttributes& attrs);
   std::string_view NamespaceOf(std::string_view prefix) const;
-  void Name(pugi::xml_node node, ArtNode& art);
+  void Name(const ElementAttributes& attrs, ArtNode& art);
 
   Drawing::State& state_;
   const char* buffer_;
@@ -130,6 +145,9 @@ class Loader {
   const OverwrittenBytes& overwritten_;
   PathDataAhead& ahead_;
   std::vector<std::pair<std::string_view, std::string>> namespaces_;  // prefix, URI
+  // The prefixed attributes of the elements being read (ElementAttributes'
+  // ranges), a stack like namespaces_.
+  std::vector<pugi::xml_attribute> prefixed_;
   // The document's live path effects, id -> effect, once a path needs them.
   std::optional<std::map<std::string, std::string>> effects_;
   // Width and height of the viewport around the element being read, in its

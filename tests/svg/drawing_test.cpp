@@ -119,6 +119,23 @@ TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
   EXPECT_EQ(drawing->Select(std::vector<std::string>{"a&b"}).unknown.size(), 0u);
 }
 
+// The parser keeps an attribute given twice; of the two, the path is read
+// from the first and the first is written, so the second stays as it was.
+TEST(DrawingBytes, OfAnAttributeGivenTwiceTheFirstIsReadAndWritten) {
+  const std::string text =
+      Wrap("<path id='p' d='M0 0 L10 1' id='q' d='M0 0 L5 5' transform='translate(1 0)' transform='scale(2)'/>");
+  auto drawing = Load(text);
+  ASSERT_NE(drawing, nullptr);
+  auto paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0]->id, "p");
+  ASSERT_EQ(paths[0]->path.segments.size(), 2u);
+  EXPECT_EQ(paths[0]->path.segments[1].anchor.x, 11.0f);
+  EXPECT_EQ(paths[0]->path.segments[1].anchor.y, 1.0f);
+  Move(*paths[0], 1, 11, 0);
+  EXPECT_EQ(WriteClean(*drawing), Replace(text, "d='M0 0 L10 1'", "d='M0 0 L10 0'"));
+}
+
 TEST(DrawingShapes, AChangedShapeBecomesAPathWithItsOtherAttributes) {
   std::string text = Wrap(
       "<rect id=\"r\" class=\"room\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" rx=\"1\" style=\"fill:red\"/>"
@@ -771,6 +788,67 @@ TEST(DrawingSelection, HiddenAndLockedArtIsLeftOutOfSelectAll) {
   EXPECT_EQ(drawing->LeftOutCount(), 4u);
   EXPECT_TRUE(drawing->Select(std::vector<std::string>{"hidden-layer", "b", "c"}).unknown.empty());
   EXPECT_EQ(selected(), "ab--");  // c is a compound path: its members have no id
+}
+
+// Inkscape's attributes are read in the namespace their prefix is bound to,
+// whatever the prefix: by the element itself, also where the declaration
+// follows the attribute that uses it, or by an element around it.
+TEST(DrawingSelection, InkscapeAttributesAreReadByTheirNamespace) {
+  const std::string ink = "'http://www.inkscape.org/namespaces/inkscape'";
+  const std::string layer = " inkscape:groupmode='layer' inkscape:label='walls'";
+  const std::string path = "<path d='M0 0 L1 1'/>";
+  struct Case {
+    std::string name;
+    std::string body;
+    std::string layers;   // the layers' labels, in order, each followed by ';'
+    std::size_t paths;    // how many paths are read
+    std::string warning;  // part of the one warning, or empty when none
+  };
+  const std::vector<Case> cases = {
+      {"declared first", "<g xmlns:inkscape=" + ink + layer + ">" + path + "</g>", "walls;", 1, ""},
+      {"declared after its use", "<g" + layer + " xmlns:inkscape=" + ink + ">" + path + "</g>", "walls;", 1,
+       ""},
+      {"declared around it",
+       "<g xmlns:i=" + ink + "><g i:label='doors' i:groupmode='layer'>" + path + "</g></g>", "doors;", 1, ""},
+      {"bound elsewhere", "<g xmlns:inkscape='http://example.com/not-inkscape'" + layer + ">" + path + "</g>",
+       "", 1, ""},
+      {"bound again inside",
+       "<g xmlns:inkscape=" + ink + "><g xmlns:inkscape='http://example.com/x'" + layer + ">" + path +
+           "</g><g" + layer + ">" + path + "</g></g>",
+       "walls;", 2, ""},
+      {"a label with a reference",
+       "<g xmlns:inkscape=" + ink + " inkscape:groupmode='layer' inkscape:label='a &amp; b'>" + path + "</g>",
+       "a & b;", 1, ""},
+      {"a label without the mode", "<g xmlns:inkscape=" + ink + " inkscape:label='walls'>" + path + "</g>",
+       "", 1, ""},
+      {"an effect declared after its use",
+       "<path inkscape:path-effect='#e' d='M0 0 L1 1' xmlns:inkscape=" + ink + "/>", "", 0,
+       "live path effect"},
+      {"an effect bound elsewhere",
+       "<path xmlns:inkscape='http://example.com/x' inkscape:path-effect='#e' d='M0 0 L1 1'/>", "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(Wrap(c.body));
+    ASSERT_NE(drawing, nullptr);
+    std::string layers;
+    std::vector<const ArtNode*> open = {&drawing->root()};
+    while (!open.empty()) {
+      const ArtNode* node = open.back();
+      open.pop_back();
+      if (!node->layer().empty()) layers += std::string(node->layer()) + ";";
+      for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) open.push_back(&*it);
+    }
+    EXPECT_EQ(layers, c.layers);
+    EXPECT_EQ(Paths(drawing->root()).size(), c.paths);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(drawing->warnings().empty());
+    } else {
+      ASSERT_EQ(drawing->warnings().size(), 1u);
+      EXPECT_NE(drawing->warnings()[0].message.find(c.warning), std::string::npos)
+          << drawing->warnings()[0].message;
+    }
+  }
 }
 
 // Viewports: a nested <svg> without a size fills the viewport around it, one
