@@ -101,14 +101,21 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std:
   while (node) {
     if (node.type() == pugi::node_element) {
       const std::string_view name = LocalName(node.name());
-      if (name == "path" || IsShape(name)) {
+      const bool drawn = name == "path" || IsShape(name);
+      // One pass over its attributes: how many, and the first id and d.
+      pugi::xml_attribute id, d;
+      std::size_t count = 0;
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        ++count;
+        const char* attribute = a.name();
+        if (!id && std::strcmp(attribute, "id") == 0) id = a;
+        if (!d && std::strcmp(attribute, "d") == 0) d = a;
+      }
+      if (drawn) {
         ++paths;
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
+        attributes += count;
       }
-      if (name == "path") {
-        if (pugi::xml_attribute d = node.attribute("d")) texts.push_back({node.internal_object(), d.value()});
-      }
-      pugi::xml_attribute id = node.attribute("id");
+      if (name == "path" && d) texts.push_back({node.internal_object(), d.value()});
       if (id) {
         std::string value;
         state.ids.push_back(DecodeAttribute(id.value(), value, &state.entities) ? value : std::string(id.value()));
