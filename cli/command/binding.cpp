@@ -23,7 +23,7 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
       const tl::ArtHandle art = host::AddPath(parent, move ? std::span<const tl::SegmentRecord>{} : node.path.segments,
                                               node.path.closed);
       if (move) host::AdoptPathSegments(art, std::move(node.path.segments));
-      if (!node.id.empty()) host::SetArtId(art, node.id);
+      if (!node.id.empty()) host::SetArtId(art, std::string(node.id));
       if (node.selected) {
         host::SetSelected(art, true);
         bound.push_back({&node, &owner, art});
@@ -33,7 +33,7 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
     case svg::ArtKind::kCompoundPath:
     case svg::ArtKind::kGroup: {
       const tl::ArtHandle art = node.kind == svg::ArtKind::kGroup ? host::AddGroup(parent) : host::AddCompoundPath(parent);
-      if (!node.id.empty()) host::SetArtId(art, node.id);
+      if (!node.id.empty()) host::SetArtId(art, std::string(node.id));
       host::SetSelected(art, node.selected);
       for (svg::ArtNode& child : node.children)
         Add(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, art, transfer, bound);

@@ -104,7 +104,9 @@ struct ArtNames {
 /// and the run's tag text into `axis_tag`. A drawing holds one per element
 /// it reads as art, so the record is kept small.
 struct ArtNode {
-  std::string id;            // the element's id; empty for a compound path's members
+  // The element's id, in the file's own bytes or the drawing's copy where
+  // it had to be decoded; empty for a compound path's members.
+  std::string_view id;
   std::string_view element;  // element name: "svg", "g", "path", "rect", ...; in the drawing's text
   // Its classes and layer label; null when it has neither.
   std::unique_ptr<const ArtNames> names;

@@ -210,6 +210,7 @@ struct Drawing::State {
   ArtNode root;
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
+  std::deque<std::string> decoded_ids;  // art nodes' ids that hold references
   std::optional<int> precision;  // decimals of moved coordinates
   std::vector<RunFrame> runs{RunFrame{}};  // see AddRun
   std::vector<InkscapeData> inkscape;     // of the elements that have some

@@ -78,6 +78,15 @@ class Loader {
     std::string storage;
     return std::string(Value(raw, storage));
   }
+  // An id as the art node keeps it: a view of the file's own bytes, or of
+  // the drawing's copy where it had to be decoded.
+  std::string_view KeptId(const char* raw) {
+    std::string storage;
+    const std::string_view id = Value(raw, storage);
+    if (id.empty()) return {};
+    if (id.data() != storage.data()) return id;
+    return state_.decoded_ids.emplace_back(std::move(storage));
+  }
   // The style attribute's declarations, read once per element; `storage`
   // holds its text where it had to be decoded.
   StyleProperties Style(const ElementAttributes& attrs, std::string& storage) {
