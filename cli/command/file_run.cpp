@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "files/gzip.h"
 #include "host/document/document.h"
 #include "svg/drawing.h"
+#include "svg/second_core.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +73,9 @@ struct FileState {
   std::string comparison;
   bool unchanged = false;
   bool compressed = false;  // the input was gzip-compressed
+  // The drawing and its paths let go once written (LetGo); joined when the
+  // file is done, before anything else here is.
+  std::jthread letting_go;
 };
 
 using Step = std::optional<int>;
@@ -292,17 +298,35 @@ bool WriteStandardOutput(const svg::Drawing& drawing, const files::ByteSink& sin
   return written && std::fflush(stdout) == 0;
 }
 
+// Lets the drawing and its paths go once the file is written: freeing the
+// records of many small elements takes about as long as flushing the file
+// to disk, which the writing thread waits for meanwhile. Where no thread
+// can be had, they go here and now.
+void LetGo(FileState& file) {
+  auto records = [drawing = std::move(file.drawing), paths = std::move(file.paths)]() mutable {
+    paths.clear();
+    drawing.reset();
+  };
+  if (!svg::kSecondThreads) return records();
+  try {
+    file.letting_go = std::jthread(std::move(records));
+  } catch (const std::system_error&) {
+    records();
+  }
+}
+
 // The drawing goes out as it is printed, so that it is never held whole in
 // memory; what could not be written back is said afterwards.
 Step Write(RunContext& context, FileState& file) {
   const Options& options = context.options;
   const svg::Drawing& drawing = *file.drawing;
-  // Whether the bytes going out are those that came in, compared as they pass.
+  // Whether the bytes going out are those that came in, compared as they pass
+  // (most pieces are the very bytes read).
   const std::string_view original = drawing.original();
   std::size_t at = 0;
   bool same = true;
   auto compare = [&](std::string_view piece) {
-    same = same && original.substr(at, piece.size()) == piece;
+    same = same && (piece.data() == original.data() + at || original.substr(at, piece.size()) == piece);
     at += piece.size();
   };
 
@@ -321,12 +345,17 @@ Step Write(RunContext& context, FileState& file) {
     if (!written) error = "cannot write the drawing to standard output";
   } else {
     const auto print = [&](const files::ByteSink& sink) {
-      return drawing.WriteTo(
+      const bool printed = drawing.WriteTo(
           [&](std::string_view piece) {
             compare(piece);
             return sink(piece);
           },
           &problems);
+      if (printed) {
+        file.unchanged = same && at == original.size();
+        LetGo(file);
+      }
+      return printed;
     };
     // Compressed when the name says .svgz, and when a compressed file is
     // replaced in place whatever its name.
@@ -340,7 +369,7 @@ Step Write(RunContext& context, FileState& file) {
     context.Say("tidyline: {}\n", error);
     return kExitFileProblem;
   }
-  file.unchanged = same && at == original.size();
+  if (file.drawing) file.unchanged = same && at == original.size();
   return std::nullopt;
 }
 
