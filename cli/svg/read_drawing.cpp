@@ -65,11 +65,12 @@ void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements) {
   std::vector<ArtNode*> nodes;
   GatherElementNodes(root, elements.size(), nodes);
   auto fill = [&nodes, &elements](std::size_t from, std::size_t to) {
-    std::vector<Subpath> read;  // of one element after another
     for (std::size_t k = from; k < to; ++k) {
       ArtNode& node = *nodes[k];
       const Drawing::Element& e = elements[node.element_index];
-      e.user.ExpandInto(read);
+      // Expanded afresh: each segment list goes to the art node as it is,
+      // never with the room of a bigger element's before it.
+      std::vector<Subpath> read = e.user.Expand();
       auto one = [&](ArtNode& path) {
         if (path.kind == ArtKind::kPath && path.subpath_index < read.size())
           FillPath(e, read[path.subpath_index], path);

@@ -34,14 +34,19 @@ struct Edit {
 // they put in, one after another in `text`, and what to say about it. A
 // writer keeps these from batch to batch, so that their room serves again.
 struct Prepared {
+  static constexpr std::size_t kKeptText = 256;
   std::vector<Edit> edits;
   std::string text;
   std::vector<std::string> problems;
 
   void Clear() {
     edits.clear();
-    text.clear();
     problems.clear();
+    // A small element's markup takes the room of the last; a big one's is
+    // let go, so that the slots of a batch do not each keep the biggest
+    // markup they ever held.
+    if (text.capacity() > kKeptText) std::string().swap(text);
+    text.clear();
   }
   // Replaces bytes [begin, end) of the original by `markup`.
   void Add(std::size_t begin, std::size_t end, std::string_view markup) {
