@@ -435,32 +435,39 @@ TEST(DrawingWarnings, CoordinatesThatCannotBeWrittenLeaveTheElementAlone) {
   EXPECT_NE(problems[0].message.find("not finite"), std::string::npos);
 }
 
-// A big drawing is made ready in batches on two threads: every element's new
-// markup must still land in its own place, and what cannot be written must be
-// said in the order of the file, with the line it is on.
+// A big drawing is made ready in batches on two threads, in rounds of three
+// batches (the first this thread's, the other two the second's): every
+// element's new markup must still land in its own place, and what cannot be
+// written must be said in the order of the file, with the line it is on.
 TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
-  std::string body;
-  for (int i = 0; i < 1500; ++i) body += "<path id='p" + std::to_string(i) + "' d='M0 0 L1 1'/>\n";
+  constexpr int kElements = 5000;  // five batches of at most 1,024 elements: two rounds
+  // One in each thread's batches of each round: the first round's first and
+  // third batches, the second round's first and second.
+  const std::vector<int> unwritable = {300, 2500, 3500, 4500};
+  std::string body, expected_body;
+  for (int i = 0; i < kElements; ++i) {
+    const std::string id = "<path id='p" + std::to_string(i) + "' d='M0 0 L";
+    body += id + "1 1'/>\n";
+    const bool kept = std::find(unwritable.begin(), unwritable.end(), i) != unwritable.end();
+    expected_body += id + (kept ? "1 1" : std::to_string(i) + " 2") + "'/>\n";
+  }
   auto drawing = Load(Wrap(body));
   auto paths = Paths(drawing->root());
-  ASSERT_EQ(paths.size(), 1500u);
-  std::string expected = Wrap(body);
+  ASSERT_EQ(paths.size(), static_cast<std::size_t>(kElements));
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (i == 300 || i == 1199) {  // one in a batch of each thread
+    if (std::find(unwritable.begin(), unwritable.end(), static_cast<int>(i)) != unwritable.end()) {
       paths[i]->path.segments[1].anchor.x = INFINITY;
       continue;
     }
     Move(*paths[i], 1, static_cast<float>(i), 2);
-    expected = Replace(expected, "id='p" + std::to_string(i) + "' d='M0 0 L1 1'",
-                       "id='p" + std::to_string(i) + "' d='M0 0 L" + std::to_string(i) + " 2'");
   }
   std::vector<Warning> problems;
-  EXPECT_EQ(drawing->Write(&problems), expected);
-  ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0].element, "<path id=\"p300\">");
-  EXPECT_EQ(problems[0].where.line, 301u);
-  EXPECT_EQ(problems[1].element, "<path id=\"p1199\">");
-  EXPECT_EQ(problems[1].where.line, 1200u);
+  EXPECT_EQ(drawing->Write(&problems), Wrap(expected_body));
+  ASSERT_EQ(problems.size(), unwritable.size());
+  for (std::size_t k = 0; k < unwritable.size(); ++k) {
+    EXPECT_EQ(problems[k].element, "<path id=\"p" + std::to_string(unwritable[k]) + "\">");
+    EXPECT_EQ(problems[k].where.line, static_cast<std::uint32_t>(unwritable[k] + 1));
+  }
 }
 
 // What cannot be written is named as the reader names what it cannot read:
