@@ -1,7 +1,6 @@
 // AI User: numbers to and from length-prefixed text (formats in user.h).
 #include "host/suites/user.h"
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -33,7 +32,7 @@ struct LastConversion {
 
 const std::string& Formatted(float value, std::int16_t decimals) {
   static LastConversion last;
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = tl::numbers::BitCast<std::uint32_t>(value);
   if (decimals != last.decimals || bits != last.bits) {
     last.text = FormatNumber(value, decimals);
     last.bits = bits;
