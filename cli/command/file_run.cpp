@@ -75,7 +75,14 @@ struct FileState {
   bool compressed = false;  // the input was gzip-compressed
   // The drawing and its paths let go once written (LetGo); joined when the
   // file is done, before anything else here is.
-  std::jthread letting_go;
+  std::thread letting_go;
+
+  FileState() = default;
+  FileState(const FileState&) = delete;
+  FileState& operator=(const FileState&) = delete;
+  ~FileState() {
+    if (letting_go.joinable()) letting_go.join();
+  }
 };
 
 using Step = std::optional<int>;
@@ -309,7 +316,7 @@ void LetGo(FileState& file) {
   };
   if (!svg::kSecondThreads) return records();
   try {
-    file.letting_go = std::jthread(std::move(records));
+    file.letting_go = std::thread(std::move(records));
   } catch (const std::system_error&) {
     records();
   }
