@@ -100,6 +100,12 @@ bool WriteFile(const fs::path& path, bool compress, const std::function<bool(con
 // take nearly half the time, writing a quarter.
 Step ReadDrawing(RunContext& context, FileState& file) {
   context.Stage("reading", 0, 0.45);
+  // A file too big to read is refused before it is read.
+  std::error_code size_error;
+  if (fs::file_size(file.task->input, size_error) >= svg::kMaxFileBytes && !size_error) {
+    context.Say("tidyline: {}: {}\n", file.task->input.string(), svg::kTooBigFile);
+    return kExitFileProblem;
+  }
   std::string bytes;
   std::string error;
   if (!files::ReadWholeFile(file.task->input, bytes, error)) {

@@ -54,6 +54,12 @@
 
 namespace tl::svg {
 
+/// Files of this many bytes or more are refused, with kTooBigFile: offsets
+/// into the text are kept in 32 bits (the records of a drawing of many
+/// small elements are then half the size), and one value means nowhere.
+inline constexpr std::uint64_t kMaxFileBytes = 0xFFFFFFFF;
+inline constexpr std::string_view kTooBigFile = "the file is 4 GiB or larger; only smaller SVG files are read";
+
 /// Attribute that carries the run's axis tag on a straightened element.
 inline constexpr std::string_view kAxisTagAttribute = "data-tidyline-axis";
 

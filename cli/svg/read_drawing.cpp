@@ -2,9 +2,7 @@
 // animations, the DTD's entities), then walked into art by the Loader, and
 // the file's bytes given back whole.
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <future>
 #include <optional>
 #include <string>
@@ -174,10 +172,7 @@ std::unique_ptr<Drawing> Refuse(std::string_view text, Refusal refusal, LoadErro
 // gzip-compressed data (the command unpacks an .svgz before it gets here,
 // where it can), or a NUL byte; and a file too big to read.
 std::optional<Refusal> Unreadable(std::string_view bytes) {
-  // Offsets into the text are kept in 32 bits (the records of a drawing of
-  // many small elements are then half the size).
-  if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
-    return Refusal{0, "the file is 4 GiB or larger; only smaller SVG files are read"};
+  if (bytes.size() >= kMaxFileBytes) return Refusal{0, std::string(kTooBigFile)};
   if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
       bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
     return Refusal{0, "the file is UTF-16 or UTF-32 encoded; only UTF-8 (or ASCII) SVG files are read"};

@@ -14,6 +14,20 @@ std::string LongPath() {
 
 using FailureTest = CommandTest;
 
+// A file of 4 GiB (sparse here, so that the test costs no disk) is refused
+// before a byte of it is read: a drawing keeps 32-bit offsets into its file.
+TEST_F(FailureTest, AFileOf4GiBIsRefusedUnread) {
+  Write("big.svg", "");
+  std::filesystem::resize_file(folder() / "big.svg", std::uintmax_t{1} << 32);
+  const std::vector<std::string> before = Listing();
+  const Result result = Run({"big.svg", "-o", "out.svg"});
+  EXPECT_EQ(result.status, 4) << result.err;
+  EXPECT_NE(result.err.find("big.svg: the file is 4 GiB or larger; only smaller SVG files are read"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Listing(), before) << "no output and no temporary file";
+}
+
 TEST_F(FailureTest, FailuresLeaveNothingBehind) {
   const std::string good = Svg(R"(<text id="t">no path</text><path id="p" d="M0 0 L10 1 L11 12"/>)");
   struct Case {
