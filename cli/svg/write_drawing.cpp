@@ -530,27 +530,22 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
   const std::vector<Pending> pending = PendingInFileOrder(s);
   std::size_t at = 0;  // the original bytes before this are written
 
-  // Elements are made ready a batch at a time, two batches of every three by
-  // a second thread, while this one makes the third ready and splices them
-  // all into the output in order: splicing costs about half as much as
-  // making a batch ready, so the two threads then wait little for each other.
+  // Elements are made ready a batch at a time, every other batch by a second
+  // thread, while this one splices the ready ones into the output in order.
   const std::vector<std::size_t> batches = Batches(pending);
   const std::size_t count = batches.size() - 1;
-  constexpr std::size_t kRound = 3;  // batches: the first this thread's, the others the second's
   std::vector<Prepared> mine;
   std::vector<Prepared> theirs;
   Scratch my_scratch, their_scratch;
-  // Batches [first, last) into `into`, one slot per element.
-  auto prepare = [&s, &pending, &batches](std::size_t first, std::size_t last, std::vector<Prepared>& into,
-                                          Scratch& scratch) {
-    const std::size_t from = batches[first];
-    into.resize(batches[last] - from);
-    for (std::size_t i = from; i < batches[last]; ++i) Prepare(s, pending[i], into[i - from], scratch);
+  auto prepare = [&s, &pending, &batches](std::size_t batch, std::vector<Prepared>& into, Scratch& scratch) {
+    const std::size_t from = batches[batch];
+    into.resize(batches[batch + 1] - from);
+    for (std::size_t i = from; i < batches[batch + 1]; ++i) Prepare(s, pending[i], into[i - from], scratch);
   };
   std::optional<Entities> entities;
-  auto emit = [&](std::size_t first, std::size_t last, std::vector<Prepared>& ready) {
-    const std::size_t from = batches[first];
-    for (std::size_t i = from; i < batches[last]; ++i) {
+  auto emit = [&](std::size_t batch, std::vector<Prepared>& ready) {
+    const std::size_t from = batches[batch];
+    for (std::size_t i = from; i < batches[batch + 1]; ++i) {
       Prepared& one = ready[i - from];
       if (problems && !one.problems.empty()) {
         const Element& e = s.elements[pending[i].element];
@@ -562,17 +557,15 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     }
     return true;
   };
-  // The second thread makes the rest of a round ready into `theirs`; what it
+  // The second thread makes the odd batches ready into `theirs`; the one it
   // finished waits in `ready` while this thread splices it and the second
-  // thread is already on the next round's.
-  auto rest_of_round = [count](std::size_t first) { return std::min(first - 1 + kRound, count); };
+  // thread is already on its next.
   std::vector<Prepared> ready;
-  SecondCore helper([&](std::size_t first) { prepare(first, rest_of_round(first), theirs, their_scratch); },
-                    count > 1);
+  SecondCore helper([&](std::size_t batch) { prepare(batch, theirs, their_scratch); }, count > 1);
   if (count > 1) helper.Start(1);
-  for (std::size_t batch = 0; batch < count; batch += kRound) {
-    prepare(batch, batch + 1, mine, my_scratch);
-    const bool written = emit(batch, batch + 1, mine);
+  for (std::size_t batch = 0; batch < count; batch += 2) {
+    prepare(batch, mine, my_scratch);
+    const bool written = emit(batch, mine);
     if (batch + 1 >= count) {
       if (!written) return false;
       break;
@@ -580,8 +573,8 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     helper.Finish();
     std::swap(theirs, ready);
     if (!written) return false;
-    if (batch + kRound + 1 < count) helper.Start(batch + kRound + 1);
-    if (!emit(batch + 1, rest_of_round(batch + 1), ready)) return false;
+    if (batch + 3 < count) helper.Start(batch + 3);
+    if (!emit(batch + 1, ready)) return false;
   }
   return sink(original.substr(at));
 }

@@ -435,14 +435,14 @@ TEST(DrawingWarnings, CoordinatesThatCannotBeWrittenLeaveTheElementAlone) {
   EXPECT_NE(problems[0].message.find("not finite"), std::string::npos);
 }
 
-// A big drawing is made ready in batches on two threads, in rounds of three
-// batches (the first this thread's, the other two the second's): every
-// element's new markup must still land in its own place, and what cannot be
-// written must be said in the order of the file, with the line it is on.
+// A big drawing is made ready in batches on two threads, every other batch
+// by the second: every element's new markup must still land in its own
+// place, and what cannot be written must be said in the order of the file,
+// with the line it is on.
 TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
-  constexpr int kElements = 5000;  // five batches of at most 1,024 elements: two rounds
-  // One in each thread's batches of each round: the first round's first and
-  // third batches, the second round's first and second.
+  constexpr int kElements = 5000;  // five batches of at most 1,024 elements
+  // In the first, third, fourth and fifth batches: both threads' batches,
+  // the last one short.
   const std::vector<int> unwritable = {300, 2500, 3500, 4500};
   std::string body, expected_body;
   for (int i = 0; i < kElements; ++i) {
