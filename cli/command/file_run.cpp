@@ -336,6 +336,7 @@ Step Write(RunContext& context, FileState& file) {
   // Whether the bytes going out are those that came in, compared as they pass
   // (most pieces are the very bytes read).
   const std::string_view original = drawing.original();
+  const std::size_t size = original.size();  // the drawing may be gone when the file is done
   std::size_t at = 0;
   bool same = true;
   auto compare = [&](std::string_view piece) {
@@ -364,10 +365,7 @@ Step Write(RunContext& context, FileState& file) {
             return sink(piece);
           },
           &problems);
-      if (printed) {
-        file.unchanged = same && at == original.size();
-        LetGo(file);
-      }
+      if (printed) LetGo(file);
       return printed;
     };
     // Compressed when the name says .svgz, and when a compressed file is
@@ -382,7 +380,7 @@ Step Write(RunContext& context, FileState& file) {
     context.Say("tidyline: {}\n", error);
     return kExitFileProblem;
   }
-  if (file.drawing) file.unchanged = same && at == original.size();
+  file.unchanged = same && at == size;
   return std::nullopt;
 }
 

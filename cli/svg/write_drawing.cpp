@@ -390,12 +390,15 @@ void DropStaleInkscapeData(const Element& e, std::string_view original, const In
 // The run's tag as the attribute data-tidyline-axis, replacing one there.
 void TagEdit(const Element& e, std::string_view original, std::string_view tag, Prepared& out) {
   const std::size_t from = out.text.size();
-  const Element::Attribute* attr = e.Find(original, kAxisTagAttribute);
-  if (attr == nullptr) out.text.append(" ").append(kAxisTagAttribute).append("=\"");
+  if (const Element::Attribute* attr = e.Find(original, kAxisTagAttribute)) {
+    AppendEscaped(out.text, tag);
+    out.edits.push_back({attr->value_begin, attr->value_end, from, out.text.size()});
+    return;
+  }
+  out.text.append(" ").append(kAxisTagAttribute).append("=\"");
   AppendEscaped(out.text, tag);
-  if (attr == nullptr) out.text += '"';
-  if (attr != nullptr) out.edits.push_back({attr->value_begin, attr->value_end, from, out.text.size()});
-  else out.edits.push_back({e.insert_at, e.insert_at, from, out.text.size()});
+  out.text += '"';
+  out.edits.push_back({e.insert_at, e.insert_at, from, out.text.size()});
 }
 
 // The element as a message names it: `<path id="wall">`, its id cut at 60
