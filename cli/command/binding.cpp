@@ -99,8 +99,8 @@ void SelectOnly(const BoundObject& object) {
 
 std::string Describe(const BoundObject& object) {
   const svg::ArtNode& node = *object.node;
-  return node.id.empty() ? fmt::format("<{}> at line {}", node.element, node.where.line)
-                         : fmt::format("<{} id=\"{}\">", node.element, node.id);
+  return node.id.empty() ? fmt::format("<{}> at line {}", node.element(), node.where.line)
+                         : fmt::format("<{} id=\"{}\">", node.element(), node.id);
 }
 
 std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer) {
@@ -139,7 +139,7 @@ void StoreResults(svg::Drawing& drawing, std::span<const BoundPath> paths) {
     path.node->path.segments = host::TakePathSegments(path.art);
     path.node->path.closed = host::IsClosed(path.art);
     const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
-    path.node->axis_tag = tag ? drawing.KeepTag(tag->value) : std::string_view();
+    path.node->axis_tag = tag ? drawing.KeepTag(tag->value) : "";
   }
 }
 
@@ -157,8 +157,8 @@ std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {
 
 std::string Describe(const BoundPath& path) {
   const svg::ArtNode& owner = *path.owner;
-  std::string text = owner.id.empty() ? fmt::format("<{}> at line {}", owner.element, owner.where.line)
-                                      : fmt::format("<{} id=\"{}\">", owner.element, owner.id);
+  std::string text = owner.id.empty() ? fmt::format("<{}> at line {}", owner.element(), owner.where.line)
+                                      : fmt::format("<{} id=\"{}\">", owner.element(), owner.id);
   if (&owner != path.node) text += fmt::format(", subpath {}", path.node->subpath_index + 1);
   return text;
 }

@@ -150,7 +150,7 @@ PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::Ax
   const auto after = host::PathSegments(path.art);
   PathReport line;
   line.id = path.owner->id;
-  line.element = std::string(path.owner->element);
+  line.element = std::string(path.owner->element());
   line.line = path.owner->where.line;
   line.column = path.owner->where.column;
   if (path.owner != path.node) line.subpath = path.node->subpath_index + 1;

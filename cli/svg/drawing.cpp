@@ -22,9 +22,10 @@ std::uint32_t Drawing::AddRun(const RunFrame& run) {
   return static_cast<std::uint32_t>(state_->runs.size() - 1);
 }
 
-std::string_view Drawing::KeepTag(std::string_view text) {
+const char* Drawing::KeepTag(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
   auto it = state_->tags.find(text);
-  return it != state_->tags.end() ? *it : *state_->tags.emplace(text).first;
+  return (it != state_->tags.end() ? *it : *state_->tags.emplace(text).first).c_str();
 }
 
 void Drawing::SelectAll() {

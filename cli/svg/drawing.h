@@ -40,6 +40,7 @@
 // Path nodes keep every anchor they were read with, however many: a host with
 // a 16-bit segment count must refuse a longer path, never cut it.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,19 @@ enum class LeftOut : std::uint8_t {
   kLocked,  // sodipodi:insensitive, as Inkscape locks a layer
 };
 
+/// The local names of the elements that are art, the likeliest first. An
+/// art node keeps its element's as a place in this list.
+inline constexpr std::array<std::string_view, 11> kArtElements = {
+    "path", "g", "rect", "circle", "ellipse", "line", "polyline", "polygon", "svg", "a", "switch"};
+
+/// The place of `local` in kArtElements; 0 ("path") for a name not there.
+constexpr std::uint8_t ArtElement(std::string_view local) {
+  for (std::size_t i = 0; i < kArtElements.size(); ++i) {
+    if (kArtElements[i] == local) return static_cast<std::uint8_t>(i);
+  }
+  return 0;
+}
+
 /// The names few art nodes have besides an id, kept apart from the node.
 struct ArtNames {
   std::vector<std::string> classes;  // the words of its class attribute
@@ -113,15 +127,14 @@ struct ArtNode {
   // The element's id, in the file's own bytes or the drawing's copy where
   // it had to be decoded; empty for a compound path's members.
   std::string_view id;
-  std::string_view element;  // element name: "svg", "g", "path", "rect", ...; in the drawing's text
   // Its classes and layer label; null when it has neither.
   std::unique_ptr<const ArtNames> names;
 
   // kPath: the segments in document coordinates and the run's tag text
   // (empty when the run set none), kept by the drawing (Drawing::KeepTag)
-  // or a literal.
+  // or a literal: a pointer, as a drawing holds one node per path.
   Subpath path;
-  std::string_view axis_tag;
+  const char* axis_tag = "";
 
   // kGroup and kCompoundPath: the members in drawing order.
   std::vector<ArtNode> children;
@@ -132,6 +145,8 @@ struct ArtNode {
   }
   /// A layer group's label (inkscape:label); empty for other nodes.
   std::string_view layer() const { return names ? std::string_view(names->layer) : std::string_view(); }
+  /// Its element's local name: "svg", "g", "path", "rect", ...
+  std::string_view element() const { return kArtElements[art_element]; }
 
   Location where;
   // Link to the element this node came from; the binder leaves these alone.
@@ -142,6 +157,7 @@ struct ArtNode {
   std::uint32_t run = 0;
 
   ArtKind kind = ArtKind::kGroup;
+  std::uint8_t art_element = 0;  // its element's local name, in kArtElements
   bool selected = false;
   // Hidden (display:none here or above) or in a locked layer: Select All
   // leaves it out, a selection by id still reaches it.
@@ -229,8 +245,9 @@ class Drawing {
   const std::string& original() const;
 
   /// `text` kept for as long as the drawing, once however often it is
-  /// given: an art node's axis_tag views it.
-  std::string_view KeepTag(std::string_view text);
+  /// given, as text ending in a NUL: an art node's axis_tag points at it.
+  /// Tags are number text; one holding a NUL is kept up to it.
+  const char* KeepTag(std::string_view text);
 
   // Internal records, opaque here.
   struct Element;  // where one element's markup lies, and its paths as read

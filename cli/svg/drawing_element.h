@@ -117,7 +117,6 @@ struct Drawing::Element {
     std::string_view Name(std::string_view text) const { return text.substr(begin, name_end - begin); }
   };
 
-  std::string_view local_name;  // in the drawing's text
   std::uint32_t name_begin = 0;  // just after the '<'
   std::uint32_t name_end = 0;
   std::uint32_t insert_at = 0;  // just past the last attribute: where new ones go
@@ -127,6 +126,7 @@ struct Drawing::Element {
   // geometry an animation changes: turned into a <path>, it loses these.
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
+  std::uint8_t art_element = 0;  // its local name, in kArtElements
   std::span<const Attribute> attributes;  // in the drawing's list of them (State::attributes)
   // From the element's own coordinates to the document's; null for none.
   const ElementTransform* transform = nullptr;
@@ -170,6 +170,9 @@ struct Drawing::Element {
     }
     return std::max(own * scale, doc);
   }
+
+  // Its local name: "path", "rect", ...
+  std::string_view local_name() const { return kArtElements[art_element]; }
 
   // Offset of its '<'.
   std::uint32_t open() const { return name_begin - 1; }

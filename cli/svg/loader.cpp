@@ -184,7 +184,7 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   }
   ArtNode& node = state_.root;
   node.kind = ArtKind::kGroup;
-  node.element = "svg";
+  node.art_element = ArtElement("svg");
   node.id = KeptId(attrs.id);
   node.where = Where(root);
   node.element_index = kNoElement;
@@ -376,7 +376,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
         } else if (ChildTransform(child, attrs, local, style, ctm, inner, where)) {
           ArtNode group;
           group.kind = ArtKind::kGroup;
-          group.element = local;
+          group.art_element = ArtElement(local);
           Name(attrs, group);
           group.where = where;
           group.element_index = kNoElement;
@@ -415,9 +415,9 @@ void Loader::MarkWhatReachesTheShape(const ElementAttributes& attrs, Element& e)
   const std::string_view id = Value(attrs.id, id_storage);
   const std::string_view classes = sheet.typed.empty() ? std::string_view() : Value(attrs.class_list, class_storage);
   for (const CompoundSelector& subject : sheet.typed) {
-    if (MayMatch(subject, e.local_name, id, classes)) e.typed_by_stylesheet = true;
+    if (MayMatch(subject, e.local_name(), id, classes)) e.typed_by_stylesheet = true;
   }
-  const auto geometry = GeometryAttributes(e.local_name);
+  const auto geometry = GeometryAttributes(e.local_name());
   for (const Drawing::Animation& a : state_.animations) {
     const bool mine = (!a.target_id.empty() && a.target_id == id) || a.target_at == e.name_begin;
     if (mine && std::find(geometry.begin(), geometry.end(), a.attribute) != geometry.end())
@@ -431,7 +431,7 @@ void Loader::MarkWhatReachesTheShape(const ElementAttributes& attrs, Element& e)
 void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
                       const StyleProperties& style, const Affine& ctm, ArtNode& into, LeftOut left_out) {
   Element e;
-  e.local_name = local;
+  e.art_element = ArtElement(local);
   const Location where = Where(node);
   if (!ReadGeometry(node, attrs, local, where, e)) return;
   if (!SetTransform(node, attrs, local, style, ctm, where, e)) return;
@@ -457,7 +457,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
     e.inkscape = static_cast<std::uint32_t>(state_.inkscape.size());
     state_.inkscape.push_back(std::move(inkscape));
   }
-  AddArt(attrs, local, where, left_out, std::move(e), into);
+  AddArt(attrs, where, left_out, std::move(e), into);
 }
 
 // ReadPath's steps run once per element, on the hot path of reading: they
@@ -574,14 +574,14 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
 
 // Adds the element to the drawing and its node to the art tree: a path, or a
 // compound path with one member per subpath.
-[[gnu::always_inline]] inline void Loader::AddArt(const ElementAttributes& attrs, std::string_view local,
-                                                  Location where, LeftOut left_out, Element&& e, ArtNode& into) {
+[[gnu::always_inline]] inline void Loader::AddArt(const ElementAttributes& attrs, Location where, LeftOut left_out,
+                                                  Element&& e, ArtNode& into) {
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;
   const std::size_t subpaths = e.user.size();
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
   Name(attrs, art);
-  art.element = local;
+  art.art_element = e.art_element;
   art.where = where;
   art.element_index = index;
   art.left_out = left_out;
@@ -589,7 +589,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
     for (std::size_t i = 0; i < subpaths; ++i) {
       ArtNode member;
       member.kind = ArtKind::kPath;
-      member.element = local;
+      member.art_element = art.art_element;
       member.where = where;
       member.element_index = index;
       member.subpath_index = static_cast<std::uint32_t>(i);

@@ -321,7 +321,7 @@ bool KeepShapeEdits(const Element& e, std::string_view original, const std::vect
                     const std::vector<Subpath>& user, float rounding, Prepared& out) {
   if (read.size() != 1 || user.size() != 1) return false;
   std::vector<AttributeText> changed;
-  if (!ReshapeAttributes(e.local_name, read[0], user[0], rounding, changed)) return false;
+  if (!ReshapeAttributes(e.local_name(), read[0], user[0], rounding, changed)) return false;
   for (AttributeText& a : changed) {
     if (const Element::Attribute* attr = e.Find(original, a.name)) {
       out.Add(attr->value_begin, attr->value_end, a.text);
@@ -344,7 +344,7 @@ void RemoveAttribute(const Element::Attribute& a, std::string_view original, Pre
 // false, with the reason in `message`, when its markup cannot be changed.
 bool ShapeToPathEdits(const Element& e, std::string_view original, const std::string& d, Prepared& out,
                       std::string& message) {
-  const std::size_t prefix = e.name_end - e.name_begin - e.local_name.size();
+  const std::size_t prefix = e.name_end - e.name_begin - e.local_name().size();
   std::string path_name = std::string(original.substr(e.name_begin, prefix)) + "path";
   out.Add(e.name_begin, e.name_end, path_name);
   auto tag_end = ScanStartTag(original, e.open());
@@ -358,7 +358,7 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
     }
     out.Add(*close + 2, *close + 2 + name.size(), path_name);
   }
-  auto geometry = GeometryAttributes(e.local_name);
+  auto geometry = GeometryAttributes(e.local_name());
   bool placed = false;
   for (const Element::Attribute& a : e.attributes) {
     const std::string_view name = a.Name(original);
@@ -426,7 +426,7 @@ bool ShapeBecomesPath(const Drawing::State& s, const Element& e, const std::vect
     if (!message.empty()) out.problems.push_back(std::move(message));
     return false;
   }
-  const std::string name(e.local_name);
+  const std::string name(e.local_name());
   const std::string became = "became a <path> (its new shape is no <" + name + ">); ";
   if (e.typed_by_stylesheet)
     out.problems.push_back(became + "the stylesheet rules for " + name + " no longer reach it");
@@ -456,7 +456,7 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
   // The map back into the element's own coordinates, or the rounding to
   // fewer decimals, can bring every point back where it was read.
   if (SameSubpaths(user, read)) return;
-  const bool path = e.local_name == "path";
+  const bool path = e.local_name() == "path";
   if (path ? !PrintPathData(user, out.text) : !Finite(user)) {
     out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");
     return;

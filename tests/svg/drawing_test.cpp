@@ -154,7 +154,7 @@ TEST(DrawingShapes, AChangedShapeBecomesAPathWithItsOtherAttributes) {
   auto back = Paths(again->root());
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0]->path.segments.size(), 8u);
-  EXPECT_EQ(back[0]->element, "path");
+  EXPECT_EQ(back[0]->element(), "path");
   EXPECT_EQ(back[1]->path.segments.size(), 4u);
 }
 
@@ -168,7 +168,7 @@ TEST(DrawingShapes, EveryShapeReadsAsAPathAndUnchangedShapesStay) {
   const char* names[] = {"rect", "circle", "ellipse", "line", "polyline", "polygon"};
   const std::size_t anchors[] = {4, 4, 4, 2, 2, 3};
   for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(paths[i]->element, names[i]);
+    EXPECT_EQ(paths[i]->element(), names[i]);
     EXPECT_EQ(paths[i]->path.segments.size(), anchors[i]) << names[i];
   }
   for (ArtNode* p : paths) p->axis_tag = "0";
