@@ -21,9 +21,11 @@ class Reader {
   Reader(std::string_view text, std::vector<Subpath>& out, ParseError& error)
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), out_(out), error_(error) {}
 
+  // Fills `out` with the subpaths of the text; false on bad text.
   bool Run();
 
  private:
+  bool Read();
   bool Fail(const char* where, const char* expected) {
     error_.offset = static_cast<std::size_t>(where - begin_);
     error_.expected = expected;
@@ -77,10 +79,17 @@ class Reader {
     return f;
   }
 
+  // The subpath being drawn.
+  Subpath& Current() { return out_[used_ - 1]; }
+  // A subpath left in `out` by an earlier parse is used again, with its
+  // room: parsing one path after another then allocates nothing.
   void StartSubpath(Point2 p) {
-    out_.push_back({});
+    if (used_ == out_.size()) out_.emplace_back();
+    Subpath& sub = out_[used_++];
+    sub.segments.clear();
+    sub.closed = false;
     RealPoint f = ToFloat(p);
-    out_.back().segments.push_back({f, f, f, 0});
+    sub.segments.push_back({f, f, f, 0});
     start_ = current_ = p;
     open_ = true;
   }
@@ -92,12 +101,12 @@ class Reader {
   void LineTo(Point2 p) {
     EnsureOpen();
     RealPoint f = ToFloat(p);
-    out_.back().segments.push_back({f, f, f, 0});
+    Current().segments.push_back({f, f, f, 0});
     current_ = p;
   }
   void CurveTo(Point2 c1, Point2 c2, Point2 p) {
     EnsureOpen();
-    auto& segments = out_.back().segments;
+    auto& segments = Current().segments;
     segments.back().out = OnAnchor(ToFloat(c1), segments.back().anchor);
     RealPoint f = ToFloat(p);
     segments.push_back({f, OnAnchor(ToFloat(c2), f), f, 0});
@@ -105,7 +114,7 @@ class Reader {
   }
   void Close() {
     if (!open_) return;  // "Z Z" closes nothing new
-    CloseSubpath(out_.back());
+    CloseSubpath(Current());
     current_ = start_;
     open_ = false;
   }
@@ -114,6 +123,7 @@ class Reader {
   const char* p_;
   const char* end_;
   std::vector<Subpath>& out_;
+  std::size_t used_ = 0;  // subpaths of out_ this parse has drawn
   ParseError& error_;
 
   Point2 current_;
@@ -130,7 +140,12 @@ class Reader {
 };
 
 bool Reader::Run() {
-  out_.clear();
+  const bool read = Read();
+  out_.resize(used_);
+  return read;
+}
+
+bool Reader::Read() {
   SkipSpace();
   if (p_ == end_) return true;
   if (*p_ != 'M' && *p_ != 'm') return Fail(p_, "a moveto command (M or m) to start the path data");
@@ -201,7 +216,7 @@ bool Reader::Straight(char upper, bool absolute) {
     case 'M':
       if (!Coordinate(x, y)) return false;
       // The first moveto of the data is absolute even when written 'm'.
-      StartSubpath(out_.empty() ? Point2{x, y} : At(absolute, x, y));
+      StartSubpath(used_ == 0 ? Point2{x, y} : At(absolute, x, y));
       return true;
     case 'L':
       if (!Coordinate(x, y)) return false;

@@ -31,7 +31,9 @@ struct ParseError {
   std::string expected;    // for example "a number" or "a command letter"
 };
 
-/// Reads path data. On success returns true and fills `out` (cleared first).
+/// Reads path data. On success returns true and fills `out`, replacing what
+/// it held: the room of its subpaths is used again, so that parsing one path
+/// after another into the same list allocates next to nothing.
 /// On failure returns false and fills `error`; `out` then holds nothing
 /// useful. Never fails on anything but bad text; never reads past `text`.
 bool ParsePathData(std::string_view text, std::vector<Subpath>& out, ParseError& error);

@@ -43,11 +43,12 @@ void GatherElementNodes(ArtNode& node, std::size_t elements, std::vector<ArtNode
 }
 
 // A path's segments in document coordinates, from its subpath as read in
-// its element's coordinates, which it may take over.
-void FillPath(const Drawing::Element& e, Subpath& was, ArtNode& path) {
+// its element's coordinates. Each segment list is made to the size of its
+// path, never with the room of a bigger one.
+void FillPath(const Drawing::Element& e, const Subpath& was, ArtNode& path) {
   path.path.closed = was.closed;
   if (e.transform == nullptr) {
-    path.path.segments = std::move(was.segments);
+    path.path.segments.assign(was.segments.begin(), was.segments.end());
     return;
   }
   path.path.segments.resize(was.segments.size());
@@ -63,12 +64,11 @@ void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements) {
   std::vector<ArtNode*> nodes;
   GatherElementNodes(root, elements.size(), nodes);
   auto fill = [&nodes, &elements](std::size_t from, std::size_t to) {
+    std::vector<Subpath> read;  // each element's in turn, in the same room
     for (std::size_t k = from; k < to; ++k) {
       ArtNode& node = *nodes[k];
       const Drawing::Element& e = elements[node.element_index];
-      // Expanded afresh: each segment list goes to the art node as it is,
-      // never with the room of a bigger element's before it.
-      std::vector<Subpath> read = e.user.Expand();
+      e.user.ExpandInto(read);
       auto one = [&](ArtNode& path) {
         if (path.kind == ArtKind::kPath && path.subpath_index < read.size())
           FillPath(e, read[path.subpath_index], path);

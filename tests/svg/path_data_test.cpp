@@ -183,6 +183,38 @@ TEST(PathDataRead, CarriesSegmentFormHandlesAndClosedFlag) {
   for (const auto& seg : s) EXPECT_EQ(seg.flags, 0u);
 }
 
+// A list parsed into again keeps the room of its subpaths, never their
+// segments or closed flags: each parse reads as it does into a new list.
+TEST(PathDataRead, AListParsedIntoAgainHoldsJustTheLastPath) {
+  const char* texts[] = {"M0 0 L1 1 Z M5 5 L6 6 Z M9 9 C1 2 3 4 5 6",
+                         "M1 1 L2 2",
+                         "M0 0 L4 0 L4 4 Z",
+                         "M0 0 L1 1 Z M2 2 L3 3",
+                         "M0 0 L1",  // fails
+                         "M7 7 L8 8 L9 9 Z",
+                         "",
+                         "m1 1 l1 0 z m2 2 l1 1"};
+  std::vector<Subpath> reused;
+  for (const char* text : texts) {
+    ParseError error;
+    const bool ok = ParsePathData(text, reused, error);
+    std::vector<Subpath> fresh;
+    ParseError fresh_error;
+    ASSERT_EQ(ok, ParsePathData(text, fresh, fresh_error)) << text;
+    if (!ok) continue;
+    ASSERT_EQ(reused.size(), fresh.size()) << text;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(reused[i].closed, fresh[i].closed) << text;
+      ASSERT_EQ(reused[i].segments.size(), fresh[i].segments.size()) << text;
+      for (std::size_t k = 0; k < fresh[i].segments.size(); ++k) {
+        const SegmentRecord& a = reused[i].segments[k];
+        const SegmentRecord& b = fresh[i].segments[k];
+        EXPECT_TRUE(SameBits(a.anchor, b.anchor) && SameBits(a.in, b.in) && SameBits(a.out, b.out)) << text;
+      }
+    }
+  }
+}
+
 // The arc's anchors and the middle of each cubic lie on the ellipse; no
 // cubic spans more than 90 degrees.
 void ExpectOnEllipse(const std::vector<Subpath>& subpaths, double cx, double cy, double rx, double ry,
