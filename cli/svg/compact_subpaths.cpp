@@ -31,19 +31,16 @@ const std::byte* Take(const std::byte* at, T& value) {
   return at + sizeof(T);
 }
 
-}  // namespace
-
-void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths) {
+std::size_t KeptSize(const std::vector<Subpath>& subpaths) {
   std::size_t size = 0;
   for (const Subpath& sub : subpaths) {
     size += sizeof(std::uint32_t) + 1;
     for (const SegmentRecord& s : sub.segments) size += SizeOf(Parts(s));
   }
-  // Sized once, exactly: these bytes are kept until the drawing is written.
-  // Left uninitialised, as every byte is written below (the browser build's
-  // C++ library has no make_unique_for_overwrite).
-  std::unique_ptr<std::byte[]> bytes(new std::byte[size]);
-  std::byte* at = bytes.get();
+  return size;
+}
+
+void Write(const std::vector<Subpath>& subpaths, std::byte* at) {
   for (const Subpath& sub : subpaths) {
     at = Put(at, static_cast<std::uint32_t>(sub.segments.size()));
     at = Put(at, static_cast<std::uint8_t>(sub.closed));
@@ -56,8 +53,47 @@ void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths) {
       if (parts & kFlags) at = Put(at, s.flags);
     }
   }
-  bytes_ = std::move(bytes);
+}
+
+}  // namespace
+
+// A block's bytes stay where they are when the list of blocks grows: the
+// list moves the blocks, not their bytes.
+std::byte* CompactStore::Room(std::size_t size) {
+  // Room this big is a block of its own, and the block being filled goes on
+  // being filled.
+  if (size > kBlockBytes / 4) return blocks_.emplace_back(size).data();
+  if (size > left_) {
+    blocks_.emplace_back(kBlockBytes);
+    free_ = blocks_.back().data();
+    left_ = kBlockBytes;
+  }
+  std::byte* room = free_;
+  free_ += size;
+  left_ -= size;
+  return room;
+}
+
+void CompactStore::Adopt(std::vector<std::byte>&& block) { blocks_.push_back(std::move(block)); }
+
+void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths, CompactStore& store) {
+  std::byte* at = store.Room(KeptSize(subpaths));
+  Write(subpaths, at);
+  bytes_ = at;
   count_ = static_cast<std::uint32_t>(subpaths.size());
+}
+
+void CompactSubpaths::Append(const std::vector<Subpath>& subpaths, std::vector<std::byte>& block) {
+  const std::size_t at = block.size();
+  block.resize(at + KeptSize(subpaths));
+  Write(subpaths, block.data() + at);
+}
+
+CompactSubpaths CompactSubpaths::View(const std::byte* bytes, std::size_t count) {
+  CompactSubpaths kept;
+  kept.bytes_ = bytes;
+  kept.count_ = static_cast<std::uint32_t>(count);
+  return kept;
 }
 
 std::vector<Subpath> CompactSubpaths::Expand() const {
@@ -68,7 +104,7 @@ std::vector<Subpath> CompactSubpaths::Expand() const {
 
 void CompactSubpaths::ExpandInto(std::vector<Subpath>& subpaths) const {
   subpaths.resize(count_);
-  const std::byte* at = bytes_.get();
+  const std::byte* at = bytes_;
   for (Subpath& sub : subpaths) {
     std::uint32_t count = 0;
     std::uint8_t closed = 0;

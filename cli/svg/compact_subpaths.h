@@ -6,17 +6,44 @@
 // own text of it. Here a segment keeps its anchor and only the direction
 // points that lie off it (compared bit for bit), so a straight segment takes
 // 9 bytes and a curve at most 25.
+//
+// The bytes of many elements lie side by side in blocks of a CompactStore,
+// which gives them back all at once: a drawing of many small paths would
+// otherwise spend more on the allocator's own records, and on its time, than
+// on the points.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "svg/path_data.h"
 
 namespace tl::svg {
 
+/// Room for the kept subpaths of many elements, in blocks given back when
+/// the store goes. One thread at a time adds to a store.
+class CompactStore {
+ public:
+  /// Room for `size` bytes, which stay where they are for as long as the store.
+  std::byte* Room(std::size_t size);
+  /// Takes over a block of bytes kept subpaths were written into elsewhere
+  /// (CompactSubpaths::Append); they stay where they are.
+  void Adopt(std::vector<std::byte>&& block);
+
+ private:
+  // New blocks are this big, but for room bigger than a quarter of one,
+  // which gets a block of its own.
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  std::vector<std::vector<std::byte>> blocks_;
+  std::byte* free_ = nullptr;  // in the block Room is filling
+  std::size_t left_ = 0;
+};
+
+/// Subpaths kept compactly, in the bytes of a CompactStore or of a block
+/// given to one: a view, valid for as long as those bytes.
 class CompactSubpaths {
  public:
   // The layout, subpath after subpath: its segment count (4 bytes) and closed
@@ -24,8 +51,13 @@ class CompactSubpaths {
   // the anchor, and each part the byte names.
   enum Stored : std::uint8_t { kIn = 1, kOut = 2, kFlags = 4 };
 
-  /// Keeps `subpaths`, replacing what was kept.
-  void Assign(const std::vector<Subpath>& subpaths);
+  /// Keeps `subpaths` in room of `store`, replacing what was kept.
+  void Assign(const std::vector<Subpath>& subpaths, CompactStore& store);
+
+  /// Appends the kept form of `subpaths` to `block`. Once the block is whole,
+  /// View(block.data() + where it began, subpaths.size()) keeps them.
+  static void Append(const std::vector<Subpath>& subpaths, std::vector<std::byte>& block);
+  static CompactSubpaths View(const std::byte* bytes, std::size_t count);
 
   /// How many subpaths are kept.
   std::size_t size() const { return count_; }
@@ -44,13 +76,13 @@ class CompactSubpaths {
  private:
   // The bytes say where each subpath and segment ends, so no size is kept:
   // a drawing holds one of these per element.
-  std::unique_ptr<std::byte[]> bytes_;
+  const std::byte* bytes_ = nullptr;
   std::uint32_t count_ = 0;
 };
 
 template <typename Test>
 bool CompactSubpaths::AllPoints(Test test) const {
-  const std::byte* at = bytes_.get();
+  const std::byte* at = bytes_;
   auto point = [&at]() {
     RealPoint p;
     std::memcpy(&p, at, sizeof p);

@@ -130,9 +130,10 @@ struct Drawing::Element {
   std::span<const Attribute> attributes;  // in the drawing's list of them (State::attributes)
   // From the element's own coordinates to the document's; null for none.
   const ElementTransform* transform = nullptr;
-  // As read, in the element's own coordinates, kept compactly. The same
-  // points in document coordinates are not kept: mapping them again gives
-  // the same bits, and a big drawing is then held once less.
+  // As read, in the element's own coordinates, kept compactly in the
+  // drawing's State::paths_as_read. The same points in document coordinates
+  // are not kept: mapping them again gives the same bits, and a big drawing
+  // is then held once less.
   CompactSubpaths user;
 
   // A point as read, in document coordinates; `read` is user expanded.
@@ -205,6 +206,7 @@ struct InkscapeData {
 
 struct Drawing::State {
   std::string original;
+  CompactStore paths_as_read;  // the bytes of every element's `user`
   std::vector<Element> elements;
   // The attributes of every element, in one list: room is made for them all
   // before the walk, so that the elements' views of it stay in place.

@@ -483,7 +483,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
       // Data with references is read here, where the document's entities are.
       std::string storage;
       ok = ParsePathData(Value(attrs.d, storage), read, parse_error);
-      if (ok) e.user.Assign(read);
+      if (ok) e.user.Assign(read, state_.paths_as_read);
     }
     if (!ok) {
       Warn(where, node,
@@ -498,7 +498,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
       Warn(where, node, "cannot read it as a path: " + message + "; left unchanged");
       return false;
     }
-    e.user.Assign(read);
+    e.user.Assign(read, state_.paths_as_read);
   }
   return e.user.size() != 0;  // an empty one draws nothing
 }

@@ -16,7 +16,7 @@ constexpr std::size_t kMostAhead = 4;
 
 }  // namespace
 
-PathDataAhead::PathDataAhead(std::vector<Text> texts) : texts_(std::move(texts)) {
+PathDataAhead::PathDataAhead(std::vector<Text> texts, CompactStore& keep) : texts_(std::move(texts)), keep_(keep) {
   starts_.push_back(0);
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < texts_.size(); ++i) {
@@ -43,21 +43,40 @@ PathDataAhead::~PathDataAhead() {
   }
   room_.notify_all();
   if (thread_.joinable()) thread_.join();
+  KeepTaken();
+}
+
+void PathDataAhead::KeepTaken() {
+  if (taking_.taken) keep_.Adopt(std::move(taking_.bytes));
+  taking_.taken = false;
 }
 
 PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& scratch) const {
-  Chunk chunk(starts_[k + 1] - starts_[k]);
+  Chunk chunk;
+  chunk.parses.resize(starts_[k + 1] - starts_[k]);
+  // Where each parse's bytes begin, and how many subpaths it has: the
+  // views are made once the block is whole and stays where it is.
+  std::vector<std::pair<std::size_t, std::size_t>> kept(chunk.parses.size());
   for (std::size_t i = starts_[k]; i < starts_[k + 1]; ++i) {
     const Text& text = texts_[i];
-    Parsed& parsed = chunk[i - starts_[k]];
+    Parsed& parsed = chunk.parses[i - starts_[k]];
     parsed.element = text.element;
     // Read where it lies in the file: to path data, tabs and line breaks
     // are spaces already.
     parsed.attempted = text.raw.find('&') == std::string_view::npos;
     if (parsed.attempted) {
       parsed.ok = ParsePathData(text.raw, scratch, parsed.error);
-      if (parsed.ok) parsed.subpaths.Assign(scratch);
+      if (parsed.ok) {
+        kept[i - starts_[k]] = {chunk.bytes.size(), scratch.size()};
+        CompactSubpaths::Append(scratch, chunk.bytes);
+      }
     }
+  }
+  chunk.bytes.shrink_to_fit();
+  for (std::size_t i = 0; i < chunk.parses.size(); ++i) {
+    Parsed& parsed = chunk.parses[i];
+    if (parsed.attempted && parsed.ok)
+      parsed.subpaths = CompactSubpaths::View(chunk.bytes.data() + kept[i].first, kept[i].second);
   }
   return chunk;
 }
@@ -94,6 +113,7 @@ bool PathDataAhead::NextChunk() {
   std::unique_lock lock(mutex_);
   const std::size_t k = reading_;
   if (k >= chunks()) return false;
+  KeepTaken();
   for (;;) {
     if (done_[k]) {
       taking_ = std::move(parsed_[k]);
@@ -129,10 +149,11 @@ bool PathDataAhead::NextChunk() {
 
 bool PathDataAhead::Take(const void* element, Parsed& out) {
   for (;;) {
-    while (next_ < taking_.size()) {
-      Parsed& front = taking_[next_++];
+    while (next_ < taking_.parses.size()) {
+      Parsed& front = taking_.parses[next_++];
       if (front.element == element) {
         out = std::move(front);
+        taking_.taken = taking_.taken || (out.attempted && out.ok);
         return true;
       }
     }

@@ -10,9 +10,11 @@
 // chunks at most; where it has fallen behind, the reader parses the chunk it
 // needs itself, and while it waits for one the second thread is parsing, it
 // parses one further on. A parse is handed over in the compact form the
-// drawing keeps, and each thread frees its own scratch, so that while both
-// run neither frees what the other allocated: they never wait on each
-// other's heap.
+// drawing keeps, written into one block of bytes per chunk, which the
+// drawing's store takes over once the reader has taken a parse from it (a
+// chunk of paths no one took, in <defs> say, is let go whole). Each thread
+// frees its own scratch, so that while both run neither frees what the other
+// allocated: they never wait on each other's heap.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -39,12 +41,14 @@ class PathDataAhead {
     bool attempted = false;  // false: the data holds a reference
     bool ok = false;
     ParseError error;
-    CompactSubpaths subpaths;  // kept as the drawing keeps them
+    CompactSubpaths subpaths;  // kept as the drawing keeps them, in `keep`'s bytes
   };
 
   /// Starts parsing `texts` (in the order the reader will ask for them) on
   /// a second thread. With no thread to be had, the reader parses them all.
-  explicit PathDataAhead(std::vector<Text> texts);
+  /// The bytes of the parses the reader takes go to `keep`, which must
+  /// outlive this; those of parses passed by are let go.
+  PathDataAhead(std::vector<Text> texts, CompactStore& keep);
   /// Stops the thread, whatever it was doing.
   ~PathDataAhead();
   PathDataAhead(const PathDataAhead&) = delete;
@@ -55,15 +59,23 @@ class PathDataAhead {
   bool Take(const void* element, Parsed& out);
 
  private:
-  using Chunk = std::vector<Parsed>;
+  struct Chunk {
+    std::vector<Parsed> parses;
+    std::vector<std::byte> bytes;  // the parses' kept subpaths
+    bool taken = false;            // the reader took one of its parses
+  };
 
   void Run();
   // Parses chunk `k`.
   Chunk Parse(std::size_t k, std::vector<Subpath>& scratch) const;
   // Moves the reader on to the next chunk; false after the last.
   bool NextChunk();
+  // Hands the bytes of the chunk being taken from to `keep_` when the
+  // reader took a parse from it.
+  void KeepTaken();
 
   std::vector<Text> texts_;
+  CompactStore& keep_;
   std::vector<std::size_t> starts_;  // the first text of each chunk, then texts_.size()
   std::size_t chunks() const { return starts_.size() - 1; }
 

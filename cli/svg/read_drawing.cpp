@@ -234,7 +234,7 @@ bool LoadArt(pugi::xml_node root, const std::string& text, const OverwrittenByte
   std::size_t data = 0;
   for (const PathDataAhead::Text& t : texts) data += t.raw.size();
   if (data < kParseAheadFrom) texts.clear();
-  PathDataAhead ahead(std::move(texts));
+  PathDataAhead ahead(std::move(texts), state.paths_as_read);
   Loader loader(state, text, overwritten, ahead);
   return loader.Root(root, &error);
 }

@@ -46,22 +46,58 @@ TEST(CompactSubpathsTest, ExpandsToExactlyWhatWasKept) {
       {"flag words", {{{{{1, 2}, {1, 2}, {1, 2}, 0xC0FFEE17u}, {{3, 4}, {5, 6}, {3, 4}, 1}}, true}}},
       {"a compound path", {{{Corner(0, 0), Corner(1, 0)}, true}, {}, {{Corner(5, 5)}, false}}},
   };
+  CompactStore store;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CompactSubpaths kept;
-    kept.Assign(c.subpaths);
+    kept.Assign(c.subpaths, store);
     EXPECT_EQ(kept.size(), c.subpaths.size());
     EXPECT_TRUE(SameBits(kept.Expand(), c.subpaths));
   }
 }
 
 TEST(CompactSubpathsTest, AssignReplacesWhatWasKept) {
+  CompactStore store;
   CompactSubpaths kept;
-  kept.Assign({{{Corner(0, 0), Corner(1, 1)}, true}, {{Corner(2, 2)}, false}});
+  kept.Assign({{{Corner(0, 0), Corner(1, 1)}, true}, {{Corner(2, 2)}, false}}, store);
   const std::vector<Subpath> second{{{{{7, 7}, {6, 6}, {8, 8}, 0}}, false}};
-  kept.Assign(second);
+  kept.Assign(second, store);
   EXPECT_EQ(kept.size(), 1u);
   EXPECT_TRUE(SameBits(kept.Expand(), second));
+}
+
+// Elements of every size side by side in a store's blocks, and in blocks
+// written elsewhere and given to it: each keeps its own bytes, whatever was
+// kept after it, for as long as the store.
+TEST(CompactSubpathsTest, AStoreKeepsEveryElementsBytesApart) {
+  std::vector<std::vector<Subpath>> given;
+  for (int i = 0; i < 3000; ++i) {
+    // Mostly small, some of thousands of segments: more than a block's quarter.
+    const int segments = i % 997 == 5 ? 2500 + i : 1 + i % 40;
+    Subpath sub;
+    for (int k = 0; k < segments; ++k) {
+      const float x = static_cast<float>(i), y = static_cast<float>(k);
+      sub.segments.push_back(k % 3 == 0 ? Corner(x, y) : SegmentRecord{{x, y}, {x - 1, y}, {x, y + 1}, 0});
+    }
+    sub.closed = i % 2 == 0;
+    given.push_back({sub});
+  }
+  CompactStore store;
+  std::vector<CompactSubpaths> kept(given.size());
+  std::vector<std::byte> block;
+  std::vector<std::size_t> at(given.size());
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (i % 5 == 0) {
+      at[i] = block.size();
+      CompactSubpaths::Append(given[i], block);
+    } else {
+      kept[i].Assign(given[i], store);
+    }
+  }
+  block.shrink_to_fit();
+  for (std::size_t i = 0; i < given.size(); i += 5) kept[i] = CompactSubpaths::View(block.data() + at[i], 1);
+  store.Adopt(std::move(block));
+  for (std::size_t i = 0; i < given.size(); ++i) EXPECT_TRUE(SameBits(kept[i].Expand(), given[i])) << i;
 }
 
 }  // namespace

@@ -30,38 +30,51 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
   std::vector<int> elements(data.size());
   std::vector<PathDataAhead::Text> texts;
   for (std::size_t i = 0; i < data.size(); ++i) texts.push_back({&elements[i], data[i]});
-  PathDataAhead ahead(texts);
-
-  for (std::size_t i = 0; i < data.size(); i += (i % 3 == 0 ? 2 : 1)) {  // some passed by
-    SCOPED_TRACE(data[i]);
-    PathDataAhead::Parsed parsed;
-    ASSERT_TRUE(ahead.Take(&elements[i], parsed));
-    if (data[i].find('&') != std::string::npos) {
-      EXPECT_FALSE(parsed.attempted);
-      continue;
+  CompactStore keep;
+  // The parses taken, checked again once the thread is gone: their bytes
+  // are the store's by then.
+  std::vector<std::pair<std::size_t, CompactSubpaths>> taken;
+  {
+    PathDataAhead ahead(texts, keep);
+    for (std::size_t i = 0; i < data.size(); i += (i % 3 == 0 ? 2 : 1)) {  // some passed by
+      SCOPED_TRACE(data[i]);
+      PathDataAhead::Parsed parsed;
+      ASSERT_TRUE(ahead.Take(&elements[i], parsed));
+      if (data[i].find('&') != std::string::npos) {
+        EXPECT_FALSE(parsed.attempted);
+        continue;
+      }
+      ASSERT_TRUE(parsed.attempted);
+      std::vector<Subpath> expected;
+      ParseError error;
+      const bool ok = ParsePathData(data[i], expected, error);
+      ASSERT_EQ(parsed.ok, ok);
+      if (ok) {
+        EXPECT_EQ(Printed(parsed.subpaths.Expand()), Printed(expected));
+        taken.emplace_back(i, parsed.subpaths);
+      } else {
+        EXPECT_EQ(parsed.error.offset, error.offset);
+        EXPECT_EQ(parsed.error.expected, error.expected);
+      }
     }
-    ASSERT_TRUE(parsed.attempted);
+    int stranger = 0;
+    PathDataAhead::Parsed parsed;
+    EXPECT_FALSE(ahead.Take(&stranger, parsed));
+  }
+  for (const auto& [i, subpaths] : taken) {
     std::vector<Subpath> expected;
     ParseError error;
-    const bool ok = ParsePathData(data[i], expected, error);
-    ASSERT_EQ(parsed.ok, ok);
-    if (ok) {
-      EXPECT_EQ(Printed(parsed.subpaths.Expand()), Printed(expected));
-    } else {
-      EXPECT_EQ(parsed.error.offset, error.offset);
-      EXPECT_EQ(parsed.error.expected, error.expected);
-    }
+    ASSERT_TRUE(ParsePathData(data[i], expected, error));
+    EXPECT_EQ(Printed(subpaths.Expand()), Printed(expected)) << data[i];
   }
-  int stranger = 0;
-  PathDataAhead::Parsed parsed;
-  EXPECT_FALSE(ahead.Take(&stranger, parsed));
 }
 
 TEST(PathDataAhead, StopsWhenTheReaderStopsEarly) {
   std::vector<std::string> data(20000, "M0 0 L1 1 L2 2");  // more than may wait
   std::vector<PathDataAhead::Text> texts;
   for (const std::string& text : data) texts.push_back({&text, text});
-  PathDataAhead ahead(texts);
+  CompactStore keep;
+  PathDataAhead ahead(texts, keep);
   PathDataAhead::Parsed parsed;
   ASSERT_TRUE(ahead.Take(&data[0], parsed));
   EXPECT_EQ(Printed(parsed.subpaths.Expand()), "M0 0 L1 1 L2 2");
