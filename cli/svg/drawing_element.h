@@ -127,7 +127,10 @@ struct Drawing::Element {
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
   std::uint8_t art_element = 0;  // its local name, in kArtElements
-  std::span<const Attribute> attributes;  // in the drawing's list of them (State::attributes)
+  // Its attributes, in the drawing's list of them (State::attributes): the
+  // first and how many, packed beside the fields above.
+  std::uint32_t attribute_count = 0;
+  const Attribute* first_attribute = nullptr;
   // From the element's own coordinates to the document's; null for none.
   const ElementTransform* transform = nullptr;
   // As read, in the element's own coordinates, kept compactly in the
@@ -172,6 +175,8 @@ struct Drawing::Element {
     return std::max(own * scale, doc);
   }
 
+  std::span<const Attribute> attributes() const { return {first_attribute, attribute_count}; }
+
   // Its local name: "path", "rect", ...
   std::string_view local_name() const { return kArtElements[art_element]; }
 
@@ -182,7 +187,7 @@ struct Drawing::Element {
 
   /// Its attribute of this qualified name; `text` is the original bytes.
   const Attribute* Find(std::string_view text, std::string_view name) const {
-    for (const Attribute& a : attributes) {
+    for (const Attribute& a : attributes()) {
       if (a.Name(text) == name) return &a;
     }
     return nullptr;

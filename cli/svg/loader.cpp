@@ -563,7 +563,8 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
       inkscape.stale.push_back(static_cast<std::uint32_t>(attributes.size() - first));
     attributes.push_back(record);
   }
-  e.attributes = {attributes.data() + first, attributes.size() - first};
+  e.first_attribute = attributes.data() + first;
+  e.attribute_count = static_cast<std::uint32_t>(attributes.size() - first);
   if (!located) {
     attributes.resize(first);
     Warn(where, node, "cannot find its markup in the file; left unchanged");

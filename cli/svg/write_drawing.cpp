@@ -360,7 +360,7 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
   }
   auto geometry = GeometryAttributes(e.local_name());
   bool placed = false;
-  for (const Element::Attribute& a : e.attributes) {
+  for (const Element::Attribute& a : e.attributes()) {
     const std::string_view name = a.Name(original);
     bool drop = name == "d" || std::find(geometry.begin(), geometry.end(), name) != geometry.end();
     if (!drop) continue;
@@ -379,7 +379,7 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
 // Inkscape does not draw the old shape again (svg/inkscape_data.h).
 void DropStaleInkscapeData(const Element& e, std::string_view original, const InkscapeData& data, Prepared& out) {
   for (const std::uint32_t at : data.stale) {
-    if (at < e.attributes.size()) RemoveAttribute(e.attributes[at], original, out);
+    if (at < e.attributes().size()) RemoveAttribute(e.attributes()[at], original, out);
   }
   if (!data.shape.empty())
     out.problems.push_back("it was an Inkscape " + std::string(ShapeName(data.shape)) +
