@@ -2,6 +2,7 @@
 
 #include "svg/second_core.h"
 
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -14,13 +15,28 @@ namespace {
 constexpr std::size_t kChunkBytes = 32 * 1024;
 constexpr std::size_t kMostAhead = 4;
 
+// The bytes from text i up to the next one, which hold its data: the data's
+// own length for the last text, and for one that does not lie before the
+// next (texts not of one buffer).
+std::size_t Bytes(const std::vector<PathDataAhead::Text>& texts, std::size_t i) {
+  if (i + 1 < texts.size() && texts[i + 1].raw > texts[i].raw)
+    return static_cast<std::size_t>(texts[i + 1].raw - texts[i].raw);
+  return std::strlen(texts[i].raw);
+}
+
 }  // namespace
+
+std::size_t PathDataAhead::SpanOf(const std::vector<Text>& texts) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) bytes += Bytes(texts, i);
+  return bytes;
+}
 
 PathDataAhead::PathDataAhead(std::vector<Text> texts, CompactStore& keep) : texts_(std::move(texts)), keep_(keep) {
   starts_.push_back(0);
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < texts_.size(); ++i) {
-    bytes += texts_[i].raw.size();
+    bytes += Bytes(texts_, i);
     if (bytes >= kChunkBytes || i + 1 == texts_.size()) {
       starts_.push_back(i + 1);
       bytes = 0;
@@ -63,9 +79,10 @@ PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& s
     parsed.element = text.element;
     // Read where it lies in the file: to path data, tabs and line breaks
     // are spaces already.
-    parsed.attempted = text.raw.find('&') == std::string_view::npos;
+    const std::string_view raw = text.raw;
+    parsed.attempted = raw.find('&') == std::string_view::npos;
     if (parsed.attempted) {
-      parsed.ok = ParsePathData(text.raw, scratch, parsed.error);
+      parsed.ok = ParsePathData(raw, scratch, parsed.error);
       if (parsed.ok) {
         kept[i - starts_[k]] = {chunk.bytes.size(), scratch.size()};
         CompactSubpaths::Append(scratch, chunk.bytes);

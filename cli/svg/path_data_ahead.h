@@ -31,10 +31,12 @@ namespace tl::svg {
 
 class PathDataAhead {
  public:
-  /// One path element's data, as it stands in the file, and the element.
+  /// One path element's data, as it stands in the parsed file, and the
+  /// element. The data ends in a NUL, as a parser working in place leaves
+  /// it; its length is found by the thread that parses it.
   struct Text {
     const void* element;
-    std::string_view raw;
+    const char* raw;
   };
   struct Parsed {
     const void* element = nullptr;
@@ -43,6 +45,11 @@ class PathDataAhead {
     ParseError error;
     CompactSubpaths subpaths;  // kept as the drawing keeps them, in `keep`'s bytes
   };
+
+  /// About how many bytes of data `texts` hold, found without reading them:
+  /// texts of one file lie in it in order, so each spans at most up to the
+  /// next one. Tells whether a second thread pays.
+  static std::size_t SpanOf(const std::vector<Text>& texts);
 
   /// Starts parsing `texts` (in the order the reader will ask for them) on
   /// a second thread. With no thread to be had, the reader parses them all.

@@ -119,7 +119,7 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std:
         std::string value;
         state.ids.push_back(DecodeAttribute(id.value(), value, &state.entities) ? value : std::string(id.value()));
       }
-      const std::string_view local = LocalName(node.name());
+      const std::string_view local = name;
       if (local == "style") {
         for (pugi::xml_node text = node.first_child(); text; text = text.next_sibling()) {
           if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata)
@@ -147,6 +147,9 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std:
     node = node.next_sibling();
   }
   std::sort(state.ids.begin(), state.ids.end());
+  // The texts are held while the art is read: without the room the list
+  // grew into, before the records are made.
+  texts.shrink_to_fit();
   state.elements.reserve(paths);
   state.attributes.reserve(attributes);
 }
@@ -231,9 +234,7 @@ void SurveyAndRecord(const pugi::xml_document& document, const std::string& text
 // on return: it reads the parsed text.
 bool LoadArt(pugi::xml_node root, const std::string& text, const OverwrittenBytes& overwritten,
              std::vector<PathDataAhead::Text> texts, Drawing::State& state, LoadError& error) {
-  std::size_t data = 0;
-  for (const PathDataAhead::Text& t : texts) data += t.raw.size();
-  if (data < kParseAheadFrom) texts.clear();
+  if (PathDataAhead::SpanOf(texts) < kParseAheadFrom) texts.clear();
   PathDataAhead ahead(std::move(texts), state.paths_as_read);
   Loader loader(state, text, overwritten, ahead);
   return loader.Root(root, &error);

@@ -29,7 +29,7 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
   }
   std::vector<int> elements(data.size());
   std::vector<PathDataAhead::Text> texts;
-  for (std::size_t i = 0; i < data.size(); ++i) texts.push_back({&elements[i], data[i]});
+  for (std::size_t i = 0; i < data.size(); ++i) texts.push_back({&elements[i], data[i].c_str()});
   CompactStore keep;
   // The parses taken, checked again once the thread is gone: their bytes
   // are the store's by then.
@@ -72,7 +72,7 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
 TEST(PathDataAhead, StopsWhenTheReaderStopsEarly) {
   std::vector<std::string> data(20000, "M0 0 L1 1 L2 2");  // more than may wait
   std::vector<PathDataAhead::Text> texts;
-  for (const std::string& text : data) texts.push_back({&text, text});
+  for (const std::string& text : data) texts.push_back({&text, text.c_str()});
   CompactStore keep;
   PathDataAhead ahead(texts, keep);
   PathDataAhead::Parsed parsed;
