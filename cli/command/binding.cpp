@@ -23,7 +23,7 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
       const tl::ArtHandle art = host::AddPath(parent, move ? std::span<const tl::SegmentRecord>{} : node.path.segments,
                                               node.path.closed);
       if (move) host::AdoptPathSegments(art, std::move(node.path.segments));
-      if (!node.id.empty()) host::SetArtId(art, std::string(node.id));
+      if (!node.id().empty()) host::SetArtId(art, std::string(node.id()));
       if (node.selected) {
         host::SetSelected(art, true);
         bound.push_back({&node, &owner, art});
@@ -33,7 +33,7 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
     case svg::ArtKind::kCompoundPath:
     case svg::ArtKind::kGroup: {
       const tl::ArtHandle art = node.kind == svg::ArtKind::kGroup ? host::AddGroup(parent) : host::AddCompoundPath(parent);
-      if (!node.id.empty()) host::SetArtId(art, std::string(node.id));
+      if (!node.id().empty()) host::SetArtId(art, std::string(node.id()));
       host::SetSelected(art, node.selected);
       for (svg::ArtNode& child : node.children)
         Add(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, art, transfer, bound);
@@ -99,8 +99,8 @@ void SelectOnly(const BoundObject& object) {
 
 std::string Describe(const BoundObject& object) {
   const svg::ArtNode& node = *object.node;
-  return node.id.empty() ? fmt::format("<{}> at line {}", node.element(), node.where.line)
-                         : fmt::format("<{} id=\"{}\">", node.element(), node.id);
+  return node.id().empty() ? fmt::format("<{}> at line {}", node.element(), node.where.line)
+                         : fmt::format("<{} id=\"{}\">", node.element(), node.id());
 }
 
 std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer) {
@@ -157,8 +157,8 @@ std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {
 
 std::string Describe(const BoundPath& path) {
   const svg::ArtNode& owner = *path.owner;
-  std::string text = owner.id.empty() ? fmt::format("<{}> at line {}", owner.element(), owner.where.line)
-                                      : fmt::format("<{} id=\"{}\">", owner.element(), owner.id);
+  std::string text = owner.id().empty() ? fmt::format("<{}> at line {}", owner.element(), owner.where.line)
+                                      : fmt::format("<{} id=\"{}\">", owner.element(), owner.id());
   if (&owner != path.node) text += fmt::format(", subpath {}", path.node->subpath_index + 1);
   return text;
 }

@@ -47,7 +47,7 @@ void Gather(const svg::ArtNode& node, std::string_view layer, const svg::ArtNode
     // element that leaves it out, by its id: each brings all inside it.
     const std::string reach = !cause_layer.empty() ? "layer:" + cause_layer
                               : !layer.empty()      ? "layer:" + std::string(layer)
-                              : !cause->id.empty()  ? std::string(cause->id)
+                              : !cause->id().empty()  ? std::string(cause->id())
                                                     : std::string();
     if (reach.empty()) ++tally.unreachable;
     else AddOnce(tally.reach, reach);

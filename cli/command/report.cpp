@@ -149,7 +149,7 @@ PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::Ax
   const auto& before = path.node->path.segments;
   const auto after = host::PathSegments(path.art);
   PathReport line;
-  line.id = path.owner->id;
+  line.id = path.owner->id();
   line.element = std::string(path.owner->element());
   line.line = path.owner->where.line;
   line.column = path.owner->where.column;

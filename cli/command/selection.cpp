@@ -16,7 +16,7 @@ void ForEachNode(svg::ArtNode& node, F&& f) {
 bool Matches(const svg::ArtNode& node, const Selector& selector) {
   switch (selector.kind) {
     case SelectorKind::kId:
-      return node.id == selector.name;
+      return node.id() == selector.name;
     case SelectorKind::kClass:
       return std::find(node.classes().begin(), node.classes().end(), selector.name) != node.classes().end();
     case SelectorKind::kLayer:

@@ -52,7 +52,7 @@ SelectionReport Drawing::Select(std::span<const std::string> ids) {
   for (const std::string& id : ids) {
     bool found = false;
     ForEachNode(state_->root, [&](ArtNode& n) {
-      if (id.empty() || n.id != id) return;
+      if (id.empty() || n.id() != id) return;
       found = true;
       ForEachNode(n, [](ArtNode& m) { m.selected = true; });
     });

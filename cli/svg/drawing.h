@@ -124,9 +124,6 @@ struct ArtNames {
 /// and the run's tag text into `axis_tag`. A drawing holds one per element
 /// it reads as art, so the record is kept small.
 struct ArtNode {
-  // The element's id, in the file's own bytes or the drawing's copy where
-  // it had to be decoded; empty for a compound path's members.
-  std::string_view id;
   // Its classes and layer label; null when it has neither.
   std::unique_ptr<const ArtNames> names;
 
@@ -145,6 +142,13 @@ struct ArtNode {
   }
   /// A layer group's label (inkscape:label); empty for other nodes.
   std::string_view layer() const { return names ? std::string_view(names->layer) : std::string_view(); }
+  /// Its element's id, in the file's own bytes or the drawing's copy where
+  /// it had to be decoded; empty for a compound path's members.
+  std::string_view id() const { return {id_text, id_size}; }
+  void set_id(std::string_view id) {
+    id_text = id.data();
+    id_size = static_cast<std::uint32_t>(id.size());
+  }
   /// Its element's local name: "svg", "g", "path", "rect", ...
   std::string_view element() const { return kArtElements[art_element]; }
 
@@ -155,6 +159,10 @@ struct ArtNode {
   // kPath: the run that straightened it (Drawing::AddRun); 0, the page's
   // axes without a turn, until the binder says otherwise.
   std::uint32_t run = 0;
+
+  // The id (see id()), in two fields so that the record packs tightly.
+  const char* id_text = nullptr;
+  std::uint32_t id_size = 0;
 
   ArtKind kind = ArtKind::kGroup;
   std::uint8_t art_element = 0;  // its element's local name, in kArtElements

@@ -50,7 +50,7 @@ std::string_view Loader::NamespaceOf(std::string_view prefix) const {
 // The names a selection can pick the node by: its id, its classes and, for
 // an Inkscape layer, the layer's label.
 void Loader::Name(const ElementAttributes& attrs, ArtNode& art) {
-  art.id = KeptId(attrs.id);
+  art.set_id(KeptId(attrs.id));
   ArtNames names;
   std::string storage;
   const std::string_view classes = Value(attrs.class_list, storage);
@@ -185,7 +185,7 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   ArtNode& node = state_.root;
   node.kind = ArtKind::kGroup;
   node.art_element = ArtElement("svg");
-  node.id = KeptId(attrs.id);
+  node.set_id(KeptId(attrs.id));
   node.where = Where(root);
   node.element_index = kNoElement;
   // The outermost <svg>'s viewBox maps the document to the page; the

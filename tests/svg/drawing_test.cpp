@@ -114,7 +114,7 @@ TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0]->id, "a&b");
+  EXPECT_EQ(paths[0]->id(), "a&b");
   EXPECT_EQ(paths[0]->path.segments.size(), 2u);
   EXPECT_EQ(drawing->Select(std::vector<std::string>{"a&b"}).unknown.size(), 0u);
 }
@@ -128,7 +128,7 @@ TEST(DrawingBytes, OfAnAttributeGivenTwiceTheFirstIsReadAndWritten) {
   ASSERT_NE(drawing, nullptr);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0]->id, "p");
+  EXPECT_EQ(paths[0]->id(), "p");
   ASSERT_EQ(paths[0]->path.segments.size(), 2u);
   EXPECT_EQ(paths[0]->path.segments[1].anchor.x, 11.0f);
   EXPECT_EQ(paths[0]->path.segments[1].anchor.y, 1.0f);
@@ -271,11 +271,11 @@ TEST(DrawingArt, GroupsCompoundPathsAndWhatIsNotArt) {
   ASSERT_EQ(root.children.size(), 1u);
   ArtNode& layer = root.children[0];
   EXPECT_EQ(layer.kind, ArtKind::kGroup);
-  EXPECT_EQ(layer.id, "layer");
+  EXPECT_EQ(layer.id(), "layer");
   ASSERT_EQ(layer.children.size(), 2u);
   ArtNode& donut = layer.children[0];
   EXPECT_EQ(donut.kind, ArtKind::kCompoundPath);
-  EXPECT_EQ(donut.id, "donut");
+  EXPECT_EQ(donut.id(), "donut");
   ASSERT_EQ(donut.children.size(), 2u);
   EXPECT_EQ(donut.children[1].path.segments[0].anchor.x, 2);
   EXPECT_EQ(layer.children[1].kind, ArtKind::kGroup);  // <a>
@@ -788,7 +788,7 @@ TEST(DrawingSelection, HiddenAndLockedArtIsLeftOutOfSelectAll) {
   auto selected = [&] {
     std::string ids;
     for (ArtNode* path : Paths(drawing->root()))
-      if (path->selected) ids += path->id.empty() ? "-" : path->id;
+      if (path->selected) ids += path->id().empty() ? "-" : path->id();
     return ids;
   };
   EXPECT_EQ(selected(), "d");
