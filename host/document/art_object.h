@@ -34,13 +34,16 @@ struct ArtObject {
   // its first tag: each its place in the document's list plus one; 0: none.
   std::uint32_t id = 0;
   std::uint32_t tags = 0;
-  std::vector<SegmentRecord> segments;  // paths and path-like art only
 
-  // The tree. Children form a singly linked list in document order.
-  ArtObject* parent = nullptr;
-  ArtObject* firstChild = nullptr;
-  ArtObject* lastChild = nullptr;
-  ArtObject* nextSibling = nullptr;
+  // The tree, each link the other object's number in the document
+  // (host::detail::ObjectNumbered); 0: none. Children form a singly linked
+  // list in document order.
+  std::uint32_t parent = 0;
+  std::uint32_t firstChild = 0;
+  std::uint32_t lastChild = 0;
+  std::uint32_t nextSibling = 0;
+
+  std::vector<SegmentRecord> segments;  // paths and path-like art only
 };
 
 }  // namespace tl

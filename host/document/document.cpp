@@ -26,6 +26,7 @@ tl::ArtObject gNoPath;
 namespace detail {
 tl::ArtObject* gLastFoundArt = nullptr;
 tl::ArtObject* gLastFoundPath = &gNoPath;
+std::vector<tl::ArtObject*> gBlockStarts;
 }  // namespace detail
 
 namespace {
@@ -34,7 +35,7 @@ namespace {
 // one allocation per block, not per object, and never moves one. A handle is
 // art of this document when it points at the start of a record made in one
 // of the blocks.
-constexpr std::size_t kBlockObjects = 512;
+using detail::kBlockObjects;
 
 struct Block {
   std::unique_ptr<tl::ArtObject[]> objects;
@@ -77,19 +78,23 @@ const bool kResetRegistered = RegisterReset(&ResetDocument);
 // once they are on.
 const bool kInstrumentsWatched = WhenInstrumentsComeOn(&detail::ForgetLastFoundPath);
 
-tl::ArtObject* NewObject(std::int16_t type) {
+// A new object and its number (see detail::ObjectNumbered).
+std::pair<tl::ArtObject*, std::uint32_t> NewObject(std::int16_t type) {
   DocumentState& s = State();
   if (s.blocks.empty() || s.blocks.back().used == kBlockObjects) {
+    if (s.blocks.size() >= 0xFFFFFFFEu / kBlockObjects) throw std::length_error("too many art objects");
     Block block{std::make_unique<tl::ArtObject[]>(kBlockObjects), 0};
     const auto start = reinterpret_cast<std::uintptr_t>(block.objects.get());
     const std::pair<std::uintptr_t, std::size_t> entry{start, s.blocks.size()};
     s.by_address.insert(std::upper_bound(s.by_address.begin(), s.by_address.end(), entry), entry);
+    detail::gBlockStarts.push_back(block.objects.get());
     s.blocks.push_back(std::move(block));
   }
   Block& block = s.blocks.back();
   tl::ArtObject& object = block.objects[block.used++];
   object.type = type;
-  return &object;
+  const auto number = static_cast<std::uint32_t>((s.blocks.size() - 1) * kBlockObjects + block.used);
+  return {&object, number};
 }
 
 // Whether `art` is a record made in one of the blocks.
@@ -100,24 +105,34 @@ bool InBlock(const Block& block, std::uintptr_t address) {
   return offset % sizeof(tl::ArtObject) == 0 && offset / sizeof(tl::ArtObject) < block.used;
 }
 
-bool Known(tl::ArtHandle art) {
+// The block that holds `art`, or the number of blocks when none does.
+std::size_t BlockOf(tl::ArtHandle art) {
   DocumentState& s = State();
   const auto address = reinterpret_cast<std::uintptr_t>(art);
   // A run asks about the paths in document order: mostly in the block of the
   // object it asked about last.
-  if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], address)) return true;
+  if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], address)) return s.last_block;
   auto after = std::upper_bound(s.by_address.begin(), s.by_address.end(), address,
                                 [](std::uintptr_t a, const std::pair<std::uintptr_t, std::size_t>& b) { return a < b.first; });
-  if (after == s.by_address.begin()) return false;
+  if (after == s.by_address.begin()) return s.blocks.size();
   const std::size_t index = std::prev(after)->second;
-  if (!InBlock(s.blocks[index], address)) return false;
+  if (!InBlock(s.blocks[index], address)) return s.blocks.size();
   s.last_block = index;
-  return true;
+  return index;
+}
+
+bool Known(tl::ArtHandle art) { return BlockOf(art) < State().blocks.size(); }
+
+// The number of an object of this document.
+std::uint32_t NumberOf(const tl::ArtObject& object) {
+  const std::size_t block = BlockOf(const_cast<tl::ArtObject*>(&object));
+  const auto place = static_cast<std::size_t>(&object - State().blocks[block].objects.get());
+  return static_cast<std::uint32_t>(block * kBlockObjects + place + 1);
 }
 
 tl::ArtObject* Root() {
   DocumentState& s = State();
-  if (s.root == nullptr) s.root = NewObject(tl::kGroupArt);
+  if (s.root == nullptr) s.root = NewObject(tl::kGroupArt).first;
   return s.root;
 }
 
@@ -136,13 +151,13 @@ tl::ArtObject& RequireSegments(tl::ArtHandle art) {
 tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
   tl::ArtObject& container = Require(parent);
   if (!IsContainerType(container.type)) throw std::invalid_argument("art of this type holds no children");
-  tl::ArtObject* child = NewObject(type);
-  child->parent = &container;
-  if (container.lastChild == nullptr)
-    container.firstChild = child;
+  const auto [child, number] = NewObject(type);
+  child->parent = NumberOf(container);
+  if (container.lastChild == 0)
+    container.firstChild = number;
   else
-    container.lastChild->nextSibling = child;
-  container.lastChild = child;
+    detail::ObjectNumbered(container.lastChild)->nextSibling = number;
+  container.lastChild = number;
   return child;
 }
 
@@ -154,6 +169,7 @@ void ResetDocument() {
   detail::gLastFoundArt = nullptr;
   detail::gLastFoundPath = &gNoPath;
   State() = DocumentState{};
+  detail::gBlockStarts.clear();
 }
 
 tl::ArtHandle DocumentRoot() { return Root(); }
@@ -282,11 +298,11 @@ std::optional<ArtTag> FindArtTag(tl::ArtHandle art, std::string_view name) {
   return std::nullopt;
 }
 
-tl::ArtHandle Parent(tl::ArtHandle art) { return Require(art).parent; }
+tl::ArtHandle Parent(tl::ArtHandle art) { return detail::ObjectNumbered(Require(art).parent); }
 
-tl::ArtHandle FirstChild(tl::ArtHandle art) { return Require(art).firstChild; }
+tl::ArtHandle FirstChild(tl::ArtHandle art) { return detail::ObjectNumbered(Require(art).firstChild); }
 
-tl::ArtHandle NextSibling(tl::ArtHandle art) { return Require(art).nextSibling; }
+tl::ArtHandle NextSibling(tl::ArtHandle art) { return detail::ObjectNumbered(Require(art).nextSibling); }
 
 void WalkArt(tl::ArtHandle from, const std::function<void(tl::ArtHandle, int)>& visit) {
   Walk(&Require(from), visit);

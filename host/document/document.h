@@ -101,25 +101,40 @@ tl::ArtHandle NextSibling(tl::ArtHandle art);
 /// children, children in order; `depth` is 0 for `from`.
 void WalkArt(tl::ArtHandle from, const std::function<void(tl::ArtHandle art, int depth)>& visit);
 
+namespace detail {
+/// Objects are made in blocks of this many, and numbered from 1 in the order
+/// made: number n is object (n - 1) % kBlockObjects of block (n - 1) / kBlockObjects.
+inline constexpr std::uint32_t kBlockObjects = 512;
+/// The first object of each block, in the order made.
+extern std::vector<tl::ArtObject*> gBlockStarts;
+/// The object an ArtObject link names; null for 0, no object.
+inline tl::ArtObject* ObjectNumbered(std::uint32_t number) {
+  if (number == 0) return nullptr;
+  --number;
+  return gBlockStarts[number / kBlockObjects] + number % kBlockObjects;
+}
+}  // namespace detail
+
 /// The same walk with the visit inlined, for loops that run once per object
 /// of a big document. `from` must be art of this document (see FindArt).
 /// Without recursion, so that deeply nested documents cannot exhaust the stack.
 template <typename Visit>
 void ForEachArt(tl::ArtObject* from, Visit&& visit) {
+  using detail::ObjectNumbered;
   tl::ArtObject* art = from;
   int depth = 0;
   while (art != nullptr) {
     visit(art, depth);
-    if (art->firstChild != nullptr) {
-      art = art->firstChild;
+    if (art->firstChild != 0) {
+      art = ObjectNumbered(art->firstChild);
       ++depth;
       continue;
     }
-    while (art != from && art->nextSibling == nullptr) {
-      art = art->parent;
+    while (art != from && art->nextSibling == 0) {
+      art = ObjectNumbered(art->parent);
       --depth;
     }
-    art = art == from ? nullptr : art->nextSibling;
+    art = art == from ? nullptr : ObjectNumbered(art->nextSibling);
   }
 }
 
