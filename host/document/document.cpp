@@ -56,6 +56,10 @@ struct DocumentState {
   std::vector<Block> blocks;                      // in the order made; the last one is filling
   std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in blocks
   std::size_t last_block = 0;  // where the last object asked about was found
+  // The container the last child was added to, and its number: a document
+  // is built child after child of one container.
+  const tl::ArtObject* last_container = nullptr;
+  std::uint32_t last_container_number = 0;
   tl::ArtObject* root = nullptr;
   // The tags' names, types and values, each kept once, and numbered.
   std::map<std::string, std::uint32_t, std::less<>> tag_words;
@@ -123,11 +127,15 @@ std::size_t BlockOf(tl::ArtHandle art) {
 
 bool Known(tl::ArtHandle art) { return BlockOf(art) < State().blocks.size(); }
 
-// The number of an object of this document.
-std::uint32_t NumberOf(const tl::ArtObject& object) {
-  const std::size_t block = BlockOf(const_cast<tl::ArtObject*>(&object));
-  const auto place = static_cast<std::size_t>(&object - State().blocks[block].objects.get());
-  return static_cast<std::uint32_t>(block * kBlockObjects + place + 1);
+// The number of a container of this document.
+std::uint32_t ContainerNumber(const tl::ArtObject& container) {
+  DocumentState& s = State();
+  if (s.last_container == &container) return s.last_container_number;
+  const std::size_t block = BlockOf(const_cast<tl::ArtObject*>(&container));
+  const auto place = static_cast<std::size_t>(&container - s.blocks[block].objects.get());
+  s.last_container = &container;
+  s.last_container_number = static_cast<std::uint32_t>(block * kBlockObjects + place + 1);
+  return s.last_container_number;
 }
 
 tl::ArtObject* Root() {
@@ -152,7 +160,7 @@ tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
   tl::ArtObject& container = Require(parent);
   if (!IsContainerType(container.type)) throw std::invalid_argument("art of this type holds no children");
   const auto [child, number] = NewObject(type);
-  child->parent = NumberOf(container);
+  child->parent = ContainerNumber(container);
   if (container.lastChild == 0)
     container.firstChild = number;
   else
