@@ -55,7 +55,11 @@ struct StoredTag {
 struct DocumentState {
   std::vector<Block> blocks;                      // in the order made; the last one is filling
   std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in blocks
-  std::size_t last_block = 0;  // where the last object asked about was found
+  // The blocks where the last two objects asked about were found, the last
+  // first: a run asks about paths in document order, and building asks
+  // about a container and its newest child in turn.
+  std::size_t last_block = 0;
+  std::size_t other_block = 0;
   // The container the last child was added to, and its number: a document
   // is built child after child of one container.
   const tl::ArtObject* last_container = nullptr;
@@ -113,14 +117,17 @@ bool InBlock(const Block& block, std::uintptr_t address) {
 std::size_t BlockOf(tl::ArtHandle art) {
   DocumentState& s = State();
   const auto address = reinterpret_cast<std::uintptr_t>(art);
-  // A run asks about the paths in document order: mostly in the block of the
-  // object it asked about last.
   if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], address)) return s.last_block;
+  if (s.other_block < s.blocks.size() && InBlock(s.blocks[s.other_block], address)) {
+    std::swap(s.last_block, s.other_block);
+    return s.last_block;
+  }
   auto after = std::upper_bound(s.by_address.begin(), s.by_address.end(), address,
                                 [](std::uintptr_t a, const std::pair<std::uintptr_t, std::size_t>& b) { return a < b.first; });
   if (after == s.by_address.begin()) return s.blocks.size();
   const std::size_t index = std::prev(after)->second;
   if (!InBlock(s.blocks[index], address)) return s.blocks.size();
+  s.other_block = s.last_block;
   s.last_block = index;
   return index;
 }
