@@ -74,7 +74,7 @@ std::byte* CompactStore::Room(std::size_t size) {
   return room;
 }
 
-void CompactStore::Adopt(std::vector<std::byte>&& block) { blocks_.push_back(std::move(block)); }
+void CompactStore::Adopt(CompactBlock&& block) { blocks_.push_back(std::move(block)); }
 
 void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths, CompactStore& store) {
   std::byte* at = store.Room(KeptSize(subpaths));
@@ -83,7 +83,7 @@ void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths, CompactStore&
   count_ = static_cast<std::uint32_t>(subpaths.size());
 }
 
-void CompactSubpaths::Append(const std::vector<Subpath>& subpaths, std::vector<std::byte>& block) {
+void CompactSubpaths::Append(const std::vector<Subpath>& subpaths, CompactBlock& block) {
   const std::size_t at = block.size();
   block.resize(at + KeptSize(subpaths));
   Write(subpaths, block.data() + at);

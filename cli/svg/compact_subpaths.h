@@ -16,12 +16,37 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "svg/path_data.h"
 
 namespace tl::svg {
+
+/// An allocator whose new elements are left as they come, not zeroed: room
+/// for kept subpaths is written over as soon as it is made.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() noexcept = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+/// A block of kept subpaths' bytes.
+using CompactBlock = std::vector<std::byte, UninitializedAllocator<std::byte>>;
 
 /// Room for the kept subpaths of many elements, in blocks given back when
 /// the store goes. One thread at a time adds to a store.
@@ -31,13 +56,13 @@ class CompactStore {
   std::byte* Room(std::size_t size);
   /// Takes over a block of bytes kept subpaths were written into elsewhere
   /// (CompactSubpaths::Append); they stay where they are.
-  void Adopt(std::vector<std::byte>&& block);
+  void Adopt(CompactBlock&& block);
 
  private:
   // New blocks are this big, but for room bigger than a quarter of one,
   // which gets a block of its own.
   static constexpr std::size_t kBlockBytes = 64 * 1024;
-  std::vector<std::vector<std::byte>> blocks_;
+  std::vector<CompactBlock> blocks_;
   std::byte* free_ = nullptr;  // in the block Room is filling
   std::size_t left_ = 0;
 };
@@ -56,7 +81,7 @@ class CompactSubpaths {
 
   /// Appends the kept form of `subpaths` to `block`. Once the block is whole,
   /// View(block.data() + where it began, subpaths.size()) keeps them.
-  static void Append(const std::vector<Subpath>& subpaths, std::vector<std::byte>& block);
+  static void Append(const std::vector<Subpath>& subpaths, CompactBlock& block);
   static CompactSubpaths View(const std::byte* bytes, std::size_t count);
 
   /// How many subpaths are kept.

@@ -80,16 +80,16 @@ class Reader {
   }
 
   // The subpath being drawn.
-  Subpath& Current() { return out_[used_ - 1]; }
+  Subpath& Current() { return *drawing_; }
   // A subpath left in `out` by an earlier parse is used again, with its
   // room: parsing one path after another then allocates nothing.
   void StartSubpath(Point2 p) {
     if (used_ == out_.size()) out_.emplace_back();
-    Subpath& sub = out_[used_++];
-    sub.segments.clear();
-    sub.closed = false;
+    drawing_ = &out_[used_++];
+    drawing_->segments.clear();
+    drawing_->closed = false;
     RealPoint f = ToFloat(p);
-    sub.segments.push_back({f, f, f, 0});
+    drawing_->segments.push_back({f, f, f, 0});
     start_ = current_ = p;
     open_ = true;
   }
@@ -124,6 +124,7 @@ class Reader {
   const char* end_;
   std::vector<Subpath>& out_;
   std::size_t used_ = 0;  // subpaths of out_ this parse has drawn
+  Subpath* drawing_ = nullptr;  // the last of them
   ParseError& error_;
 
   Point2 current_;

@@ -68,7 +68,7 @@ class PathDataAhead {
  private:
   struct Chunk {
     std::vector<Parsed> parses;
-    std::vector<std::byte> bytes;  // the parses' kept subpaths
+    CompactBlock bytes;  // the parses' kept subpaths
     bool taken = false;            // the reader took one of its parses
   };
 

@@ -84,7 +84,7 @@ TEST(CompactSubpathsTest, AStoreKeepsEveryElementsBytesApart) {
   }
   CompactStore store;
   std::vector<CompactSubpaths> kept(given.size());
-  std::vector<std::byte> block;
+  CompactBlock block;
   std::vector<std::size_t> at(given.size());
   for (std::size_t i = 0; i < given.size(); ++i) {
     if (i % 5 == 0) {
