@@ -82,8 +82,10 @@ class Reader {
   // The subpath being drawn.
   Subpath& Current() { return *drawing_; }
   // A subpath left in `out` by an earlier parse is used again, with its
-  // room: parsing one path after another then allocates nothing.
-  void StartSubpath(Point2 p) {
+  // room: parsing one path after another then allocates nothing. Once a
+  // subpath, kept out of line so that the commands that draw every segment
+  // stay small enough to be inlined.
+  [[gnu::noinline]] void StartSubpath(Point2 p) {
     if (used_ == out_.size()) out_.emplace_back();
     drawing_ = &out_[used_++];
     drawing_->segments.clear();
