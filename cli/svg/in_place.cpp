@@ -1,6 +1,8 @@
 #include "svg/in_place.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace tl::svg {
@@ -9,18 +11,28 @@ void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
   offsets_.clear();
   bytes_.clear();
   next_ = 0;
-  // Most blocks are the same: compare them whole, and byte by byte only
-  // where they differ. A first pass counts the bytes, so that the second
+  // Eight bytes at a time: the bits where they differ name the bytes that
+  // do, lowest address first on a little-endian machine. In a drawing of
+  // small elements a name or a value ends every few bytes, so nearly every
+  // stretch holds some. A first pass counts the bytes, so that the second
   // keeps them in lists of exactly that size.
-  constexpr std::size_t kBlock = 64;
   const std::size_t size = std::min(parsed.size(), was.size());
   auto differing = [&](auto&& keep) {
-    for (std::size_t block = 0; block < size; block += kBlock) {
-      const std::size_t n = std::min(kBlock, size - block);
-      if (std::memcmp(parsed.data() + block, was.data() + block, n) == 0) continue;
-      for (std::size_t i = block; i < block + n; ++i) {
-        if (parsed[i] != was[i]) keep(i);
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= size; i += 8) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, parsed.data() + i, 8);
+        std::memcpy(&b, was.data() + i, 8);
+        for (std::uint64_t x = a ^ b; x != 0;) {
+          const int byte = std::countr_zero(x) / 8;
+          keep(i + static_cast<std::size_t>(byte));
+          x &= ~(std::uint64_t{0xFF} << (byte * 8));
+        }
       }
+    }
+    for (; i < size; ++i) {
+      if (parsed[i] != was[i]) keep(i);
     }
   };
   std::size_t count = 0;

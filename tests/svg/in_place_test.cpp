@@ -51,18 +51,19 @@ INSTANTIATE_TEST_SUITE_P(Texts, InPlace, testing::ValuesIn(kCases), [](const tes
   return name;
 });
 
-// A text longer than one block of the comparison, changed near both ends of
-// a block and at the very end; read back in any order.
+// A text longer than one stretch of the comparison, changed at both ends of
+// a stretch, several times within one, and at the very end; read back in any
+// order.
 TEST(InPlace, FindsChangesAcrossBlocks) {
   const std::string was(300, 'x');
   std::string text = was;
-  for (std::size_t at : {0u, 63u, 64u, 130u, 299u}) text[at] = '\0';
+  for (std::size_t at : {0u, 7u, 63u, 64u, 130u, 131u, 135u, 299u}) text[at] = '\0';
   std::string changed(300, '.');
-  for (std::size_t at : {0u, 63u, 64u, 130u, 299u}) changed[at] = 'x';
+  for (std::size_t at : {0u, 7u, 63u, 64u, 130u, 131u, 135u, 299u}) changed[at] = 'x';
   OverwrittenBytes overwritten;
   overwritten.Record(text, was);
   // Asked back and forth, and far ahead, as well as in order.
-  for (std::size_t at : {299u, 0u, 130u, 63u, 62u, 64u, 65u, 1u, 298u}) {
+  for (std::size_t at : {299u, 0u, 130u, 63u, 62u, 64u, 65u, 1u, 298u, 7u, 8u, 131u, 135u, 134u}) {
     EXPECT_EQ(overwritten.At(text, at), 'x') << "at offset " << at;
     EXPECT_EQ(text[at] == '\0', changed[at] == 'x') << "at offset " << at;
   }
