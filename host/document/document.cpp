@@ -108,9 +108,8 @@ std::pair<tl::ArtObject*, std::uint32_t> NewObject(std::int16_t type) {
 // Whether `art` is a record made in one of the blocks.
 bool InBlock(const Block& block, std::uintptr_t address) {
   const auto start = reinterpret_cast<std::uintptr_t>(block.objects.get());
-  if (address < start) return false;
-  const std::uintptr_t offset = address - start;
-  return offset % sizeof(tl::ArtObject) == 0 && offset / sizeof(tl::ArtObject) < block.used;
+  if (address < start || address >= start + block.used * sizeof(tl::ArtObject)) return false;
+  return (address - start) % sizeof(tl::ArtObject) == 0;
 }
 
 // The block that holds `art`, or the number of blocks when none does.
@@ -132,7 +131,13 @@ std::size_t BlockOf(tl::ArtHandle art) {
   return index;
 }
 
-bool Known(tl::ArtHandle art) { return BlockOf(art) < State().blocks.size(); }
+bool Known(tl::ArtHandle art) {
+  const DocumentState& s = State();
+  // The block of the last object asked about, without the call.
+  if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], reinterpret_cast<std::uintptr_t>(art)))
+    return true;
+  return BlockOf(art) < s.blocks.size();
+}
 
 // The number of a container of this document.
 std::uint32_t ContainerNumber(const tl::ArtObject& container) {
