@@ -24,8 +24,11 @@ std::uint32_t Drawing::AddRun(const RunFrame& run) {
 
 const char* Drawing::KeepTag(std::string_view text) {
   text = text.substr(0, text.find('\0'));
+  // A run gives every path the same tag: the last one kept is asked for again.
+  if (state_->last_tag != nullptr && *state_->last_tag == text) return state_->last_tag->c_str();
   auto it = state_->tags.find(text);
-  return (it != state_->tags.end() ? *it : *state_->tags.emplace(text).first).c_str();
+  state_->last_tag = &(it != state_->tags.end() ? *it : *state_->tags.emplace(text).first);
+  return state_->last_tag->c_str();
 }
 
 void Drawing::SelectAll() {

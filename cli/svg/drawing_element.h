@@ -228,6 +228,7 @@ struct Drawing::State {
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;
   std::set<std::string, std::less<>> tags;  // the axis tags' texts (KeepTag)
+  const std::string* last_tag = nullptr;     // in tags: the one KeepTag kept last
 };
 
 }  // namespace tl::svg
