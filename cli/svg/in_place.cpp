@@ -11,28 +11,34 @@ void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
   offsets_.clear();
   bytes_.clear();
   next_ = 0;
-  // Eight bytes at a time: the bits where they differ name the bytes that
-  // do, lowest address first on a little-endian machine. In a drawing of
+  // Blocks that are the same are passed over whole; in one that differs,
+  // eight bytes at a time, the bits where they differ naming the bytes that
+  // do (lowest address first on a little-endian machine). In a drawing of
   // small elements a name or a value ends every few bytes, so nearly every
-  // stretch holds some. A first pass counts the bytes, so that the second
-  // keeps them in lists of exactly that size.
+  // block holds some; in one of long paths few do. A first pass counts the
+  // bytes, so that the second keeps them in lists of exactly that size.
+  constexpr std::size_t kBlock = 64;
   const std::size_t size = std::min(parsed.size(), was.size());
   auto differing = [&](auto&& keep) {
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      for (; i + 8 <= size; i += 8) {
-        std::uint64_t a = 0, b = 0;
-        std::memcpy(&a, parsed.data() + i, 8);
-        std::memcpy(&b, was.data() + i, 8);
-        for (std::uint64_t x = a ^ b; x != 0;) {
-          const int byte = std::countr_zero(x) / 8;
-          keep(i + static_cast<std::size_t>(byte));
-          x &= ~(std::uint64_t{0xFF} << (byte * 8));
+    for (std::size_t block = 0; block < size; block += kBlock) {
+      const std::size_t end = std::min(block + kBlock, size);
+      if (std::memcmp(parsed.data() + block, was.data() + block, end - block) == 0) continue;
+      std::size_t i = block;
+      if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= end; i += 8) {
+          std::uint64_t a = 0, b = 0;
+          std::memcpy(&a, parsed.data() + i, 8);
+          std::memcpy(&b, was.data() + i, 8);
+          for (std::uint64_t x = a ^ b; x != 0;) {
+            const int byte = std::countr_zero(x) / 8;
+            keep(i + static_cast<std::size_t>(byte));
+            x &= ~(std::uint64_t{0xFF} << (byte * 8));
+          }
         }
       }
-    }
-    for (; i < size; ++i) {
-      if (parsed[i] != was[i]) keep(i);
+      for (; i < end; ++i) {
+        if (parsed[i] != was[i]) keep(i);
+      }
     }
   };
   std::size_t count = 0;
