@@ -17,7 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <span>
 #include <utility>
 #include <vector>
 

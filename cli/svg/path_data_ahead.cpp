@@ -127,10 +127,10 @@ void PathDataAhead::Run() {
 }
 
 bool PathDataAhead::NextChunk() {
+  KeepTaken();
   std::unique_lock lock(mutex_);
   const std::size_t k = reading_;
   if (k >= chunks()) return false;
-  KeepTaken();
   for (;;) {
     if (done_[k]) {
       taking_ = std::move(parsed_[k]);
