@@ -119,13 +119,12 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std:
         std::string value;
         state.ids.push_back(DecodeAttribute(id.value(), value, &state.entities) ? value : std::string(id.value()));
       }
-      const std::string_view local = name;
-      if (local == "style") {
+      if (name == "style") {
         for (pugi::xml_node text = node.first_child(); text; text = text.next_sibling()) {
           if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata)
             ReadStylesheet(text.value(), state.stylesheet);
         }
-      } else if (local == "animate" || local == "set") {
+      } else if (name == "animate" || name == "set") {
         Drawing::Animation animation;
         animation.attribute = node.attribute("attributeName").value();
         std::string_view href = node.attribute("href").value();

@@ -112,15 +112,9 @@ bool InBlock(const Block& block, std::uintptr_t address) {
   return (address - start) % sizeof(tl::ArtObject) == 0;
 }
 
-// The block that holds `art`, or the number of blocks when none does.
-std::size_t BlockOf(tl::ArtHandle art) {
-  DocumentState& s = State();
-  const auto address = reinterpret_cast<std::uintptr_t>(art);
-  if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], address)) return s.last_block;
-  if (s.other_block < s.blocks.size() && InBlock(s.blocks[s.other_block], address)) {
-    std::swap(s.last_block, s.other_block);
-    return s.last_block;
-  }
+// BlockOf's search through every block, out of line: most objects asked
+// about lie in one of the last two blocks.
+[[gnu::noinline]] std::size_t SearchBlocks(DocumentState& s, std::uintptr_t address) {
   auto after = std::upper_bound(s.by_address.begin(), s.by_address.end(), address,
                                 [](std::uintptr_t a, const std::pair<std::uintptr_t, std::size_t>& b) { return a < b.first; });
   if (after == s.by_address.begin()) return s.blocks.size();
@@ -131,13 +125,19 @@ std::size_t BlockOf(tl::ArtHandle art) {
   return index;
 }
 
-bool Known(tl::ArtHandle art) {
-  const DocumentState& s = State();
-  // The block of the last object asked about, without the call.
-  if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], reinterpret_cast<std::uintptr_t>(art)))
-    return true;
-  return BlockOf(art) < s.blocks.size();
+// The block that holds `art`, or the number of blocks when none does.
+std::size_t BlockOf(tl::ArtHandle art) {
+  DocumentState& s = State();
+  const auto address = reinterpret_cast<std::uintptr_t>(art);
+  if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], address)) return s.last_block;
+  if (s.other_block < s.blocks.size() && InBlock(s.blocks[s.other_block], address)) {
+    std::swap(s.last_block, s.other_block);
+    return s.last_block;
+  }
+  return SearchBlocks(s, address);
 }
+
+bool Known(tl::ArtHandle art) { return BlockOf(art) < State().blocks.size(); }
 
 // The number of a container of this document.
 std::uint32_t ContainerNumber(const tl::ArtObject& container) {
