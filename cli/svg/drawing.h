@@ -44,9 +44,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,35 @@ struct ArtNames {
   std::string layer;                 // a layer group's label (inkscape:label)
 };
 
+struct ArtNode;
+
+/// The members of a group or compound path, in drawing order. Most art
+/// nodes are paths and have none, so the list is held apart from the node
+/// and made with the first member: 8 bytes a node, where a vector is 24.
+class ArtChildren {
+ public:
+  ArtNode* begin();
+  ArtNode* end();
+  const ArtNode* begin() const;
+  const ArtNode* end() const;
+  std::reverse_iterator<ArtNode*> rbegin() { return std::reverse_iterator<ArtNode*>(end()); }
+  std::reverse_iterator<ArtNode*> rend() { return std::reverse_iterator<ArtNode*>(begin()); }
+  std::reverse_iterator<const ArtNode*> rbegin() const { return std::reverse_iterator<const ArtNode*>(end()); }
+  std::reverse_iterator<const ArtNode*> rend() const { return std::reverse_iterator<const ArtNode*>(begin()); }
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  ArtNode& operator[](std::size_t i);
+  const ArtNode& operator[](std::size_t i) const;
+  /// Throws std::out_of_range past the last member.
+  ArtNode& at(std::size_t i);
+  ArtNode& back();
+  void push_back(ArtNode&& member);
+  void reserve(std::size_t n);
+
+ private:
+  std::unique_ptr<std::vector<ArtNode>> list_;
+};
+
 /// One art object. The binder reads `kind`, `selected`, `path` and
 /// `children`; after the run it stores each path's segments back into `path`
 /// and the run's tag text into `axis_tag`. A drawing holds one per element
@@ -134,7 +165,7 @@ struct ArtNode {
   const char* axis_tag = "";
 
   // kGroup and kCompoundPath: the members in drawing order.
-  std::vector<ArtNode> children;
+  ArtChildren children;
 
   /// The words of its class attribute.
   std::span<const std::string> classes() const {
@@ -171,6 +202,28 @@ struct ArtNode {
   // leaves it out, a selection by id still reaches it.
   LeftOut left_out = LeftOut::kNo;
 };
+
+inline ArtNode* ArtChildren::begin() { return list_ ? list_->data() : nullptr; }
+inline ArtNode* ArtChildren::end() { return list_ ? list_->data() + list_->size() : nullptr; }
+inline const ArtNode* ArtChildren::begin() const { return list_ ? list_->data() : nullptr; }
+inline const ArtNode* ArtChildren::end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+inline ArtNode& ArtChildren::operator[](std::size_t i) { return (*list_)[i]; }
+inline const ArtNode& ArtChildren::operator[](std::size_t i) const { return (*list_)[i]; }
+inline ArtNode& ArtChildren::back() { return list_->back(); }
+inline std::size_t ArtChildren::size() const { return list_ ? list_->size() : 0; }
+inline ArtNode& ArtChildren::at(std::size_t i) {
+  if (i >= size()) throw std::out_of_range("no such member of the art node");
+  return (*list_)[i];
+}
+inline void ArtChildren::push_back(ArtNode&& member) {
+  if (!list_) list_ = std::make_unique<std::vector<ArtNode>>();
+  list_->push_back(std::move(member));
+}
+inline void ArtChildren::reserve(std::size_t n) {
+  if (n == 0) return;
+  if (!list_) list_ = std::make_unique<std::vector<ArtNode>>();
+  list_->reserve(n);
+}
 
 /// How one application of the filter, every pass of it, left the paths it
 /// straightened: the axis it snapped onto, and the rounding its turns into
