@@ -25,6 +25,22 @@ std::byte* Put(std::byte* at, const T& value) {
   return at + sizeof(T);
 }
 
+// The number of bytes `value` takes as a variable-length integer.
+std::size_t CountSize(std::size_t value) {
+  std::size_t size = 1;
+  for (; value >= 0x80; value >>= 7) ++size;
+  return size;
+}
+
+std::byte* PutCount(std::byte* at, std::size_t value) {
+  for (; value >= 0x80; value >>= 7) *at++ = static_cast<std::byte>((value & 0x7F) | 0x80);
+  *at++ = static_cast<std::byte>(value);
+  return at;
+}
+
+// A subpath's segment count and closed flag, in one count.
+std::size_t SubpathHead(const Subpath& sub) { return sub.segments.size() * 2 + (sub.closed ? 1 : 0); }
+
 template <typename T>
 const std::byte* Take(const std::byte* at, T& value) {
   std::memcpy(&value, at, sizeof(T));
@@ -32,18 +48,18 @@ const std::byte* Take(const std::byte* at, T& value) {
 }
 
 std::size_t KeptSize(const std::vector<Subpath>& subpaths) {
-  std::size_t size = 0;
+  std::size_t size = CountSize(subpaths.size());
   for (const Subpath& sub : subpaths) {
-    size += sizeof(std::uint32_t) + 1;
+    size += CountSize(SubpathHead(sub));
     for (const SegmentRecord& s : sub.segments) size += SizeOf(Parts(s));
   }
   return size;
 }
 
 void Write(const std::vector<Subpath>& subpaths, std::byte* at) {
+  at = PutCount(at, subpaths.size());
   for (const Subpath& sub : subpaths) {
-    at = Put(at, static_cast<std::uint32_t>(sub.segments.size()));
-    at = Put(at, static_cast<std::uint8_t>(sub.closed));
+    at = PutCount(at, SubpathHead(sub));
     for (const SegmentRecord& s : sub.segments) {
       const std::uint8_t parts = Parts(s);
       at = Put(at, parts);
@@ -80,7 +96,6 @@ void CompactSubpaths::Assign(const std::vector<Subpath>& subpaths, CompactStore&
   std::byte* at = store.Room(KeptSize(subpaths));
   Write(subpaths, at);
   bytes_ = at;
-  count_ = static_cast<std::uint32_t>(subpaths.size());
 }
 
 void CompactSubpaths::Append(const std::vector<Subpath>& subpaths, CompactBlock& block) {
@@ -89,10 +104,9 @@ void CompactSubpaths::Append(const std::vector<Subpath>& subpaths, CompactBlock&
   Write(subpaths, block.data() + at);
 }
 
-CompactSubpaths CompactSubpaths::View(const std::byte* bytes, std::size_t count) {
+CompactSubpaths CompactSubpaths::View(const std::byte* bytes) {
   CompactSubpaths kept;
   kept.bytes_ = bytes;
-  kept.count_ = static_cast<std::uint32_t>(count);
   return kept;
 }
 
@@ -103,15 +117,16 @@ std::vector<Subpath> CompactSubpaths::Expand() const {
 }
 
 void CompactSubpaths::ExpandInto(std::vector<Subpath>& subpaths) const {
-  subpaths.resize(count_);
+  if (bytes_ == nullptr) {
+    subpaths.clear();
+    return;
+  }
   const std::byte* at = bytes_;
+  subpaths.resize(TakeCount(at));
   for (Subpath& sub : subpaths) {
-    std::uint32_t count = 0;
-    std::uint8_t closed = 0;
-    at = Take(at, count);
-    at = Take(at, closed);
-    sub.closed = closed != 0;
-    sub.segments.resize(count);
+    const std::uint32_t head = TakeCount(at);
+    sub.closed = (head & 1) != 0;
+    sub.segments.resize(head >> 1);
     for (SegmentRecord& s : sub.segments) {
       std::uint8_t parts = 0;
       at = Take(at, parts);

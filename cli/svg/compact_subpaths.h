@@ -5,7 +5,8 @@
 // host segment records, that copy is 28 bytes a segment, more than the file's
 // own text of it. Here a segment keeps its anchor and only the direction
 // points that lie off it (compared bit for bit), so a straight segment takes
-// 9 bytes and a curve at most 25.
+// 9 bytes and a curve at most 25, and the counts take a byte each where they
+// are under 128 (64 for a subpath's segments).
 //
 // The bytes of many elements lie side by side in blocks of a CompactStore,
 // which gives them back all at once: a drawing of many small paths would
@@ -70,21 +71,27 @@ class CompactStore {
 /// given to one: a view, valid for as long as those bytes.
 class CompactSubpaths {
  public:
-  // The layout, subpath after subpath: its segment count (4 bytes) and closed
-  // flag (1 byte), then per segment a byte saying what follows (these bits),
-  // the anchor, and each part the byte names.
+  // The layout: the number of subpaths, then subpath after subpath its
+  // segment count times two plus its closed flag, each count in the bytes
+  // of a variable-length integer (seven bits a byte, the low ones first, the
+  // top bit set on all but the last byte); then per segment a byte saying
+  // what follows (these bits), the anchor, and each part the byte names.
   enum Stored : std::uint8_t { kIn = 1, kOut = 2, kFlags = 4 };
 
   /// Keeps `subpaths` in room of `store`, replacing what was kept.
   void Assign(const std::vector<Subpath>& subpaths, CompactStore& store);
 
   /// Appends the kept form of `subpaths` to `block`. Once the block is whole,
-  /// View(block.data() + where it began, subpaths.size()) keeps them.
+  /// View(block.data() + where it began) keeps them.
   static void Append(const std::vector<Subpath>& subpaths, CompactBlock& block);
-  static CompactSubpaths View(const std::byte* bytes, std::size_t count);
+  static CompactSubpaths View(const std::byte* bytes);
 
   /// How many subpaths are kept.
-  std::size_t size() const { return count_; }
+  std::size_t size() const {
+    if (bytes_ == nullptr) return 0;
+    const std::byte* at = bytes_;
+    return TakeCount(at);
+  }
 
   /// The subpaths as they were given, bit for bit.
   std::vector<Subpath> Expand() const;
@@ -97,15 +104,26 @@ class CompactSubpaths {
   template <typename Test>
   bool AllPoints(Test test) const;
 
+  /// Reads a count written as a variable-length integer at `at`, and moves
+  /// `at` past it.
+  static std::uint32_t TakeCount(const std::byte*& at) {
+    std::uint32_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<std::uint8_t>(*at++);
+      value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) return value;
+    }
+  }
+
  private:
-  // The bytes say where each subpath and segment ends, so no size is kept:
-  // a drawing holds one of these per element.
+  // The bytes hold every count and say where each subpath and segment ends,
+  // so the view is one pointer: a drawing holds one of these per element.
   const std::byte* bytes_ = nullptr;
-  std::uint32_t count_ = 0;
 };
 
 template <typename Test>
 bool CompactSubpaths::AllPoints(Test test) const {
+  if (bytes_ == nullptr) return true;
   const std::byte* at = bytes_;
   auto point = [&at]() {
     RealPoint p;
@@ -113,10 +131,9 @@ bool CompactSubpaths::AllPoints(Test test) const {
     at += sizeof p;
     return p;
   };
-  for (std::uint32_t sub = 0; sub < count_; ++sub) {
-    std::uint32_t segments = 0;
-    std::memcpy(&segments, at, sizeof segments);
-    at += sizeof segments + 1;
+  const std::uint32_t subpaths = TakeCount(at);
+  for (std::uint32_t sub = 0; sub < subpaths; ++sub) {
+    const std::uint32_t segments = TakeCount(at) >> 1;
     for (std::uint32_t i = 0; i < segments; ++i) {
       const auto parts = static_cast<std::uint8_t>(*at++);
       if (!test(point())) return false;

@@ -72,7 +72,7 @@ PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& s
   chunk.parses.resize(starts_[k + 1] - starts_[k]);
   // Where each parse's bytes begin, and how many subpaths it has: the
   // views are made once the block is whole and stays where it is.
-  std::vector<std::pair<std::size_t, std::size_t>> kept(chunk.parses.size());
+  std::vector<std::size_t> kept(chunk.parses.size());  // where each parse's bytes begin
   for (std::size_t i = starts_[k]; i < starts_[k + 1]; ++i) {
     const Text& text = texts_[i];
     Parsed& parsed = chunk.parses[i - starts_[k]];
@@ -84,7 +84,7 @@ PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& s
     if (parsed.attempted) {
       parsed.ok = ParsePathData(raw, scratch, parsed.error);
       if (parsed.ok) {
-        kept[i - starts_[k]] = {chunk.bytes.size(), scratch.size()};
+        kept[i - starts_[k]] = chunk.bytes.size();
         CompactSubpaths::Append(scratch, chunk.bytes);
       }
     }
@@ -93,7 +93,7 @@ PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& s
   for (std::size_t i = 0; i < chunk.parses.size(); ++i) {
     Parsed& parsed = chunk.parses[i];
     if (parsed.attempted && parsed.ok)
-      parsed.subpaths = CompactSubpaths::View(chunk.bytes.data() + kept[i].first, kept[i].second);
+      parsed.subpaths = CompactSubpaths::View(chunk.bytes.data() + kept[i]);
   }
   return chunk;
 }

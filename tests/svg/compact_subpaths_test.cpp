@@ -31,7 +31,21 @@ struct Case {
   std::vector<Subpath> subpaths;
 };
 
+// An open run of `n` corners along a slope.
+Subpath Polyline(std::size_t n) {
+  Subpath sub;
+  for (std::size_t i = 0; i < n; ++i) sub.segments.push_back(Corner(static_cast<float>(i), 0.5f * static_cast<float>(i)));
+  return sub;
+}
+
 TEST(CompactSubpathsTest, ExpandsToExactlyWhatWasKept) {
+  // Counts take one byte below 128: a subpath's segment count is kept
+  // doubled, with its closed flag.
+  const Subpath closed64 = [] {
+    Subpath sub = Polyline(64);
+    sub.closed = true;
+    return sub;
+  }();
   const Case cases[] = {
       {"nothing", {}},
       {"an empty subpath", {{{}, false}}},
@@ -45,6 +59,15 @@ TEST(CompactSubpathsTest, ExpandsToExactlyWhatWasKept) {
       {"NaN and infinite points", {{{{{kNaN, 1}, {kNaN, 1}, {std::numeric_limits<float>::infinity(), 1}, 0}}, false}}},
       {"flag words", {{{{{1, 2}, {1, 2}, {1, 2}, 0xC0FFEE17u}, {{3, 4}, {5, 6}, {3, 4}, 1}}, true}}},
       {"a compound path", {{{Corner(0, 0), Corner(1, 0)}, true}, {}, {{Corner(5, 5)}, false}}},
+      {"63 segments, the most whose count takes one byte", {Polyline(63)}},
+      {"64 segments, closed", {closed64}},
+      {"20,000 segments, a count of three bytes", {Polyline(20000)}},
+      {"128 subpaths", std::vector<Subpath>(128, Polyline(2))},
+      {"300 subpaths, one of them closed", [] {
+         std::vector<Subpath> many(300, Polyline(3));
+         many[299].closed = true;
+         return many;
+       }()},
   };
   CompactStore store;
   for (const Case& c : cases) {
@@ -95,7 +118,7 @@ TEST(CompactSubpathsTest, AStoreKeepsEveryElementsBytesApart) {
     }
   }
   block.shrink_to_fit();
-  for (std::size_t i = 0; i < given.size(); i += 5) kept[i] = CompactSubpaths::View(block.data() + at[i], 1);
+  for (std::size_t i = 0; i < given.size(); i += 5) kept[i] = CompactSubpaths::View(block.data() + at[i]);
   store.Adopt(std::move(block));
   for (std::size_t i = 0; i < given.size(); ++i) EXPECT_TRUE(SameBits(kept[i].Expand(), given[i])) << i;
 }
