@@ -97,9 +97,9 @@ void SelectOnly(const BoundObject& object) {
   host::SelectTree(object.art);
 }
 
-std::string Describe(const BoundObject& object) {
+std::string Describe(const BoundObject& object, const svg::Drawing& drawing) {
   const svg::ArtNode& node = *object.node;
-  return node.id().empty() ? fmt::format("<{}> at line {}", node.element(), node.where.line)
+  return node.id().empty() ? fmt::format("<{}> at line {}", node.element(), drawing.Locate(node.offset).line)
                          : fmt::format("<{} id=\"{}\">", node.element(), node.id());
 }
 
@@ -155,9 +155,10 @@ std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {
   return found;
 }
 
-std::string Describe(const BoundPath& path) {
+std::string Describe(const BoundPath& path, const svg::Drawing& drawing) {
   const svg::ArtNode& owner = *path.owner;
-  std::string text = owner.id().empty() ? fmt::format("<{}> at line {}", owner.element(), owner.where.line)
+  std::string text = owner.id().empty()
+                         ? fmt::format("<{}> at line {}", owner.element(), drawing.Locate(owner.offset).line)
                                       : fmt::format("<{} id=\"{}\">", owner.element(), owner.id());
   if (&owner != path.node) text += fmt::format(", subpath {}", path.node->subpath_index + 1);
   return text;

@@ -50,7 +50,7 @@ std::vector<BoundObject> SelectedObjects(const svg::ArtNode& root, std::span<con
 void SelectOnly(const BoundObject& object);
 
 /// Names an object for a person, as Describe does a path.
-std::string Describe(const BoundObject& object);
+std::string Describe(const BoundObject& object, const svg::Drawing& drawing);
 
 /// True when the host's path carries the run's tag, that is, the filter
 /// straightened it.
@@ -77,7 +77,8 @@ void ReleaseDocument(std::vector<BoundPath>& paths);
 std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths);
 
 /// Names a path for a person: `<path id="wall">`, or `<polygon>` at line 12,
-/// with the subpath for a member of a compound path.
-std::string Describe(const BoundPath& path);
+/// with the subpath for a member of a compound path. Lines are counted in
+/// `drawing`, the path's own (see Drawing::IndexLines for many paths).
+std::string Describe(const BoundPath& path, const svg::Drawing& drawing);
 
 }  // namespace tl::cli

@@ -158,11 +158,11 @@ void SayFailure(RunContext& context, const FileState& file, const Outcome& run, 
                 const std::string& what) {
   context.Say("tidyline: {}{}\n", what, run.Message());
   if (run.code != tl::kTooManySegments) return;
-  file.drawing->LocateArt();
+  file.drawing->IndexLines();
   for (const BoundPath* path : TooLongPaths(paths))
     context.Say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
-                Where(file.task->input, path->owner->where), Describe(*path), host::PathSegments(path->art).size(),
-                host::kMaxPathSegments);
+                Where(file.task->input, file.drawing->Locate(path->owner->offset)), Describe(*path, *file.drawing),
+                host::PathSegments(path->art).size(), host::kMaxPathSegments);
 }
 
 // True when the mode turns the paths into an axis frame and back.
@@ -199,7 +199,7 @@ Step StraightenEach(RunContext& context, FileState& file) {
     file.object_extents.push_back(Turns(context) ? Extent(object.paths) : 0.0f);
     Passes passes = ApplyPasses(context, object.paths);
     if (!passes.run.ok()) {
-      SayFailure(context, file, passes.run, object.paths, Describe(object) + ": ");
+      SayFailure(context, file, passes.run, object.paths, Describe(object, *file.drawing) + ": ");
       return kExitFilterFailed;
     }
     file.object_passes.push_back(passes);
@@ -209,7 +209,7 @@ Step StraightenEach(RunContext& context, FileState& file) {
   int most = 0;
   for (std::size_t i = 0; i < file.objects.size(); ++i) {
     const Passes& passes = file.object_passes[i];
-    if (passes.last.moved) SayPasses(context, passes, Describe(file.objects[i]) + ": ");
+    if (passes.last.moved) SayPasses(context, passes, Describe(file.objects[i], *file.drawing) + ": ");
     fewest = i == 0 ? passes.count : std::min(fewest, passes.count);
     most = std::max(most, passes.count);
   }
@@ -224,7 +224,7 @@ Step Straighten(RunContext& context, FileState& file) {
   context.Stage("straightening", 0.5, 0.72);
   if (context.options.each) {
     file.objects = SelectedObjects(file.drawing->root(), file.paths);
-    file.drawing->LocateArt();  // messages and reports name the objects by line
+    file.drawing->IndexLines();  // messages and reports name the objects by line
     // With nothing selected the plug-in itself says so, below.
     if (!file.objects.empty()) return StraightenEach(context, file);
   }
@@ -263,8 +263,8 @@ Step KeepFileJoins(RunContext& context, FileState& file) {
     }
     for (std::size_t i = 0; i < file.paths.size(); ++i) axes[i] = axis_of[file.paths[i].node];
   }
-  file.drawing->LocateArt();  // warnings name paths by line
-  file.joins = KeepJoins(file.drawing->root(), file.paths, axes, options.join_tolerance,
+  file.drawing->IndexLines();  // warnings name paths by line
+  file.joins = KeepJoins(*file.drawing, file.paths, axes, options.join_tolerance,
                          FileRounding(file.drawing->original()));
   for (const std::string& warning : file.joins->warnings) context.Say("tidyline: warning: {}\n", warning);
   return std::nullopt;
@@ -277,7 +277,7 @@ Step Store(RunContext& context, FileState& file) {
   const double constrain_angle = options.constrain_angle.value_or(0);
   const bool report = options.report != ReportFormat::kNone;
   const JoinsOutcome* joins = file.joins ? &*file.joins : nullptr;
-  if (report) file.drawing->LocateArt();  // a report names paths by line
+  if (report) file.drawing->IndexLines();  // a report names paths by line
   if (!file.objects.empty()) {
     std::vector<ObjectReport> reports;
     for (std::size_t i = 0; i < file.objects.size(); ++i) {
@@ -285,14 +285,16 @@ Step Store(RunContext& context, FileState& file) {
       const double axis = RunAxis(mode, constrain_angle, paths);
       const int passes = file.object_passes[i].count;
       RecordRun(*file.drawing, paths, axis, file.object_extents[i], passes, joins);
-      if (report) reports.push_back({Describe(file.objects[i]), MeasureRun(mode, axis, passes, paths, joins)});
+      if (report)
+        reports.push_back({Describe(file.objects[i], *file.drawing),
+                           MeasureRun(mode, axis, passes, paths, *file.drawing, joins)});
     }
     if (report) file.report = options.report == ReportFormat::kJson ? FormatJson(reports) : FormatText(reports);
   } else {
     const double axis = RunAxis(mode, constrain_angle, file.paths);
     RecordRun(*file.drawing, file.paths, axis, file.extent, file.passes.count, joins);
     if (report) {
-      RunReport measured = MeasureRun(mode, axis, file.passes.count, file.paths, joins);
+      RunReport measured = MeasureRun(mode, axis, file.passes.count, file.paths, *file.drawing, joins);
       measured.left_out = options.select.empty() ? file.drawing->LeftOutCount() : 0;
       file.report = options.report == ReportFormat::kJson ? FormatJson(measured) : FormatText(measured);
     }

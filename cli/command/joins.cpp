@@ -85,12 +85,12 @@ std::uint64_t SegmentKey(std::size_t line, std::size_t from) { return (std::uint
 // The second anchor of the wall a T-junction's end lies on.
 AnchorRef WallEnd(const Join& j, const Work& work) { return {j.b.line, NextAnchor(work.lines[j.b.line], j.b.index)}; }
 
-std::string Name(const svg::ArtNode& node, const svg::ArtNode& owner) {
-  return Describe(BoundPath{const_cast<svg::ArtNode*>(&node), &owner, nullptr});
+std::string Name(const svg::ArtNode& node, const svg::ArtNode& owner, const svg::Drawing& drawing) {
+  return Describe(BoundPath{const_cast<svg::ArtNode*>(&node), &owner, nullptr}, drawing);
 }
 
 void AddUnselected(const svg::ArtNode& node, const svg::ArtNode& owner, const std::unordered_set<const svg::ArtNode*>& selected,
-                   Work& work) {
+                   const svg::Drawing& drawing, Work& work) {
   if (node.kind == svg::ArtKind::kPath) {
     if (selected.contains(&node)) return;
     Polyline line;
@@ -98,11 +98,11 @@ void AddUnselected(const svg::ArtNode& node, const svg::ArtNode& owner, const st
     for (const tl::SegmentRecord& s : node.path.segments) line.anchors.push_back(FromReal(s.anchor));
     work.lines.push_back(std::move(line));
     work.nodes.push_back(&node);
-    work.names.push_back(Name(node, owner));
+    work.names.push_back(Name(node, owner, drawing));
     return;
   }
   for (const svg::ArtNode& child : node.children)
-    AddUnselected(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, selected, work);
+    AddUnselected(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, selected, drawing, work);
 }
 
 // The axis of the frame within 22.5 degrees of which `d` runs, as the
@@ -384,7 +384,7 @@ bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, co
 
 // What the step works on, gathered from the selected paths (as read and as
 // the run left them) and the unselected lines of the drawing.
-Work Gather(const svg::ArtNode& root, std::span<const BoundPath> paths, std::span<const double> axes) {
+Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::span<const double> axes) {
   Work work;
   std::unordered_set<const svg::ArtNode*> selected;
   for (std::size_t p = 0; p < paths.size(); ++p) {
@@ -402,9 +402,9 @@ Work Gather(const svg::ArtNode& root, std::span<const BoundPath> paths, std::spa
     work.lines.push_back(std::move(line));
     work.frames.push_back(MakeFrame(axes[p]));
     work.nodes.push_back(path.node);
-    work.names.push_back(Describe(path));
+    work.names.push_back(Describe(path, drawing));
   }
-  AddUnselected(root, root, selected, work);
+  AddUnselected(drawing.root(), drawing.root(), selected, drawing, work);
   work.first_variable.push_back(0);
   for (const Polyline& line : work.lines) work.first_variable.push_back(work.first_variable.back() + 2 * line.anchors.size());
   FindSnaps(work);
@@ -478,9 +478,9 @@ void Record(std::span<const Join> joins, std::size_t selected, const Work& work,
 
 }  // namespace
 
-JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> paths, std::span<const double> axes,
+JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::span<const double> axes,
                        double tolerance, double rounding) {
-  const Work work = Gather(root, paths, axes);
+  const Work work = Gather(drawing, paths, axes);
   const std::vector<Join> joins = FindJoins(work.lines, tolerance, rounding);
   JoinsOutcome outcome;
   const Placement placement = PlaceAll(work, joins, rounding, outcome);

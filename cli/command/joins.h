@@ -51,8 +51,9 @@ struct JoinsOutcome {
 /// `axes` holds, per path, the axis in degrees of the run that straightened
 /// it. `rounding` is that of the file's numbers (FileRounding); `tolerance`
 /// widens "the same spot" between selected lines, in page units, beyond it.
-/// `root` gives the unselected lines.
-JoinsOutcome KeepJoins(const svg::ArtNode& root, std::span<const BoundPath> paths, std::span<const double> axes,
+/// `drawing`, whose lines are counted (Drawing::IndexLines), gives the
+/// unselected lines and names the paths in warnings.
+JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::span<const double> axes,
                        double tolerance, double rounding);
 
 }  // namespace tl::cli

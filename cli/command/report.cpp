@@ -145,14 +145,16 @@ namespace {
 
 // The figures of one straightened path, from its segments as read and as the
 // run left them.
-PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::AxisFrame& frame) {
+PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::AxisFrame& frame,
+                       const svg::Drawing& drawing) {
   const auto& before = path.node->path.segments;
   const auto after = host::PathSegments(path.art);
   PathReport line;
   line.id = path.owner->id();
   line.element = std::string(path.owner->element());
-  line.line = path.owner->where.line;
-  line.column = path.owner->where.column;
+  const svg::Location where = drawing.Locate(path.owner->offset);
+  line.line = where.line;
+  line.column = where.column;
   if (path.owner != path.node) line.subpath = path.node->subpath_index + 1;
   line.anchors = after.size();
   ForEachSegment(before.size(), path.node->path.closed, [&](std::size_t i, std::size_t j) {
@@ -208,7 +210,7 @@ void CountJoins(PathReport& total, std::span<const BoundPath> paths, const Joins
 }  // namespace
 
 RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths,
-                     const JoinsOutcome* joins) {
+                     const svg::Drawing& drawing, const JoinsOutcome* joins) {
   RunReport report;
   report.mode = mode;
   report.axis_degrees = axis_degrees;
@@ -216,7 +218,7 @@ RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::sp
   const svg::AxisFrame frame = svg::AxisFrame::Turned(axis_degrees);
   for (const BoundPath& path : paths) {
     if (!WasStraightened(path)) continue;
-    PathReport line = MeasurePath(path, axis_degrees, frame);
+    PathReport line = MeasurePath(path, axis_degrees, frame, drawing);
     AddToTotal(report.total, line);
     if (joins != nullptr) CountPathJoins(line, path.node, *joins);
     report.paths.push_back(std::move(line));

@@ -55,11 +55,11 @@ struct RunReport {
 /// angle, or (dominant axis) the tag's angle refined on the paths' segments.
 double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundPath> paths);
 
-/// Compares each straightened path's segments as read (still in the drawing)
-/// with the host's, before StoreResults; with `joins`, counts those of the
-/// paths too.
+/// Compares each straightened path's segments as read (still in `drawing`,
+/// whose lines are counted: Drawing::IndexLines) with the host's, before
+/// StoreResults; with `joins`, counts those of the paths too.
 RunReport MeasureRun(std::int16_t mode, double axis_degrees, int passes, std::span<const BoundPath> paths,
-                     const JoinsOutcome* joins = nullptr);
+                     const svg::Drawing& drawing, const JoinsOutcome* joins = nullptr);
 
 /// The report of one object of --each, which the filter ran on alone.
 struct ObjectReport {

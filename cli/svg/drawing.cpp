@@ -66,15 +66,27 @@ SelectionReport Drawing::Select(std::span<const std::string> ids) {
   return report;
 }
 
-void Drawing::LocateArt() {
-  LineCounter lines(state_->original);
-  ForEachNode(state_->root, [&lines](ArtNode& n) {
-    if (n.where.line == 0 && n.where.offset != Location::kNowhere) lines.Locate(n.where.offset, n.where.line, n.where.column);
-  });
+void Drawing::IndexLines() {
+  std::vector<std::uint32_t>& starts = state_->line_starts;
+  if (!starts.empty()) return;
+  const std::string& text = state_->original;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    starts.push_back(static_cast<std::uint32_t>(at + 1));
+  // Past the end, where no offset reaches: a file of one line is counted too.
+  starts.push_back(static_cast<std::uint32_t>(text.size() + 1));
 }
 
 Location Drawing::Locate(Location where) const {
-  if (where.line == 0 && where.offset != Location::kNowhere) LineCounter(state_->original).Locate(where.offset, where.line, where.column);
+  if (where.line != 0 || where.offset == Location::kNowhere) return where;
+  const std::vector<std::uint32_t>& starts = state_->line_starts;
+  if (starts.empty()) {
+    LineCounter(state_->original).Locate(where.offset, where.line, where.column);
+    return where;
+  }
+  const auto offset = static_cast<std::uint32_t>(std::min<std::size_t>(where.offset, state_->original.size()));
+  const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+  where.line = static_cast<std::uint32_t>(after - starts.begin()) + 1;
+  where.column = offset - (after == starts.begin() ? 0 : after[-1]) + 1;
   return where;
 }
 

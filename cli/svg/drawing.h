@@ -67,8 +67,8 @@ inline constexpr std::string_view kTooBigFile = "the file is 4 GiB or larger; on
 inline constexpr std::string_view kAxisTagAttribute = "data-tidyline-axis";
 
 /// Position in the file, 1-based, for messages. Column counts bytes. Lines
-/// are counted only for a message: until then an art node's location holds
-/// just its byte offset, and line 0 (see Drawing::LocateArt).
+/// are counted only for a message: until then a location holds just its
+/// byte offset, and line 0 (see Drawing::Locate).
 struct Location {
   // 32 bits, as a drawing reads only files under 4 GiB: every art node has one.
   std::uint32_t line = 0;
@@ -183,7 +183,9 @@ struct ArtNode {
   /// Its element's local name: "svg", "g", "path", "rect", ...
   std::string_view element() const { return kArtElements[art_element]; }
 
-  Location where;
+  // Its element's place in the file: the offset of its '<', or
+  // Location::kNowhere. Drawing::Locate gives its line and column.
+  std::uint32_t offset = Location::kNowhere;
   // Link to the element this node came from; the binder leaves these alone.
   std::uint32_t element_index = 0;
   std::uint32_t subpath_index = 0;
@@ -274,11 +276,13 @@ class Drawing {
   /// True when some element of the document, art or not, has this id.
   bool HasId(std::string_view id) const;
 
-  /// Counts the lines up to every art node, filling in each node's line and
-  /// column, for messages that name many paths (a report, say).
-  void LocateArt();
+  /// Counts the file's lines once, for messages that name many paths (a
+  /// report, say): Locate then finds a line without counting from the start.
+  void IndexLines();
   /// The line and column of a location that holds only its offset.
   Location Locate(Location where) const;
+  /// The same for an offset into the file (an art node's, say).
+  Location Locate(std::uint32_t offset) const { return Locate(Location{0, 0, offset}); }
   /// Records a run of the filter and returns its number, for ArtNode::run of
   /// each path it straightened. A point within the rounding of its run's
   /// turns (2^-20 of the extent per pass) and of its own numbers, of where

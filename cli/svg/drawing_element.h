@@ -227,6 +227,7 @@ struct Drawing::State {
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;
+  std::vector<std::uint32_t> line_starts;    // past each line break, once counted (IndexLines)
   std::set<std::string, std::less<>> tags;  // the axis tags' texts (KeepTag)
   const std::string* last_tag = nullptr;     // in tags: the one KeepTag kept last
 };

@@ -186,17 +186,18 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   node.kind = ArtKind::kGroup;
   node.art_element = ArtElement("svg");
   node.set_id(KeptId(attrs.id));
-  node.where = Where(root);
+  const Location where = Where(root);
+  node.offset = where.offset;
   node.element_index = kNoElement;
   // The outermost <svg>'s viewBox maps the document to the page; the
   // document's own coordinates are those inside it. Its transform counts.
   Affine ctm;
   std::string style_text;
   const StyleProperties style = Style(attrs, style_text);
-  if (!OwnTransform(root, attrs, "svg", style, ctm, node.where, "the drawing is left unchanged")) return true;
+  if (!OwnTransform(root, attrs, "svg", style, ctm, where, "the drawing is left unchanged")) return true;
   RootViewport(root, ctm);
   if (!ctm.Inverse()) {
-    Warn(node.where, root, "its transform is singular; the drawing is left unchanged");
+    Warn(where, root, "its transform is singular; the drawing is left unchanged");
     return true;
   }
   Walk(root, ctm, node, 0, LeftOut::kNo);
@@ -378,7 +379,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
           group.kind = ArtKind::kGroup;
           group.art_element = ArtElement(local);
           Name(attrs, group);
-          group.where = where;
+          group.offset = where.offset;
           group.element_index = kNoElement;
           group.left_out = skipped;
           Walk(child, inner, group, depth + 1, skipped);
@@ -583,7 +584,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
   Name(attrs, art);
   art.art_element = e.art_element;
-  art.where = where;
+  art.offset = where.offset;
   art.element_index = index;
   art.left_out = left_out;
   if (art.kind == ArtKind::kCompoundPath) {
@@ -591,7 +592,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
       ArtNode member;
       member.kind = ArtKind::kPath;
       member.art_element = art.art_element;
-      member.where = where;
+      member.offset = where.offset;
       member.element_index = index;
       member.subpath_index = static_cast<std::uint32_t>(i);
       member.left_out = left_out;

@@ -472,6 +472,36 @@ TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
 
 // What cannot be written is named as the reader names what it cannot read:
 // the id's references resolved, a long id cut.
+// Art nodes keep only their offset; the line and column are found when a
+// message needs them, by counting from the start of the file or, once the
+// lines are counted, in that count. Both must agree everywhere: on line
+// breaks of either kind, blank lines, the last line without a break, and
+// past the end.
+TEST(DrawingWarnings, LinesCountedOnceAgreeWithCountingFromTheStart) {
+  const std::string text =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\">\r\n\n  <path d='M0 0 L1 1'/>\n"
+      "<g>\r\n\t<rect width='2' height='3'/></g>\n\n</svg>";
+  auto drawing = Load(text);
+  ASSERT_NE(drawing, nullptr);
+  const auto past_end = static_cast<std::uint32_t>(text.size() + 3);
+  std::vector<Location> counted;
+  for (std::uint32_t offset = 0; offset <= past_end; ++offset) counted.push_back(drawing->Locate(offset));
+  drawing->IndexLines();
+  for (std::uint32_t offset = 0; offset <= past_end; ++offset) {
+    const Location indexed = drawing->Locate(offset);
+    EXPECT_EQ(indexed.line, counted[offset].line) << offset;
+    EXPECT_EQ(indexed.column, counted[offset].column) << offset;
+  }
+  // The path's '<' is the third character of the third line.
+  const std::vector<ArtNode*> paths = Paths(drawing->root());
+  ASSERT_EQ(paths.size(), 2u);
+  const Location path = drawing->Locate(paths[0]->offset);
+  EXPECT_EQ(path.line, 3u);
+  EXPECT_EQ(path.column, 3u);
+  EXPECT_EQ(drawing->Locate(paths[1]->offset).line, 5u);
+  EXPECT_EQ(drawing->Locate(Location::kNowhere).line, 0u);
+}
+
 TEST(DrawingWarnings, WriteProblemsNameTheElementByItsId) {
   const std::string long_id(70, 'w');
   std::string text = Wrap("<svg:path xmlns:svg='http://www.w3.org/2000/svg' id='a&amp;b' d='M0 0 L1 1'/>"
