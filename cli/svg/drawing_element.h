@@ -24,8 +24,6 @@ namespace tl::svg {
 
 // element_index of an art node that stands for no element of its own.
 inline constexpr std::uint32_t kNoElement = 0xFFFFFFFF;
-// Drawing::Element::inkscape of an element without Inkscape's data.
-inline constexpr std::uint32_t kNoInkscapeData = 0xFFFFFFFF;
 
 inline RealPoint Map(const Affine& m, RealPoint p) {
   Point2 q = m.Apply({p.x, p.y});
@@ -118,15 +116,14 @@ struct Drawing::Element {
   };
 
   std::uint32_t name_begin = 0;  // just after the '<'
-  std::uint32_t name_end = 0;
-  std::uint32_t insert_at = 0;  // just past the last attribute: where new ones go
-  // Inkscape's data about its geometry (State::inkscape), or kNoInkscapeData.
-  std::uint32_t inkscape = kNoInkscapeData;
+  std::uint32_t insert_at = 0;   // just past the last attribute: where new ones go
   // A shape that a stylesheet rule reaches by its element name, or whose
   // geometry an animation changes: turned into a <path>, it loses these.
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
   std::uint8_t art_element = 0;  // its local name, in kArtElements
+  // It has Inkscape's data about its geometry, in State::inkscape.
+  bool inkscape_data = false;
   // Its attributes, in the drawing's list of them (State::attributes): the
   // first and how many, packed beside the fields above.
   std::uint32_t attribute_count = 0;
@@ -182,6 +179,13 @@ struct Drawing::Element {
 
   // Offset of its '<'.
   std::uint32_t open() const { return name_begin - 1; }
+  // Offset just past its qualified name, in `text`, the original bytes: in a
+  // start tag the parser took, a name ends at a space, '/' or '>' (or at the
+  // end of the text).
+  std::uint32_t NameEnd(std::string_view text) const {
+    const std::size_t end = text.find_first_of(" \t\r\n/>", name_begin);
+    return static_cast<std::uint32_t>(end == std::string_view::npos ? text.size() : end);
+  }
   // Where the element starts, for messages; lines are counted when one is made.
   Location where() const { return {0, 0, open()}; }
 
@@ -223,7 +227,9 @@ struct Drawing::State {
   std::deque<std::string> decoded_ids;  // art nodes' ids that hold references
   std::optional<int> precision;  // decimals of moved coordinates
   std::vector<RunFrame> runs{RunFrame{}};  // see AddRun
-  std::vector<InkscapeData> inkscape;     // of the elements that have some
+  // Of the elements that have some (Element::inkscape_data), by the
+  // element's place in `elements`, in that order.
+  std::vector<std::pair<std::uint32_t, InkscapeData>> inkscape;
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;

@@ -455,8 +455,8 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   // walk, all elements at once (see FillPaths).
 
   if (!inkscape.stale.empty()) {
-    e.inkscape = static_cast<std::uint32_t>(state_.inkscape.size());
-    state_.inkscape.push_back(std::move(inkscape));
+    e.inkscape_data = true;
+    state_.inkscape.emplace_back(static_cast<std::uint32_t>(state_.elements.size()), std::move(inkscape));
   }
   AddArt(attrs, where, left_out, std::move(e), into);
 }
@@ -533,8 +533,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   std::size_t name_begin = 0;
   bool located = Offset(node.name(), name_begin) && name_begin > 0 && Original(name_begin - 1) == '<';
   e.name_begin = static_cast<std::uint32_t>(name_begin);
-  e.name_end = static_cast<std::uint32_t>(name_begin + std::strlen(node.name()));
-  e.insert_at = e.name_end;
+  e.insert_at = static_cast<std::uint32_t>(name_begin + std::strlen(node.name()));
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
   if (local == "path") {

@@ -344,14 +344,15 @@ void RemoveAttribute(const Element::Attribute& a, std::string_view original, Pre
 // false, with the reason in `message`, when its markup cannot be changed.
 bool ShapeToPathEdits(const Element& e, std::string_view original, const std::string& d, Prepared& out,
                       std::string& message) {
-  const std::size_t prefix = e.name_end - e.name_begin - e.local_name().size();
+  const std::uint32_t name_end = e.NameEnd(original);
+  const std::size_t prefix = name_end - e.name_begin - e.local_name().size();
   std::string path_name = std::string(original.substr(e.name_begin, prefix)) + "path";
-  out.Add(e.name_begin, e.name_end, path_name);
+  out.Add(e.name_begin, name_end, path_name);
   auto tag_end = ScanStartTag(original, e.open());
   if (!tag_end) return false;
   if (!tag_end->self_closing) {
     auto close = FindEndTag(original, tag_end->end);
-    std::string_view name = original.substr(e.name_begin, e.name_end - e.name_begin);
+    std::string_view name = original.substr(e.name_begin, name_end - e.name_begin);
     if (!close || original.substr(*close + 2, name.size()) != name) {
       message = "cannot find its end tag; left unchanged";
       return false;
@@ -404,7 +405,7 @@ void TagEdit(const Element& e, std::string_view original, std::string_view tag, 
 // The element as a message names it: `<path id="wall">`, its id cut at 60
 // bytes; the reader names it the same way.
 std::string Describe(const Element& e, std::string_view original, Entities* entities) {
-  std::string text = "<" + std::string(original.substr(e.name_begin, e.name_end - e.name_begin));
+  std::string text = "<" + std::string(original.substr(e.name_begin, e.NameEnd(original) - e.name_begin));
   if (const Element::Attribute* id = e.Find(original, "id")) {
     const std::string_view raw = original.substr(id->value_begin, id->value_end - id->value_begin);
     std::string value;
@@ -435,6 +436,13 @@ bool ShapeBecomesPath(const Drawing::State& s, const Element& e, const std::vect
 }
 
 // The edits of one element, independent of every other element's.
+// The Inkscape data of element `element`, which has some.
+const InkscapeData& InkscapeDataOf(const Drawing::State& s, std::uint32_t element) {
+  const auto found = std::lower_bound(s.inkscape.begin(), s.inkscape.end(), element,
+                                      [](const auto& entry, std::uint32_t e) { return entry.first < e; });
+  return found->second;
+}
+
 void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& scratch) {
   out.Clear();
   if (p.element >= s.elements.size()) return;
@@ -465,7 +473,7 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
     const Element::Attribute* attr = e.Find(original, "d");
     if (!attr) return out.Clear();
     out.edits.push_back({attr->value_begin, attr->value_end, 0, out.text.size()});
-    if (e.inkscape < s.inkscape.size()) DropStaleInkscapeData(e, original, s.inkscape[e.inkscape], out);
+    if (e.inkscape_data) DropStaleInkscapeData(e, original, InkscapeDataOf(s, p.element), out);
   } else if (KeepShapeEdits(e, original, read, user, leeway.rounding.own, out)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.

@@ -191,6 +191,21 @@ TEST(DrawingShapes, PrefixedSvgKeepsItsPrefix) {
             "data-tidyline-axis=\"0\"></s:path></s:g></s:svg>");
 }
 
+// The writer finds where an element's name ends in the file's bytes: at
+// whatever space the start tag has there, or its end.
+TEST(DrawingShapes, AShapeNamedBeforeAnySpaceBecomesAPath) {
+  for (const char* space : {" ", "\t", "\n", "\r\n", "\n\t "}) {
+    SCOPED_TRACE(testing::PrintToString(space));
+    const std::string s = space;
+    std::string text = Wrap("<rect" + s + "width='10'" + s + "height='10'></rect>");
+    auto drawing = Load(text);
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), 1u);
+    Move(*paths[0], 1, 10, 1);  // no longer a rectangle
+    EXPECT_EQ(WriteClean(*drawing), Wrap("<path" + s + "d=\"M0 0 L10 1 L10 10 L0 10 Z\"></path>"));
+  }
+}
+
 // A shape whose result is still that shape keeps its element, so that
 // stylesheets and animations that name it still reach it.
 TEST(DrawingShapes, AShapeThatIsStillThatShapeKeepsItsElement) {
