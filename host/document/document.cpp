@@ -42,13 +42,20 @@ struct Block {
   std::size_t used = 0;
 };
 
-// One tag of an object: its words by number, and the object's next tag (its
-// place in the document's list plus one; 0: none). A drawing of many paths
-// carries a tag on each, so a tag is a few numbers.
-struct StoredTag {
+// A tag's name, type and value, each its word's number.
+struct TagWords {
   std::uint32_t name = 0;
   std::uint32_t type = 0;
   std::uint32_t value = 0;
+  auto operator<=>(const TagWords&) const = default;
+};
+
+// One tag of an object: its words, by the number of that name, type and
+// value together, and the object's next tag (its place in the document's
+// list plus one; 0: none). A drawing of many paths carries a tag on each,
+// most of them alike, so a tag is two numbers.
+struct StoredTag {
+  std::uint32_t words = 0;
   std::uint32_t next = 0;
 };
 
@@ -71,6 +78,10 @@ struct DocumentState {
   // The numbers of the last name, type and value set, plus one (0: none): a
   // run tags path after path alike.
   std::uint32_t last_words[3] = {0, 0, 0};
+  // Every name, type and value set together, each kept once, and numbered.
+  std::vector<TagWords> tag_words_sets;
+  std::map<TagWords, std::uint32_t> tag_words_numbers;
+  std::uint32_t last_words_set = 0;  // plus one (0: none), as last_words
   std::deque<StoredTag> tags;           // of every object; a deque grows without copying
   std::vector<std::string> ids;         // of the objects that have one
 };
@@ -261,18 +272,30 @@ void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, 
     last = it->second + 1;
     return it->second;
   };
+  auto words_set = [&state](const TagWords& words) -> std::uint32_t {
+    std::uint32_t& last = state.last_words_set;
+    if (last != 0 && state.tag_words_sets[last - 1] == words) return last - 1;
+    auto it = state.tag_words_numbers.find(words);
+    if (it == state.tag_words_numbers.end()) {
+      it = state.tag_words_numbers.emplace(words, static_cast<std::uint32_t>(state.tag_words_sets.size())).first;
+      state.tag_words_sets.push_back(words);
+    }
+    last = it->second + 1;
+    return it->second;
+  };
   std::uint32_t* link = &object.tags;
   while (*link != 0) {
     StoredTag& tag = state.tags[*link - 1];
-    if (state.words[tag.name] == name) {
-      tag.type = word(type, state.last_words[1]);
-      tag.value = word(value, state.last_words[2]);
+    const std::uint32_t tag_name = state.tag_words_sets[tag.words].name;
+    if (state.words[tag_name] == name) {
+      tag.words = words_set({tag_name, word(type, state.last_words[1]), word(value, state.last_words[2])});
       return;
     }
     link = &tag.next;
   }
-  const StoredTag tag{word(name, state.last_words[0]), word(type, state.last_words[1]),
-                      word(value, state.last_words[2]), 0};
+  const StoredTag tag{words_set({word(name, state.last_words[0]), word(type, state.last_words[1]),
+                                 word(value, state.last_words[2])}),
+                      0};
   state.tags.push_back(tag);
   *link = static_cast<std::uint32_t>(state.tags.size());
 }
@@ -298,7 +321,8 @@ bool IsClosed(tl::ArtHandle path) { return RequireSegments(path).closed; }
 namespace {
 
 ArtTag Tag(const DocumentState& state, const StoredTag& tag) {
-  return {state.words[tag.name], state.words[tag.type], state.words[tag.value]};
+  const TagWords& words = state.tag_words_sets[tag.words];
+  return {state.words[words.name], state.words[words.type], state.words[words.value]};
 }
 
 }  // namespace
@@ -314,7 +338,7 @@ std::vector<ArtTag> ArtTags(tl::ArtHandle art) {
 std::optional<ArtTag> FindArtTag(tl::ArtHandle art, std::string_view name) {
   const DocumentState& state = State();
   for (std::uint32_t at = Require(art).tags; at != 0; at = state.tags[at - 1].next)
-    if (state.words[state.tags[at - 1].name] == name) return Tag(state, state.tags[at - 1]);
+    if (state.words[state.tag_words_sets[state.tags[at - 1].words].name] == name) return Tag(state, state.tags[at - 1]);
   return std::nullopt;
 }
 

@@ -220,7 +220,11 @@ TEST_F(DocumentTest, MatchingArtRejectsMissingArguments) {
 
 TEST_F(DocumentTest, SettingATagAgainReplacesItsTypeAndValue) {
   tl::ArtHandle path = host::AddPath(host::DocumentRoot());
+  // Alike tags are kept once for the document: replacing one object's tag
+  // leaves another's as it was set.
+  tl::ArtHandle other = host::AddPath(host::DocumentRoot());
   const tl::TagSuite& tags = host::kTagTable;
+  ASSERT_EQ(tags.SetTag(other, "axis", "string", "0.0000"), tl::kNoError);
   ASSERT_EQ(tags.SetTag(path, "axis", "string", "0.0000"), tl::kNoError);
   ASSERT_EQ(tags.SetTag(path, "note", "string", "kept"), tl::kNoError);
   ASSERT_EQ(tags.SetTag(path, "axis", "real", "0.5236"), tl::kNoError);
@@ -230,6 +234,9 @@ TEST_F(DocumentTest, SettingATagAgainReplacesItsTypeAndValue) {
   EXPECT_EQ(host::ArtTags(path)[0].value, "0.5236");
   EXPECT_EQ(host::FindArtTag(path, "note")->value, "kept");
   EXPECT_FALSE(host::FindArtTag(path, "absent").has_value());
+  ASSERT_EQ(host::ArtTags(other).size(), 1u);
+  EXPECT_EQ(host::ArtTags(other)[0].type, "string");
+  EXPECT_EQ(host::ArtTags(other)[0].value, "0.0000");
 
   int stranger = 0;
   EXPECT_EQ(tags.SetTag(reinterpret_cast<tl::ArtHandle>(&stranger), "axis", "string", "1"),
