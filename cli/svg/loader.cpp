@@ -323,6 +323,13 @@ bool Loader::OwnTransform(pugi::xml_node node, const ElementAttributes& attrs, s
 
 bool Loader::ChildTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
                             const StyleProperties& style, const Affine& ctm, Affine& out, Location where) {
+  // Most elements have no transform of their own and take their parent's
+  // map, which was found invertible when the parent was read. The product
+  // with no transform is kept, as it turns the map's -0 entries into 0.
+  if (local != "svg" && !style.transform && attrs.transform == nullptr && state_.stylesheet.transforming.empty()) {
+    out = ctm.Then(Affine{});
+    return true;
+  }
   Affine own;
   if (!OwnTransform(node, attrs, local, style, own, where, "left unchanged")) return false;
   out = ctm.Then(own);
