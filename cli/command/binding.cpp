@@ -155,12 +155,17 @@ std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {
   return found;
 }
 
+std::size_t SubpathNumber(const BoundPath& path) {
+  if (path.owner == path.node) return 0;
+  return static_cast<std::size_t>(path.node - path.owner->children.begin()) + 1;
+}
+
 std::string Describe(const BoundPath& path, const svg::Drawing& drawing) {
   const svg::ArtNode& owner = *path.owner;
   std::string text = owner.id().empty()
                          ? fmt::format("<{}> at line {}", owner.element(), drawing.Locate(owner.offset).line)
                                       : fmt::format("<{} id=\"{}\">", owner.element(), owner.id());
-  if (&owner != path.node) text += fmt::format(", subpath {}", path.node->subpath_index + 1);
+  if (&owner != path.node) text += fmt::format(", subpath {}", SubpathNumber(path));
   return text;
 }
 

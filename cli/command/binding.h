@@ -76,6 +76,10 @@ void ReleaseDocument(std::vector<BoundPath>& paths);
 /// The paths among `paths` with more segments than the host can count.
 std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths);
 
+/// A member's place among the subpaths of its compound path, from 1; 0 for
+/// a path of its own.
+std::size_t SubpathNumber(const BoundPath& path);
+
 /// Names a path for a person: `<path id="wall">`, or `<polygon>` at line 12,
 /// with the subpath for a member of a compound path. Lines are counted in
 /// `drawing`, the path's own (see Drawing::IndexLines for many paths).

@@ -155,7 +155,7 @@ PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::Ax
   const svg::Location where = drawing.Locate(path.owner->offset);
   line.line = where.line;
   line.column = where.column;
-  if (path.owner != path.node) line.subpath = path.node->subpath_index + 1;
+  if (path.owner != path.node) line.subpath = SubpathNumber(path);
   line.anchors = after.size();
   ForEachSegment(before.size(), path.node->path.closed, [&](std::size_t i, std::size_t j) {
     if (IsStraight(before[i], before[j]))

@@ -115,7 +115,7 @@ constexpr std::uint8_t ArtElement(std::string_view local) {
   return 0;
 }
 
-/// The names few art nodes have besides an id, kept apart from the node.
+/// The names few art nodes have besides an id.
 struct ArtNames {
   std::vector<std::string> classes;  // the words of its class attribute
   std::string layer;                 // a layer group's label (inkscape:label)
@@ -125,7 +125,9 @@ struct ArtNode;
 
 /// The members of a group or compound path, in drawing order. Most art
 /// nodes are paths and have none, so the list is held apart from the node
-/// and made with the first member: 8 bytes a node, where a vector is 24.
+/// and made with the first member, together with the node's class and layer
+/// names (ArtNode::SetNames), which few nodes have either: 8 bytes a node,
+/// where a list and the names' pointer were 32.
 class ArtChildren {
  public:
   ArtNode* begin();
@@ -147,7 +149,11 @@ class ArtChildren {
   void reserve(std::size_t n);
 
  private:
-  std::unique_ptr<std::vector<ArtNode>> list_;
+  friend struct ArtNode;
+  struct Held;
+  Held& Make();
+
+  std::unique_ptr<Held> held_;
 };
 
 /// One art object. The binder reads `kind`, `selected`, `path` and
@@ -155,9 +161,6 @@ class ArtChildren {
 /// and the run's tag text into `axis_tag`. A drawing holds one per element
 /// it reads as art, so the record is kept small.
 struct ArtNode {
-  // Its classes and layer label; null when it has neither.
-  std::unique_ptr<const ArtNames> names;
-
   // kPath: the segments in document coordinates and the run's tag text
   // (empty when the run set none), kept by the drawing (Drawing::KeepTag)
   // or a literal: a pointer, as a drawing holds one node per path.
@@ -168,11 +171,11 @@ struct ArtNode {
   ArtChildren children;
 
   /// The words of its class attribute.
-  std::span<const std::string> classes() const {
-    return names ? std::span<const std::string>(names->classes) : std::span<const std::string>();
-  }
+  std::span<const std::string> classes() const;
   /// A layer group's label (inkscape:label); empty for other nodes.
-  std::string_view layer() const { return names ? std::string_view(names->layer) : std::string_view(); }
+  std::string_view layer() const;
+  /// Its classes and layer label (kept apart, with the members).
+  void SetNames(ArtNames names);
   /// Its element's id, in the file's own bytes or the drawing's copy where
   /// it had to be decoded; empty for a compound path's members.
   std::string_view id() const { return {id_text, id_size}; }
@@ -187,8 +190,8 @@ struct ArtNode {
   // Location::kNowhere. Drawing::Locate gives its line and column.
   std::uint32_t offset = Location::kNowhere;
   // Link to the element this node came from; the binder leaves these alone.
+  // (A compound path's member is its subpath by its place among the members.)
   std::uint32_t element_index = 0;
-  std::uint32_t subpath_index = 0;
   // kPath: the run that straightened it (Drawing::AddRun); 0, the page's
   // axes without a turn, until the binder says otherwise.
   std::uint32_t run = 0;
@@ -205,26 +208,43 @@ struct ArtNode {
   LeftOut left_out = LeftOut::kNo;
 };
 
-inline ArtNode* ArtChildren::begin() { return list_ ? list_->data() : nullptr; }
-inline ArtNode* ArtChildren::end() { return list_ ? list_->data() + list_->size() : nullptr; }
-inline const ArtNode* ArtChildren::begin() const { return list_ ? list_->data() : nullptr; }
-inline const ArtNode* ArtChildren::end() const { return list_ ? list_->data() + list_->size() : nullptr; }
-inline ArtNode& ArtChildren::operator[](std::size_t i) { return (*list_)[i]; }
-inline const ArtNode& ArtChildren::operator[](std::size_t i) const { return (*list_)[i]; }
-inline ArtNode& ArtChildren::back() { return list_->back(); }
-inline std::size_t ArtChildren::size() const { return list_ ? list_->size() : 0; }
+struct ArtChildren::Held {
+  std::vector<ArtNode> members;
+  ArtNames names;
+};
+
+inline ArtChildren::Held& ArtChildren::Make() {
+  if (!held_) held_ = std::make_unique<Held>();
+  return *held_;
+}
+inline ArtNode* ArtChildren::begin() { return held_ ? held_->members.data() : nullptr; }
+inline ArtNode* ArtChildren::end() { return held_ ? held_->members.data() + held_->members.size() : nullptr; }
+inline const ArtNode* ArtChildren::begin() const { return held_ ? held_->members.data() : nullptr; }
+inline const ArtNode* ArtChildren::end() const {
+  return held_ ? held_->members.data() + held_->members.size() : nullptr;
+}
+inline ArtNode& ArtChildren::operator[](std::size_t i) { return held_->members[i]; }
+inline const ArtNode& ArtChildren::operator[](std::size_t i) const { return held_->members[i]; }
+inline ArtNode& ArtChildren::back() { return held_->members.back(); }
+inline std::size_t ArtChildren::size() const { return held_ ? held_->members.size() : 0; }
 inline ArtNode& ArtChildren::at(std::size_t i) {
   if (i >= size()) throw std::out_of_range("no such member of the art node");
-  return (*list_)[i];
+  return held_->members[i];
 }
-inline void ArtChildren::push_back(ArtNode&& member) {
-  if (!list_) list_ = std::make_unique<std::vector<ArtNode>>();
-  list_->push_back(std::move(member));
-}
+inline void ArtChildren::push_back(ArtNode&& member) { Make().members.push_back(std::move(member)); }
 inline void ArtChildren::reserve(std::size_t n) {
-  if (n == 0) return;
-  if (!list_) list_ = std::make_unique<std::vector<ArtNode>>();
-  list_->reserve(n);
+  if (n != 0) Make().members.reserve(n);
+}
+
+inline std::span<const std::string> ArtNode::classes() const {
+  return children.held_ ? std::span<const std::string>(children.held_->names.classes) : std::span<const std::string>();
+}
+inline std::string_view ArtNode::layer() const {
+  return children.held_ ? std::string_view(children.held_->names.layer) : std::string_view();
+}
+inline void ArtNode::SetNames(ArtNames names) {
+  if (names.classes.empty() && names.layer.empty() && !children.held_) return;
+  children.Make().names = std::move(names);
 }
 
 /// How one application of the filter, every pass of it, left the paths it

@@ -61,10 +61,7 @@ void Loader::Name(const ElementAttributes& attrs, ArtNode& art) {
     names.classes.emplace_back(classes.substr(begin, end - begin));
     at = end;
   }
-  auto keep = [&art, &names] {
-    if (!names.classes.empty() || !names.layer.empty()) art.names = std::make_unique<const ArtNames>(std::move(names));
-  };
-  if (art.kind != ArtKind::kGroup) return keep();
+  if (art.kind != ArtKind::kGroup) return art.SetNames(std::move(names));
   std::optional<std::string> mode;
   std::optional<std::string> label;
   for (std::size_t i = attrs.prefixed_begin; i < attrs.prefixed_end; ++i) {
@@ -75,7 +72,7 @@ void Loader::Name(const ElementAttributes& attrs, ArtNode& art) {
     if (name.substr(colon + 1) == "label") label = Decoded(FirstNamed(attrs, name));
   }
   if (mode == "layer" && label) names.layer = *label;
-  keep();
+  art.SetNames(std::move(names));
 }
 
 std::string_view Loader::UriOf(std::string_view qualified) const {
@@ -600,7 +597,6 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
       member.art_element = art.art_element;
       member.offset = where.offset;
       member.element_index = index;
-      member.subpath_index = static_cast<std::uint32_t>(i);
       member.left_out = left_out;
       art.children.push_back(std::move(member));
     }

@@ -69,12 +69,11 @@ void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements) {
       ArtNode& node = *nodes[k];
       const Drawing::Element& e = elements[node.element_index];
       e.user.ExpandInto(read);
-      auto one = [&](ArtNode& path) {
-        if (path.kind == ArtKind::kPath && path.subpath_index < read.size())
-          FillPath(e, read[path.subpath_index], path);
+      auto one = [&](ArtNode& path, std::size_t subpath) {
+        if (path.kind == ArtKind::kPath && subpath < read.size()) FillPath(e, read[subpath], path);
       };
-      if (node.kind == ArtKind::kPath) one(node);
-      for (ArtNode& member : node.children) one(member);
+      if (node.kind == ArtKind::kPath) one(node, 0);
+      for (std::size_t i = 0; i < node.children.size(); ++i) one(node.children[i], i);
     }
   };
   const std::size_t half = nodes.size() / 2;
