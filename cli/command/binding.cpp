@@ -99,7 +99,7 @@ void SelectOnly(const BoundObject& object) {
 
 std::string Describe(const BoundObject& object, const svg::Drawing& drawing) {
   const svg::ArtNode& node = *object.node;
-  return node.id().empty() ? fmt::format("<{}> at line {}", node.element(), drawing.Locate(node.offset).line)
+  return node.id().empty() ? fmt::format("<{}> at line {}", node.element(), drawing.Locate(node).line)
                          : fmt::format("<{} id=\"{}\">", node.element(), node.id());
 }
 
@@ -163,7 +163,7 @@ std::size_t SubpathNumber(const BoundPath& path) {
 std::string Describe(const BoundPath& path, const svg::Drawing& drawing) {
   const svg::ArtNode& owner = *path.owner;
   std::string text = owner.id().empty()
-                         ? fmt::format("<{}> at line {}", owner.element(), drawing.Locate(owner.offset).line)
+                         ? fmt::format("<{}> at line {}", owner.element(), drawing.Locate(owner).line)
                                       : fmt::format("<{} id=\"{}\">", owner.element(), owner.id());
   if (&owner != path.node) text += fmt::format(", subpath {}", SubpathNumber(path));
   return text;

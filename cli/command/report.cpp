@@ -152,7 +152,7 @@ PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::Ax
   PathReport line;
   line.id = path.owner->id();
   line.element = std::string(path.owner->element());
-  const svg::Location where = drawing.Locate(path.owner->offset);
+  const svg::Location where = drawing.Locate(*path.owner);
   line.line = where.line;
   line.column = where.column;
   if (path.owner != path.node) line.subpath = SubpathNumber(path);

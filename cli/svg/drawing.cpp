@@ -90,6 +90,11 @@ Location Drawing::Locate(Location where) const {
   return where;
 }
 
+Location Drawing::Locate(const ArtNode& node) const {
+  const std::vector<Element>& elements = state_->elements;
+  return Locate(node.element_index < elements.size() ? elements[node.element_index].open() : node.group_offset());
+}
+
 bool Drawing::HasId(std::string_view id) const {
   return std::binary_search(state_->ids.begin(), state_->ids.end(), id);
 }

@@ -186,9 +186,12 @@ struct ArtNode {
   /// Its element's local name: "svg", "g", "path", "rect", ...
   std::string_view element() const { return kArtElements[art_element]; }
 
-  // Its element's place in the file: the offset of its '<', or
-  // Location::kNowhere. Drawing::Locate gives its line and column.
-  std::uint32_t offset = Location::kNowhere;
+  /// A group's place in the file: the offset of its element's '<', held
+  /// with its members; Location::kNowhere for none. A node of an element
+  /// holding paths has its element's (Drawing::Locate gives either).
+  std::uint32_t group_offset() const;
+  void SetGroupOffset(std::uint32_t offset);
+
   // Link to the element this node came from; the binder leaves these alone.
   // (A compound path's member is its subpath by its place among the members.)
   std::uint32_t element_index = 0;
@@ -211,6 +214,7 @@ struct ArtNode {
 struct ArtChildren::Held {
   std::vector<ArtNode> members;
   ArtNames names;
+  std::uint32_t group_offset = Location::kNowhere;
 };
 
 inline ArtChildren::Held& ArtChildren::Make() {
@@ -241,6 +245,12 @@ inline std::span<const std::string> ArtNode::classes() const {
 }
 inline std::string_view ArtNode::layer() const {
   return children.held_ ? std::string_view(children.held_->names.layer) : std::string_view();
+}
+inline std::uint32_t ArtNode::group_offset() const {
+  return children.held_ ? children.held_->group_offset : Location::kNowhere;
+}
+inline void ArtNode::SetGroupOffset(std::uint32_t offset) {
+  if (offset != Location::kNowhere || children.held_) children.Make().group_offset = offset;
 }
 inline void ArtNode::SetNames(ArtNames names) {
   if (names.classes.empty() && names.layer.empty() && !children.held_) return;
@@ -301,8 +311,10 @@ class Drawing {
   void IndexLines();
   /// The line and column of a location that holds only its offset.
   Location Locate(Location where) const;
-  /// The same for an offset into the file (an art node's, say).
+  /// The same for an offset into the file.
   Location Locate(std::uint32_t offset) const { return Locate(Location{0, 0, offset}); }
+  /// Where the element of an art node of this drawing starts.
+  Location Locate(const ArtNode& node) const;
   /// Records a run of the filter and returns its number, for ArtNode::run of
   /// each path it straightened. A point within the rounding of its run's
   /// turns (2^-20 of the extent per pass) and of its own numbers, of where

@@ -184,7 +184,7 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   node.art_element = ArtElement("svg");
   node.set_id(KeptId(attrs.id));
   const Location where = Where(root);
-  node.offset = where.offset;
+  node.SetGroupOffset(where.offset);
   node.element_index = kNoElement;
   // The outermost <svg>'s viewBox maps the document to the page; the
   // document's own coordinates are those inside it. Its transform counts.
@@ -383,7 +383,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
           group.kind = ArtKind::kGroup;
           group.art_element = ArtElement(local);
           Name(attrs, group);
-          group.offset = where.offset;
+          group.SetGroupOffset(where.offset);
           group.element_index = kNoElement;
           group.left_out = skipped;
           Walk(child, inner, group, depth + 1, skipped);
@@ -462,7 +462,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
     e.inkscape_data = true;
     state_.inkscape.emplace_back(static_cast<std::uint32_t>(state_.elements.size()), std::move(inkscape));
   }
-  AddArt(attrs, where, left_out, std::move(e), into);
+  AddArt(attrs, left_out, std::move(e), into);
 }
 
 // ReadPath's steps run once per element, on the hot path of reading: they
@@ -579,15 +579,14 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
 
 // Adds the element to the drawing and its node to the art tree: a path, or a
 // compound path with one member per subpath.
-[[gnu::always_inline]] inline void Loader::AddArt(const ElementAttributes& attrs, Location where, LeftOut left_out,
-                                                  Element&& e, ArtNode& into) {
+[[gnu::always_inline]] inline void Loader::AddArt(const ElementAttributes& attrs, LeftOut left_out, Element&& e,
+                                                  ArtNode& into) {
   const auto index = static_cast<std::uint32_t>(state_.elements.size());
   ArtNode art;
   const std::size_t subpaths = e.user.size();
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
   Name(attrs, art);
   art.art_element = e.art_element;
-  art.offset = where.offset;
   art.element_index = index;
   art.left_out = left_out;
   if (art.kind == ArtKind::kCompoundPath) {
@@ -595,7 +594,6 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
       ArtNode member;
       member.kind = ArtKind::kPath;
       member.art_element = art.art_element;
-      member.offset = where.offset;
       member.element_index = index;
       member.left_out = left_out;
       art.children.push_back(std::move(member));

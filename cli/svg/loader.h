@@ -54,7 +54,7 @@ class Loader {
                     const StyleProperties& style, const Affine& ctm, Location where, Element& e);
   bool LocateMarkup(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local, Location where,
                     Element& e, InkscapeData& inkscape);
-  void AddArt(const ElementAttributes& attrs, Location where, LeftOut left_out, Element&& e, ArtNode& into);
+  void AddArt(const ElementAttributes& attrs, LeftOut left_out, Element&& e, ArtNode& into);
   bool OwnTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
                     const StyleProperties& style, Affine& own, Location where, std::string_view consequence);
   bool ChildTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,

@@ -510,10 +510,10 @@ TEST(DrawingWarnings, LinesCountedOnceAgreeWithCountingFromTheStart) {
   // The path's '<' is the third character of the third line.
   const std::vector<ArtNode*> paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 2u);
-  const Location path = drawing->Locate(paths[0]->offset);
+  const Location path = drawing->Locate(*paths[0]);
   EXPECT_EQ(path.line, 3u);
   EXPECT_EQ(path.column, 3u);
-  EXPECT_EQ(drawing->Locate(paths[1]->offset).line, 5u);
+  EXPECT_EQ(drawing->Locate(*paths[1]).line, 5u);
   EXPECT_EQ(drawing->Locate(Location::kNowhere).line, 0u);
 }
 
