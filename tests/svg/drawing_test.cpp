@@ -495,7 +495,7 @@ TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
 TEST(DrawingWarnings, LinesCountedOnceAgreeWithCountingFromTheStart) {
   const std::string text =
       "<svg xmlns=\"http://www.w3.org/2000/svg\">\r\n\n  <path d='M0 0 L1 1'/>\n"
-      "<g>\r\n\t<rect width='2' height='3'/></g>\n\n</svg>";
+      "<g>\r\n\t<rect width='2' height='3'/></g>\n\n<path d='M0 0 L1 1 M5 5 L6 6'/></svg>";
   auto drawing = Load(text);
   ASSERT_NE(drawing, nullptr);
   const auto past_end = static_cast<std::uint32_t>(text.size() + 3);
@@ -507,13 +507,23 @@ TEST(DrawingWarnings, LinesCountedOnceAgreeWithCountingFromTheStart) {
     EXPECT_EQ(indexed.line, counted[offset].line) << offset;
     EXPECT_EQ(indexed.column, counted[offset].column) << offset;
   }
-  // The path's '<' is the third character of the third line.
-  const std::vector<ArtNode*> paths = Paths(drawing->root());
-  ASSERT_EQ(paths.size(), 2u);
-  const Location path = drawing->Locate(*paths[0]);
+  // Art nodes, each where its element starts: the path's '<' is the third
+  // character of the third line; a group is placed by itself, and a
+  // compound path's members by their element.
+  const ArtNode& root = drawing->root();
+  ASSERT_EQ(root.children.size(), 3u);
+  const Location path = drawing->Locate(root.children[0]);
   EXPECT_EQ(path.line, 3u);
   EXPECT_EQ(path.column, 3u);
-  EXPECT_EQ(drawing->Locate(*paths[1]).line, 5u);
+  const Location group = drawing->Locate(root.children[1]);
+  EXPECT_EQ(group.line, 4u);
+  EXPECT_EQ(group.column, 1u);
+  ASSERT_EQ(root.children[1].children.size(), 1u);
+  EXPECT_EQ(drawing->Locate(root.children[1].children[0]).line, 5u);
+  const ArtNode& compound = root.children[2];
+  ASSERT_EQ(compound.children.size(), 2u);
+  EXPECT_EQ(drawing->Locate(compound.children[1]).line, 7u);
+  EXPECT_EQ(drawing->Locate(root).line, 1u);
   EXPECT_EQ(drawing->Locate(Location::kNowhere).line, 0u);
 }
 
