@@ -14,7 +14,8 @@ namespace tl::cli {
 namespace {
 
 void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, SegmentTransfer transfer,
-         std::vector<BoundPath>& bound) {
+         const svg::Drawing& drawing, std::vector<BoundPath>& bound) {
+  const std::string_view id = drawing.IdOf(node);
   switch (node.kind) {
     case svg::ArtKind::kPath: {
       // Only selected paths come back through StoreResults; the others
@@ -23,7 +24,7 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
       const tl::ArtHandle art = host::AddPath(parent, move ? std::span<const tl::SegmentRecord>{} : node.path.segments,
                                               node.path.closed);
       if (move) host::AdoptPathSegments(art, std::move(node.path.segments));
-      if (!node.id().empty()) host::SetArtId(art, std::string(node.id()));
+      if (!id.empty()) host::SetArtId(art, std::string(id));
       if (node.selected) {
         host::SetSelected(art, true);
         bound.push_back({&node, &owner, art});
@@ -33,10 +34,10 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
     case svg::ArtKind::kCompoundPath:
     case svg::ArtKind::kGroup: {
       const tl::ArtHandle art = node.kind == svg::ArtKind::kGroup ? host::AddGroup(parent) : host::AddCompoundPath(parent);
-      if (!node.id().empty()) host::SetArtId(art, std::string(node.id()));
+      if (!id.empty()) host::SetArtId(art, std::string(id));
       host::SetSelected(art, node.selected);
       for (svg::ArtNode& child : node.children)
-        Add(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, art, transfer, bound);
+        Add(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, art, transfer, drawing, bound);
       return;
     }
   }
@@ -99,15 +100,17 @@ void SelectOnly(const BoundObject& object) {
 
 std::string Describe(const BoundObject& object, const svg::Drawing& drawing) {
   const svg::ArtNode& node = *object.node;
-  return node.id().empty() ? fmt::format("<{}> at line {}", node.element(), drawing.Locate(node).line)
-                         : fmt::format("<{} id=\"{}\">", node.element(), node.id());
+  const std::string_view id = drawing.IdOf(node);
+  return id.empty() ? fmt::format("<{}> at line {}", node.element(), drawing.Locate(node).line)
+                    : fmt::format("<{} id=\"{}\">", node.element(), id);
 }
 
-std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer) {
+std::vector<BoundPath> BuildDocument(svg::Drawing& drawing, SegmentTransfer transfer) {
   host::ResetDocument();
   std::vector<BoundPath> bound;
+  svg::ArtNode& root = drawing.root();
   bound.reserve(CountSelectedPaths(root));
-  Add(root, root, host::DocumentRoot(), transfer, bound);
+  Add(root, root, host::DocumentRoot(), transfer, drawing, bound);
   return bound;
 }
 
@@ -162,9 +165,9 @@ std::size_t SubpathNumber(const BoundPath& path) {
 
 std::string Describe(const BoundPath& path, const svg::Drawing& drawing) {
   const svg::ArtNode& owner = *path.owner;
-  std::string text = owner.id().empty()
-                         ? fmt::format("<{}> at line {}", owner.element(), drawing.Locate(owner).line)
-                                      : fmt::format("<{} id=\"{}\">", owner.element(), owner.id());
+  const std::string_view id = drawing.IdOf(owner);
+  std::string text = id.empty() ? fmt::format("<{}> at line {}", owner.element(), drawing.Locate(owner).line)
+                                : fmt::format("<{} id=\"{}\">", owner.element(), id);
   if (&owner != path.node) text += fmt::format(", subpath {}", SubpathNumber(path));
   return text;
 }

@@ -26,10 +26,10 @@ enum class SegmentTransfer {
           // that a big drawing is not held twice
 };
 
-/// Empties the host's document and fills it with `root` (the <svg> element
-/// becomes a group under the document's root). Returns the selected paths,
-/// in document order.
-std::vector<BoundPath> BuildDocument(svg::ArtNode& root, SegmentTransfer transfer = SegmentTransfer::kCopy);
+/// Empties the host's document and fills it with the drawing's art (the
+/// <svg> element becomes a group under the document's root). Returns the
+/// selected paths, in document order.
+std::vector<BoundPath> BuildDocument(svg::Drawing& drawing, SegmentTransfer transfer = SegmentTransfer::kCopy);
 
 /// One object of --each: a selected top-level object (a group, a compound
 /// path or a path), its host art and its selected paths.

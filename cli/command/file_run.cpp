@@ -149,7 +149,7 @@ Step Build(RunContext& context, FileState& file) {
   const Options& options = context.options;
   // So does --keep-joins, which places the anchors from where they were.
   const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty() || options.keep_joins;
-  file.paths = BuildDocument(file.drawing->root(), keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kMove);
+  file.paths = BuildDocument(*file.drawing, keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kMove);
   return std::nullopt;
 }
 
@@ -235,7 +235,7 @@ Step Straighten(RunContext& context, FileState& file) {
     // Nothing to straighten, where the command's own selection left shapes
     // out: say so, and how to reach them.
     if (file.passes.run.code == tl::kNoSelection && context.options.select.empty()) {
-      if (const std::string left_out = LeftOutSentence(file.drawing->root()); !left_out.empty())
+      if (const std::string left_out = LeftOutSentence(*file.drawing); !left_out.empty())
         context.Say("tidyline: {}\n", left_out);
     }
     return kExitFilterFailed;

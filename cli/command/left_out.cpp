@@ -34,7 +34,8 @@ void AddOnce(std::vector<std::string>& list, const std::string& item) {
 
 // `layer`: the label of the innermost layer around the node, if any;
 // `cause`: the outermost node around it (or it) that is left out.
-void Gather(const svg::ArtNode& node, std::string_view layer, const svg::ArtNode* cause, Tally& tally) {
+void Gather(const svg::ArtNode& node, std::string_view layer, const svg::ArtNode* cause, const svg::Drawing& drawing,
+            Tally& tally) {
   if (cause == nullptr && node.left_out != svg::LeftOut::kNo) cause = &node;
   if (node.kind != svg::ArtKind::kGroup) {  // a path, or a compound path counted once
     if (cause == nullptr) return;
@@ -47,14 +48,14 @@ void Gather(const svg::ArtNode& node, std::string_view layer, const svg::ArtNode
     // element that leaves it out, by its id: each brings all inside it.
     const std::string reach = !cause_layer.empty() ? "layer:" + cause_layer
                               : !layer.empty()      ? "layer:" + std::string(layer)
-                              : !cause->id().empty()  ? std::string(cause->id())
+                              : !drawing.IdOf(*cause).empty() ? std::string(drawing.IdOf(*cause))
                                                     : std::string();
     if (reach.empty()) ++tally.unreachable;
     else AddOnce(tally.reach, reach);
     return;
   }
   const std::string_view inner = node.layer().empty() ? layer : node.layer();
-  for (const svg::ArtNode& child : node.children) Gather(child, inner, cause, tally);
+  for (const svg::ArtNode& child : node.children) Gather(child, inner, cause, drawing, tally);
 }
 
 // "A", "B" and 3 more
@@ -94,9 +95,9 @@ std::string NothingToNameBy(std::size_t shapes) {
 
 }  // namespace
 
-std::string LeftOutSentence(const svg::ArtNode& root) {
+std::string LeftOutSentence(const svg::Drawing& drawing) {
   Tally tally;
-  Gather(root, {}, nullptr, tally);
+  Gather(drawing.root(), {}, nullptr, drawing, tally);
   const std::size_t total = tally.hidden.shapes + tally.locked.shapes;
   if (total == 0) return "";
   const bool one = total == 1;

@@ -16,6 +16,6 @@ namespace tl::cli {
 ///   locked layer "CAD"; to straighten them, select them by name:
 ///   --select layer:CAD
 /// Empty when nothing was left out.
-std::string LeftOutSentence(const svg::ArtNode& root);
+std::string LeftOutSentence(const svg::Drawing& drawing);
 
 }  // namespace tl::cli

@@ -150,7 +150,7 @@ PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::Ax
   const auto& before = path.node->path.segments;
   const auto after = host::PathSegments(path.art);
   PathReport line;
-  line.id = path.owner->id();
+  line.id = drawing.IdOf(*path.owner);
   line.element = std::string(path.owner->element());
   const svg::Location where = drawing.Locate(*path.owner);
   line.line = where.line;

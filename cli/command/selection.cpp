@@ -13,10 +13,10 @@ void ForEachNode(svg::ArtNode& node, F&& f) {
   for (svg::ArtNode& child : node.children) ForEachNode(child, f);
 }
 
-bool Matches(const svg::ArtNode& node, const Selector& selector) {
+bool Matches(const svg::ArtNode& node, const Selector& selector, const svg::Drawing& drawing) {
   switch (selector.kind) {
     case SelectorKind::kId:
-      return node.id() == selector.name;
+      return drawing.IdOf(node) == selector.name;
     case SelectorKind::kClass:
       return std::find(node.classes().begin(), node.classes().end(), selector.name) != node.classes().end();
     case SelectorKind::kLayer:
@@ -38,7 +38,7 @@ void Mark(svg::Drawing& drawing, const std::string& text, bool selected, const c
   bool found = false;
   bool paths = false;
   ForEachNode(drawing.root(), [&](svg::ArtNode& node) {
-    if (!Matches(node, selector)) return;
+    if (!Matches(node, selector, drawing)) return;
     found = true;
     paths = paths || HoldsPath(node);
     ForEachNode(node, [selected](svg::ArtNode& inner) { inner.selected = selected; });

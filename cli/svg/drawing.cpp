@@ -55,7 +55,7 @@ SelectionReport Drawing::Select(std::span<const std::string> ids) {
   for (const std::string& id : ids) {
     bool found = false;
     ForEachNode(state_->root, [&](ArtNode& n) {
-      if (id.empty() || n.id() != id) return;
+      if (id.empty() || IdOf(n) != id) return;
       found = true;
       ForEachNode(n, [](ArtNode& m) { m.selected = true; });
     });
@@ -93,6 +93,22 @@ Location Drawing::Locate(Location where) const {
 Location Drawing::Locate(const ArtNode& node) const {
   const std::vector<Element>& elements = state_->elements;
   return Locate(node.element_index < elements.size() ? elements[node.element_index].open() : node.group_offset());
+}
+
+std::string_view Drawing::IdOf(const ArtNode& node) const {
+  if (node.member) return {};
+  const std::vector<Element>& elements = state_->elements;
+  if (node.element_index >= elements.size()) return node.group_id();
+  const std::string_view text = state_->original;
+  const Element::Attribute* id = elements[node.element_index].Find(text, "id");
+  if (id == nullptr) return {};
+  const std::string_view raw = text.substr(id->value_begin, id->value_end - id->value_begin);
+  if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return raw;
+  const auto& decoded = state_->decoded_element_ids;
+  const auto found = std::lower_bound(decoded.begin(), decoded.end(), node.element_index,
+                                      [](const auto& entry, std::uint32_t e) { return entry.first < e; });
+  // An id that could not be decoded is kept as the file has it.
+  return found != decoded.end() && found->first == node.element_index ? std::string_view(found->second) : raw;
 }
 
 bool Drawing::HasId(std::string_view id) const {

@@ -176,13 +176,10 @@ struct ArtNode {
   std::string_view layer() const;
   /// Its classes and layer label (kept apart, with the members).
   void SetNames(ArtNames names);
-  /// Its element's id, in the file's own bytes or the drawing's copy where
-  /// it had to be decoded; empty for a compound path's members.
-  std::string_view id() const { return {id_text, id_size}; }
-  void set_id(std::string_view id) {
-    id_text = id.data();
-    id_size = static_cast<std::uint32_t>(id.size());
-  }
+  /// A group's id, held with its members; a node of an element holding
+  /// paths has its element's (Drawing::IdOf gives either).
+  std::string_view group_id() const;
+  void SetGroupId(std::string_view id);
   /// Its element's local name: "svg", "g", "path", "rect", ...
   std::string_view element() const { return kArtElements[art_element]; }
 
@@ -199,22 +196,21 @@ struct ArtNode {
   // axes without a turn, until the binder says otherwise.
   std::uint32_t run = 0;
 
-  // The id (see id()), in two fields so that the record packs tightly.
-  const char* id_text = nullptr;
-  std::uint32_t id_size = 0;
-
   ArtKind kind = ArtKind::kGroup;
   std::uint8_t art_element = 0;  // its element's local name, in kArtElements
   bool selected = false;
   // Hidden (display:none here or above) or in a locked layer: Select All
   // leaves it out, a selection by id still reaches it.
   LeftOut left_out = LeftOut::kNo;
+  // A subpath of a compound path: the compound path stands for the element.
+  bool member = false;
 };
 
 struct ArtChildren::Held {
   std::vector<ArtNode> members;
   ArtNames names;
   std::uint32_t group_offset = Location::kNowhere;
+  std::string_view group_id;
 };
 
 inline ArtChildren::Held& ArtChildren::Make() {
@@ -245,6 +241,10 @@ inline std::span<const std::string> ArtNode::classes() const {
 }
 inline std::string_view ArtNode::layer() const {
   return children.held_ ? std::string_view(children.held_->names.layer) : std::string_view();
+}
+inline std::string_view ArtNode::group_id() const { return children.held_ ? children.held_->group_id : std::string_view(); }
+inline void ArtNode::SetGroupId(std::string_view id) {
+  if (!id.empty() || children.held_) children.Make().group_id = id;
 }
 inline std::uint32_t ArtNode::group_offset() const {
   return children.held_ ? children.held_->group_offset : Location::kNowhere;
@@ -315,6 +315,10 @@ class Drawing {
   Location Locate(std::uint32_t offset) const { return Locate(Location{0, 0, offset}); }
   /// Where the element of an art node of this drawing starts.
   Location Locate(const ArtNode& node) const;
+  /// The id of the element of an art node of this drawing, in the file's
+  /// own bytes or the drawing's copy where it had to be decoded; empty for
+  /// a compound path's members.
+  std::string_view IdOf(const ArtNode& node) const;
   /// Records a run of the filter and returns its number, for ArtNode::run of
   /// each path it straightened. A point within the rounding of its run's
   /// turns (2^-20 of the extent per pass) and of its own numbers, of where

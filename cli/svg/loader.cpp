@@ -47,10 +47,9 @@ std::string_view Loader::NamespaceOf(std::string_view prefix) const {
   return {};
 }
 
-// The names a selection can pick the node by: its id, its classes and, for
-// an Inkscape layer, the layer's label.
+// The names besides its id a selection can pick the node by: its classes
+// and, for an Inkscape layer, the layer's label.
 void Loader::Name(const ElementAttributes& attrs, ArtNode& art) {
-  art.set_id(KeptId(attrs.id));
   ArtNames names;
   std::string storage;
   const std::string_view classes = Value(attrs.class_list, storage);
@@ -182,7 +181,7 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   ArtNode& node = state_.root;
   node.kind = ArtKind::kGroup;
   node.art_element = ArtElement("svg");
-  node.set_id(KeptId(attrs.id));
+  node.SetGroupId(KeptId(attrs.id));
   const Location where = Where(root);
   node.SetGroupOffset(where.offset);
   node.element_index = kNoElement;
@@ -383,6 +382,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
           group.kind = ArtKind::kGroup;
           group.art_element = ArtElement(local);
           Name(attrs, group);
+          group.SetGroupId(KeptId(attrs.id));
           group.SetGroupOffset(where.offset);
           group.element_index = kNoElement;
           group.left_out = skipped;
@@ -586,6 +586,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   const std::size_t subpaths = e.user.size();
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
   Name(attrs, art);
+  KeepDecodedId(attrs.id, index);
   art.art_element = e.art_element;
   art.element_index = index;
   art.left_out = left_out;
@@ -593,6 +594,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
     for (std::size_t i = 0; i < subpaths; ++i) {
       ArtNode member;
       member.kind = ArtKind::kPath;
+      member.member = true;
       member.art_element = art.art_element;
       member.element_index = index;
       member.left_out = left_out;

@@ -77,14 +77,23 @@ class Loader {
     std::string storage;
     return std::string(Value(raw, storage));
   }
-  // An id as the art node keeps it: a view of the file's own bytes, or of
-  // the drawing's copy where it had to be decoded.
+  // A group's id as its art node keeps it: a view of the file's own bytes,
+  // or of the drawing's copy where it had to be decoded.
   std::string_view KeptId(const char* raw) {
     std::string storage;
     const std::string_view id = Value(raw, storage);
     if (id.empty()) return {};
     if (id.data() != storage.data()) return id;
     return state_.decoded_ids.emplace_back(std::move(storage));
+  }
+  // The id of the element `element` holding paths is read from the file's
+  // bytes when asked for (Drawing::IdOf); one that holds references is kept
+  // decoded.
+  void KeepDecodedId(const char* raw, std::uint32_t element) {
+    if (raw == nullptr || std::string_view(raw).find_first_of("&\t\n\r") == std::string_view::npos) return;
+    std::string storage;
+    if (DecodeAttribute(raw, storage, &state_.entities))
+      state_.decoded_element_ids.emplace_back(element, std::move(storage));
   }
   // The style attribute's declarations, read once per element; `storage`
   // holds its text where it had to be decoded.

@@ -114,7 +114,7 @@ TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0]->id(), "a&b");
+  EXPECT_EQ(drawing->IdOf(*paths[0]), "a&b");
   EXPECT_EQ(paths[0]->path.segments.size(), 2u);
   EXPECT_EQ(drawing->Select(std::vector<std::string>{"a&b"}).unknown.size(), 0u);
 }
@@ -128,7 +128,7 @@ TEST(DrawingBytes, OfAnAttributeGivenTwiceTheFirstIsReadAndWritten) {
   ASSERT_NE(drawing, nullptr);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0]->id(), "p");
+  EXPECT_EQ(drawing->IdOf(*paths[0]), "p");
   ASSERT_EQ(paths[0]->path.segments.size(), 2u);
   EXPECT_EQ(paths[0]->path.segments[1].anchor.x, 11.0f);
   EXPECT_EQ(paths[0]->path.segments[1].anchor.y, 1.0f);
@@ -286,11 +286,11 @@ TEST(DrawingArt, GroupsCompoundPathsAndWhatIsNotArt) {
   ASSERT_EQ(root.children.size(), 1u);
   ArtNode& layer = root.children[0];
   EXPECT_EQ(layer.kind, ArtKind::kGroup);
-  EXPECT_EQ(layer.id(), "layer");
+  EXPECT_EQ(drawing->IdOf(layer), "layer");
   ASSERT_EQ(layer.children.size(), 2u);
   ArtNode& donut = layer.children[0];
   EXPECT_EQ(donut.kind, ArtKind::kCompoundPath);
-  EXPECT_EQ(donut.id(), "donut");
+  EXPECT_EQ(drawing->IdOf(donut), "donut");
   ASSERT_EQ(donut.children.size(), 2u);
   EXPECT_EQ(donut.children[1].path.segments[0].anchor.x, 2);
   EXPECT_EQ(layer.children[1].kind, ArtKind::kGroup);  // <a>
@@ -743,8 +743,20 @@ TEST(DrawingEntities, AreExpandedInNamespacesAndTheAttributesThatPlaceArt) {
 TEST(DrawingEntities, IdsAndClassesAreExpanded) {
   auto drawing = Load(WithEntities(kNamespaces + "<!ENTITY name 'wall'><!ENTITY big 'big'>",
                                    "<style>.big { fill: red } circle.big { stroke: none }</style>"
-                                   "<circle id='&name;-1' class='&big;' r='3'/>"));
+                                   "<g id='&name;s'><circle id='&name;-1' class='&big;' r='3'/>"
+                                   "<path id='&name;-2' d='M0 0 L1 1 M2 2 L3 3'/></g>"));
   ASSERT_NE(drawing, nullptr);
+  // Every kind of node has its id expanded, but a compound path's members,
+  // which have none of their own.
+  ASSERT_EQ(drawing->root().children.size(), 1u);
+  const ArtNode& group = drawing->root().children[0];
+  ASSERT_EQ(group.children.size(), 2u);
+  EXPECT_EQ(drawing->IdOf(group), "walls");
+  EXPECT_EQ(drawing->IdOf(group.children[0]), "wall-1");
+  const ArtNode& compound = group.children[1];
+  ASSERT_EQ(compound.children.size(), 2u);
+  EXPECT_EQ(drawing->IdOf(compound), "wall-2");
+  EXPECT_EQ(drawing->IdOf(compound.children[0]), "");
   EXPECT_TRUE(drawing->Select(std::vector<std::string>{"wall-1"}).unknown.empty());
   for (ArtNode* path : Paths(drawing->root())) Straighten(*path);
   std::vector<Warning> problems;
@@ -843,7 +855,7 @@ TEST(DrawingSelection, HiddenAndLockedArtIsLeftOutOfSelectAll) {
   auto selected = [&] {
     std::string ids;
     for (ArtNode* path : Paths(drawing->root()))
-      if (path->selected) ids += path->id().empty() ? "-" : path->id();
+      if (path->selected) ids += drawing->IdOf(*path).empty() ? "-" : drawing->IdOf(*path);
     return ids;
   };
   EXPECT_EQ(selected(), "d");
