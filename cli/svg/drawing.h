@@ -175,7 +175,7 @@ struct ArtNode {
   /// A layer group's label (inkscape:label); empty for other nodes.
   std::string_view layer() const;
   /// Its classes and layer label (kept apart, with the members).
-  void SetNames(ArtNames names);
+  void SetNames(ArtNames&& names);
   /// A group's id, held with its members; a node of an element holding
   /// paths has its element's (Drawing::IdOf gives either).
   std::string_view group_id() const;
@@ -252,7 +252,7 @@ inline std::uint32_t ArtNode::group_offset() const {
 inline void ArtNode::SetGroupOffset(std::uint32_t offset) {
   if (offset != Location::kNowhere || children.held_) children.Make().group_offset = offset;
 }
-inline void ArtNode::SetNames(ArtNames names) {
+inline void ArtNode::SetNames(ArtNames&& names) {
   if (names.classes.empty() && names.layer.empty() && !children.held_) return;
   children.Make().names = std::move(names);
 }
