@@ -21,9 +21,9 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
       // Only selected paths come back through StoreResults; the others
       // are always copied.
       const bool move = transfer == SegmentTransfer::kMove && node.selected;
-      const tl::ArtHandle art = host::AddPath(parent, move ? std::span<const tl::SegmentRecord>{} : node.path.segments,
-                                              node.path.closed);
-      if (move) host::AdoptPathSegments(art, std::move(node.path.segments));
+      const tl::ArtHandle art = host::AddPath(parent, move ? std::span<const tl::SegmentRecord>{} : node.segments,
+                                              node.closed);
+      if (move) host::AdoptPathSegments(art, std::move(node.segments));
       if (!id.empty()) host::SetArtId(art, std::string(id));
       if (node.selected) {
         host::SetSelected(art, true);
@@ -139,8 +139,8 @@ float Extent(std::span<const BoundPath> paths) {
 
 void StoreResults(svg::Drawing& drawing, std::span<const BoundPath> paths) {
   for (const BoundPath& path : paths) {
-    path.node->path.segments = host::TakePathSegments(path.art);
-    path.node->path.closed = host::IsClosed(path.art);
+    path.node->segments = host::TakePathSegments(path.art);
+    path.node->closed = host::IsClosed(path.art);
     const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
     path.node->axis_tag = tag ? drawing.KeepTag(tag->value) : "";
   }

@@ -110,13 +110,13 @@ void AppendPathGroups(std::string& out, const Frame& frame, const svg::ArtNode& 
   };
   group("untouched", kOtherColour, 1);
   auto other = [&](const svg::ArtNode& node) {
-    if (straightened.count(&node) == 0) AppendPath(out, node.path.segments, node.path.closed, scratch);
+    if (straightened.count(&node) == 0) AppendPath(out, node.segments, node.closed, scratch);
   };
   ForEachPath(root, other);
   out += "  </g>\n";
   group("before", kBeforeColour, 1.5);
   for (const BoundPath& path : paths)
-    if (straightened.count(path.node) != 0) AppendPath(out, path.node->path.segments, path.node->path.closed, scratch);
+    if (straightened.count(path.node) != 0) AppendPath(out, path.node->segments, path.node->closed, scratch);
   out += "  </g>\n";
   group("after", kAfterColour, 1.5);
   for (const BoundPath& path : paths)
@@ -151,7 +151,7 @@ std::string CompareDrawing(const svg::ArtNode& root, std::span<const BoundPath> 
     if (WasStraightened(path)) straightened.insert(path.node);
 
   Box box;
-  auto measure = [&](const svg::ArtNode& node) { box.Add(node.path.segments); };
+  auto measure = [&](const svg::ArtNode& node) { box.Add(node.segments); };
   ForEachPath(root, measure);
   for (const BoundPath& path : paths)
     if (straightened.count(path.node) != 0) box.Add(host::PathSegments(path.art));

@@ -94,8 +94,8 @@ void AddUnselected(const svg::ArtNode& node, const svg::ArtNode& owner, const st
   if (node.kind == svg::ArtKind::kPath) {
     if (selected.contains(&node)) return;
     Polyline line;
-    line.closed = node.path.closed;
-    for (const tl::SegmentRecord& s : node.path.segments) line.anchors.push_back(FromReal(s.anchor));
+    line.closed = node.closed;
+    for (const tl::SegmentRecord& s : node.segments) line.anchors.push_back(FromReal(s.anchor));
     work.lines.push_back(std::move(line));
     work.nodes.push_back(&node);
     work.names.push_back(Name(node, owner, drawing));
@@ -392,8 +392,8 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
     selected.insert(path.node);
     const auto after = host::PathSegments(path.art);
     Polyline line;
-    line.closed = path.node->path.closed;
-    for (const tl::SegmentRecord& s : path.node->path.segments) line.anchors.push_back(FromReal(s.anchor));
+    line.closed = path.node->closed;
+    for (const tl::SegmentRecord& s : path.node->segments) line.anchors.push_back(FromReal(s.anchor));
     // A path the run did not straighten, or whose anchors it did not keep one
     // for one, is held as the run left it.
     line.movable = WasStraightened(path) && after.size() == line.anchors.size() && host::IsClosed(path.art) == line.closed;

@@ -147,7 +147,7 @@ namespace {
 // run left them.
 PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::AxisFrame& frame,
                        const svg::Drawing& drawing) {
-  const auto& before = path.node->path.segments;
+  const auto& before = path.node->segments;
   const auto after = host::PathSegments(path.art);
   PathReport line;
   line.id = drawing.IdOf(*path.owner);
@@ -157,7 +157,7 @@ PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::Ax
   line.column = where.column;
   if (path.owner != path.node) line.subpath = SubpathNumber(path);
   line.anchors = after.size();
-  ForEachSegment(before.size(), path.node->path.closed, [&](std::size_t i, std::size_t j) {
+  ForEachSegment(before.size(), path.node->closed, [&](std::size_t i, std::size_t j) {
     if (IsStraight(before[i], before[j]))
       WorseNearAxis(line.worst_before, MissAngle(before[i].anchor, before[j].anchor, axis_degrees));
   });

@@ -33,9 +33,9 @@
 //   drawing->Select(ids);                            // optional, by element id
 //   // copy root() into the document model: kGroup -> group art,
 //   // kCompoundPath -> compound path art, kPath -> path art with
-//   // path.segments (document coordinates) and path.closed; selected flags
+//   // its segments (document coordinates) and closed flag; selected flags
 //   // as they are. Run the filter. Then for each kPath node store the
-//   // path's segments back into path.segments and the tag text into axis_tag.
+//   // path's segments back into segments and the tag text into axis_tag.
 //   std::string out = drawing->Write(&problems);
 // Path nodes keep every anchor they were read with, however many: a host with
 // a 16-bit segment count must refuse a longer path, never cut it.
@@ -156,15 +156,17 @@ class ArtChildren {
   std::unique_ptr<Held> held_;
 };
 
-/// One art object. The binder reads `kind`, `selected`, `path` and
-/// `children`; after the run it stores each path's segments back into `path`
-/// and the run's tag text into `axis_tag`. A drawing holds one per element
-/// it reads as art, so the record is kept small.
+/// One art object. The binder reads `kind`, `selected`, `segments`,
+/// `closed` and `children`; after the run it stores each path's segments
+/// back into `segments` and `closed`, and the run's tag text into
+/// `axis_tag`. A drawing holds one per element it reads as art, so the
+/// record is kept small.
 struct ArtNode {
-  // kPath: the segments in document coordinates and the run's tag text
-  // (empty when the run set none), kept by the drawing (Drawing::KeepTag)
-  // or a literal: a pointer, as a drawing holds one node per path.
-  Subpath path;
+  // kPath: the segments in document coordinates (whether the path is
+  // closed is below, with the flags) and the run's tag text (empty when the
+  // run set none), kept by the drawing (Drawing::KeepTag) or a literal: a
+  // pointer, as a drawing holds one node per path.
+  std::vector<SegmentRecord> segments;
   const char* axis_tag = "";
 
   // kGroup and kCompoundPath: the members in drawing order.
@@ -204,6 +206,7 @@ struct ArtNode {
   LeftOut left_out = LeftOut::kNo;
   // A subpath of a compound path: the compound path stands for the element.
   bool member = false;
+  bool closed = false;  // kPath: its last anchor joins its first
 };
 
 struct ArtChildren::Held {

@@ -46,14 +46,14 @@ void GatherElementNodes(ArtNode& node, std::size_t elements, std::vector<ArtNode
 // its element's coordinates. Each segment list is made to the size of its
 // path, never with the room of a bigger one.
 void FillPath(const Drawing::Element& e, const Subpath& was, ArtNode& path) {
-  path.path.closed = was.closed;
+  path.closed = was.closed;
   if (e.transform == nullptr) {
-    path.path.segments.assign(was.segments.begin(), was.segments.end());
+    path.segments.assign(was.segments.begin(), was.segments.end());
     return;
   }
-  path.path.segments.resize(was.segments.size());
+  path.segments.resize(was.segments.size());
   for (std::size_t i = 0; i < was.segments.size(); ++i)
-    path.path.segments[i] = Map(e.transform->forward, was.segments[i]);
+    path.segments[i] = Map(e.transform->forward, was.segments[i]);
 }
 
 // Each path's segments in document coordinates, from its element's as read:

@@ -168,7 +168,7 @@ RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::si
 }
 
 // True when subpath `sub` holds every point it was read with, bit for bit.
-bool AsItWasRead(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc) {
+bool AsItWasRead(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc) {
   const Subpath& was = read[sub];
   if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
   for (std::size_t j = 0; j < doc.segments.size(); ++j) {
@@ -183,14 +183,14 @@ bool AsItWasRead(const Element& e, const std::vector<Subpath>& read, std::size_t
 bool AllAsRead(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
   if (p.size() != read.size()) return false;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    if (!AsItWasRead(e, read, i, p[i].path)) return false;
+    if (!AsItWasRead(e, read, i, p[i])) return false;
   }
   return true;
 }
 
 // The anchors of subpath `sub` where the run left them (`doc`) and where
 // they were read, in document coordinates, into scratch.now and as_read.
-void AnchorsNowAndAsRead(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+void AnchorsNowAndAsRead(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
                          Scratch& scratch) {
   const std::size_t n = doc.segments.size();
   scratch.now.resize(n);
@@ -204,7 +204,7 @@ void AnchorsNowAndAsRead(const Element& e, const std::vector<Subpath>& read, std
 // True when subpath `sub`, which the run left as `doc`, may stand as it was
 // read: every point of it is within rounding of where it was read, and no
 // segment suffers for it (StandsAsRead).
-bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
                    const Leeway& leeway, Scratch& scratch) {
   const std::size_t n = doc.segments.size();
   for (std::size_t j = 0; j < n; ++j) {
@@ -221,7 +221,7 @@ bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size
 // Subpath `sub` as the run left it (`doc`), in the element's own coordinates,
 // into `user`: each anchor where the run put it, or where it was read where
 // KeepAnchors lets it go back.
-void UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const Subpath& doc,
+void UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
                  const Leeway& leeway, Scratch& scratch, Subpath& user) {
   const Subpath& was = read[sub];
   const std::size_t n = doc.segments.size();
@@ -262,19 +262,19 @@ void UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
 bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p, const Leeway& leeway,
                   Scratch& scratch) {
   auto same_shape = [&](std::size_t i) {
-    return i < read.size() && read[i].closed == p[i].path.closed &&
-           read[i].segments.size() == p[i].path.segments.size();
+    return i < read.size() && read[i].closed == p[i].closed &&
+           read[i].segments.size() == p[i].segments.size();
   };
   bool kept = p.size() == read.size();
   for (std::size_t i = 0; i < p.size() && kept; ++i) {
-    kept = AsItWasRead(e, read, i, p[i].path) ||
-           (same_shape(i) && SubpathStands(e, read, i, p[i].path, leeway, scratch));
+    kept = AsItWasRead(e, read, i, p[i]) ||
+           (same_shape(i) && SubpathStands(e, read, i, p[i], leeway, scratch));
   }
   if (kept) return true;
   std::vector<Subpath>& user = scratch.user;
   user.resize(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) {
-    const Subpath& doc = p[i].path;
+    const ArtNode& doc = p[i];
     if (i < read.size() && AsItWasRead(e, read, i, doc)) {
       user[i] = read[i];
     } else if (same_shape(i)) {
@@ -511,7 +511,7 @@ std::vector<std::size_t> Batches(const std::vector<Pending>& pending) {
   std::vector<std::size_t> starts{0};
   std::size_t segments = 0;
   for (std::size_t i = 0; i < pending.size(); ++i) {
-    for (std::size_t k = 0; k < pending[i].size(); ++k) segments += pending[i][k].path.segments.size();
+    for (std::size_t k = 0; k < pending[i].size(); ++k) segments += pending[i][k].segments.size();
     if (segments >= kSegments || i + 1 - starts.back() >= kElements) {
       starts.push_back(i + 1);
       segments = 0;

@@ -83,7 +83,7 @@ void BM_DocumentReadChangeWrite(benchmark::State& state) {
     auto drawing = Drawing::Read(doc, &error);
     for (ArtNode& group : drawing->root().children) {
       for (ArtNode& path : group.children) {
-        for (auto& s : path.path.segments) s.in = s.out = s.anchor;
+        for (auto& s : path.segments) s.in = s.out = s.anchor;
       }
     }
     std::vector<Warning> problems;

@@ -34,12 +34,12 @@ std::vector<ArtNode*> Paths(ArtNode& node) {
 
 // Collapses every direction point onto its anchor, as the run does.
 void Straighten(ArtNode& path) {
-  for (SegmentRecord& s : path.path.segments) s.in = s.out = s.anchor;
+  for (SegmentRecord& s : path.segments) s.in = s.out = s.anchor;
 }
 
 // Moves anchor `index` with its direction points.
 void Move(ArtNode& path, std::size_t index, float x, float y) {
-  SegmentRecord& s = path.path.segments.at(index);
+  SegmentRecord& s = path.segments.at(index);
   s.anchor = s.in = s.out = {x, y};
 }
 
@@ -91,8 +91,8 @@ TEST(DrawingBytes, OnlyTheMovedPathChangesAndTakesTheTag) {
   ASSERT_EQ(paths.size(), 2u);
   // w1 is snapped; w2 is only tagged (already straight: no point moved), so
   // it keeps its bytes.
-  paths[0]->path.segments[0].anchor.y = 0.5f;
-  paths[0]->path.segments[1].anchor.y = 0.5f;
+  paths[0]->segments[0].anchor.y = 0.5f;
+  paths[0]->segments[1].anchor.y = 0.5f;
   Straighten(*paths[0]);
   paths[0]->axis_tag = "0";
   paths[1]->axis_tag = "0";
@@ -115,7 +115,7 @@ TEST(DrawingBytes, CharacterReferencesInAttributesAreRead) {
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(drawing->IdOf(*paths[0]), "a&b");
-  EXPECT_EQ(paths[0]->path.segments.size(), 2u);
+  EXPECT_EQ(paths[0]->segments.size(), 2u);
   EXPECT_EQ(drawing->Select(std::vector<std::string>{"a&b"}).unknown.size(), 0u);
 }
 
@@ -129,9 +129,9 @@ TEST(DrawingBytes, OfAnAttributeGivenTwiceTheFirstIsReadAndWritten) {
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(drawing->IdOf(*paths[0]), "p");
-  ASSERT_EQ(paths[0]->path.segments.size(), 2u);
-  EXPECT_EQ(paths[0]->path.segments[1].anchor.x, 11.0f);
-  EXPECT_EQ(paths[0]->path.segments[1].anchor.y, 1.0f);
+  ASSERT_EQ(paths[0]->segments.size(), 2u);
+  EXPECT_EQ(paths[0]->segments[1].anchor.x, 11.0f);
+  EXPECT_EQ(paths[0]->segments[1].anchor.y, 1.0f);
   Move(*paths[0], 1, 11, 0);
   EXPECT_EQ(WriteClean(*drawing), Replace(text, "d='M0 0 L10 1'", "d='M0 0 L10 0'"));
 }
@@ -153,9 +153,9 @@ TEST(DrawingShapes, AChangedShapeBecomesAPathWithItsOtherAttributes) {
   auto again = Load(out);
   auto back = Paths(again->root());
   ASSERT_EQ(back.size(), 2u);
-  EXPECT_EQ(back[0]->path.segments.size(), 8u);
+  EXPECT_EQ(back[0]->segments.size(), 8u);
   EXPECT_EQ(back[0]->element(), "path");
-  EXPECT_EQ(back[1]->path.segments.size(), 4u);
+  EXPECT_EQ(back[1]->segments.size(), 4u);
 }
 
 TEST(DrawingShapes, EveryShapeReadsAsAPathAndUnchangedShapesStay) {
@@ -169,7 +169,7 @@ TEST(DrawingShapes, EveryShapeReadsAsAPathAndUnchangedShapesStay) {
   const std::size_t anchors[] = {4, 4, 4, 2, 2, 3};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(paths[i]->element(), names[i]);
-    EXPECT_EQ(paths[i]->path.segments.size(), anchors[i]) << names[i];
+    EXPECT_EQ(paths[i]->segments.size(), anchors[i]) << names[i];
   }
   for (ArtNode* p : paths) p->axis_tag = "0";
   // Tagged but not moved: the shapes come back byte for byte.
@@ -292,7 +292,7 @@ TEST(DrawingArt, GroupsCompoundPathsAndWhatIsNotArt) {
   EXPECT_EQ(donut.kind, ArtKind::kCompoundPath);
   EXPECT_EQ(drawing->IdOf(donut), "donut");
   ASSERT_EQ(donut.children.size(), 2u);
-  EXPECT_EQ(donut.children[1].path.segments[0].anchor.x, 2);
+  EXPECT_EQ(donut.children[1].segments[0].anchor.x, 2);
   EXPECT_EQ(layer.children[1].kind, ArtKind::kGroup);  // <a>
   EXPECT_TRUE(drawing->warnings().empty());
 }
@@ -342,13 +342,13 @@ TEST(DrawingTransforms, WorkHappensInDocumentCoordinatesAndMapsBack) {
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
-  const auto& s = paths[0]->path.segments;
+  const auto& s = paths[0]->segments;
   EXPECT_EQ(s[0].anchor.x, 100);
   EXPECT_EQ(s[1].anchor.x, 120);
   EXPECT_EQ(s[1].anchor.y, 2);
   // Snap horizontally at y = 1 in the document: y = 0.5 in the path's space.
-  paths[0]->path.segments[0].anchor.y = 1;
-  paths[0]->path.segments[1].anchor.y = 1;
+  paths[0]->segments[0].anchor.y = 1;
+  paths[0]->segments[1].anchor.y = 1;
   Straighten(*paths[0]);
   EXPECT_EQ(WriteClean(*drawing),
             Wrap("<g transform='translate(100 0)'><path transform='scale(2)' d='M0 0.5 L10 0.5'/></g>"));
@@ -361,14 +361,14 @@ TEST(DrawingTransforms, PointsThatDidNotMoveKeepTheirExactCoordinates) {
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
   ArtNode& p = *paths[0];
-  Move(p, 2, p.path.segments[2].anchor.x + 1, p.path.segments[2].anchor.y);
+  Move(p, 2, p.segments[2].anchor.x + 1, p.segments[2].anchor.y);
   std::string out = WriteClean(*drawing);
   EXPECT_NE(out.find("d='M0.1 0.2 L10.3 1.7 L"), std::string::npos) << out;
   // The moved one reads back at the document position it was given.
   auto again = Load(out);
-  const SegmentRecord& moved = Paths(again->root())[0]->path.segments[2];
-  EXPECT_NEAR(moved.anchor.x, p.path.segments[2].anchor.x, 1e-4);
-  EXPECT_NEAR(moved.anchor.y, p.path.segments[2].anchor.y, 1e-4);
+  const SegmentRecord& moved = Paths(again->root())[0]->segments[2];
+  EXPECT_NEAR(moved.anchor.x, p.segments[2].anchor.x, 1e-4);
+  EXPECT_NEAR(moved.anchor.y, p.segments[2].anchor.y, 1e-4);
 }
 
 // Moving every point in the document and writing it back puts each point,
@@ -384,7 +384,7 @@ TEST(DrawingTransforms, ChangesMapBackThroughEveryKindOfTransform) {
     auto drawing = Load(text);
     auto paths = Paths(drawing->root());
     ASSERT_EQ(paths.size(), 1u) << transform;
-    Subpath& moved = paths[0]->path;
+    ArtNode& moved = *paths[0];
     for (SegmentRecord& s : moved.segments) {
       for (RealPoint* p : {&s.anchor, &s.in, &s.out}) {
         p->x += 0.75f;
@@ -394,10 +394,10 @@ TEST(DrawingTransforms, ChangesMapBackThroughEveryKindOfTransform) {
     auto again = Load(WriteClean(*drawing));
     auto back = Paths(again->root());
     ASSERT_EQ(back.size(), 1u) << transform;
-    ASSERT_EQ(back[0]->path.segments.size(), moved.segments.size()) << transform;
+    ASSERT_EQ(back[0]->segments.size(), moved.segments.size()) << transform;
     for (std::size_t i = 0; i < moved.segments.size(); ++i) {
       const SegmentRecord& want = moved.segments[i];
-      const SegmentRecord& got = back[0]->path.segments[i];
+      const SegmentRecord& got = back[0]->segments[i];
       const float tolerance = 1e-4f * (1 + std::fabs(want.anchor.x) + std::fabs(want.anchor.y));
       EXPECT_NEAR(got.anchor.x, want.anchor.x, tolerance) << transform;
       EXPECT_NEAR(got.anchor.y, want.anchor.y, tolerance) << transform;
@@ -442,7 +442,7 @@ TEST(DrawingWarnings, CoordinatesThatCannotBeWrittenLeaveTheElementAlone) {
   std::string text = Wrap("<path d='M0 0 L1 1'/>");
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
-  paths[0]->path.segments[1].anchor.x = INFINITY;
+  paths[0]->segments[1].anchor.x = INFINITY;
   paths[0]->axis_tag = "0";
   std::vector<Warning> problems;
   EXPECT_EQ(drawing->Write(&problems), text);
@@ -471,7 +471,7 @@ TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
   ASSERT_EQ(paths.size(), static_cast<std::size_t>(kElements));
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (std::find(unwritable.begin(), unwritable.end(), static_cast<int>(i)) != unwritable.end()) {
-      paths[i]->path.segments[1].anchor.x = INFINITY;
+      paths[i]->segments[1].anchor.x = INFINITY;
       continue;
     }
     Move(*paths[i], 1, static_cast<float>(i), 2);
@@ -534,7 +534,7 @@ TEST(DrawingWarnings, WriteProblemsNameTheElementByItsId) {
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 3u);
-  for (ArtNode* path : paths) path->path.segments[1].anchor.x = INFINITY;
+  for (ArtNode* path : paths) path->segments[1].anchor.x = INFINITY;
   std::vector<Warning> problems;
   EXPECT_EQ(drawing->Write(&problems), text);
   ASSERT_EQ(problems.size(), 3u);
@@ -588,7 +588,7 @@ TEST(DrawingBytes, AMoveLostInTheMapBackIsNoMove) {
     SCOPED_TRACE(c.name);
     auto drawing = Load(text);
     ArtNode& path = *Paths(drawing->root())[0];
-    ASSERT_EQ(path.path.segments[0].anchor.x, 0.5f);
+    ASSERT_EQ(path.segments[0].anchor.x, 0.5f);
     Move(path, 0, c.to, 0);
     path.axis_tag = "0";
     EXPECT_EQ(WriteClean(*drawing) != text, c.written);
@@ -734,7 +734,7 @@ TEST(DrawingEntities, AreExpandedInNamespacesAndTheAttributesThatPlaceArt) {
     auto paths = Paths(drawing->root());
     ASSERT_EQ(paths.size(), 1u);
     std::string d;
-    ASSERT_TRUE(PrintPathData({paths[0]->path}, d));
+    ASSERT_TRUE(PrintPathData({Subpath{paths[0]->segments, paths[0]->closed}}, d));
     EXPECT_EQ(d, c.check);
     EXPECT_EQ(WriteClean(*drawing), text) << "untouched bytes stay as they were";
   }
@@ -832,8 +832,8 @@ TEST(DrawingCssTransforms, AreAppliedOrTheElementIsLeftAlone) {
     auto paths = Paths(drawing->root());
     ASSERT_EQ(paths.size(), c.read ? 1u : 0u);
     if (c.read) {
-      EXPECT_NEAR(paths[0]->path.segments[0].anchor.x, c.first.x, 1e-5);
-      EXPECT_NEAR(paths[0]->path.segments[0].anchor.y, c.first.y, 1e-5);
+      EXPECT_NEAR(paths[0]->segments[0].anchor.x, c.first.x, 1e-5);
+      EXPECT_NEAR(paths[0]->segments[0].anchor.y, c.first.y, 1e-5);
       EXPECT_TRUE(drawing->warnings().empty());
     } else {
       ASSERT_EQ(drawing->warnings().size(), 1u);
@@ -969,7 +969,7 @@ TEST(DrawingViewports, NestedAndStretchedViewportsAreMappedBothWays) {
     EXPECT_TRUE(drawing->warnings().empty());
     auto paths = Paths(drawing->root());
     ASSERT_EQ(paths.size(), 1u);
-    const std::vector<SegmentRecord>& segments = paths[0]->path.segments;
+    const std::vector<SegmentRecord>& segments = paths[0]->segments;
     ASSERT_EQ(segments.size(), c.anchors.size());
     for (std::size_t i = 0; i < segments.size(); ++i) {
       EXPECT_FLOAT_EQ(segments[i].anchor.x, c.anchors[i].x) << i;

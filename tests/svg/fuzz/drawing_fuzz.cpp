@@ -9,7 +9,7 @@
 namespace {
 
 void Straighten(tl::svg::ArtNode& node) {
-  for (auto& s : node.path.segments) {
+  for (auto& s : node.segments) {
     s.in = s.out = s.anchor;
     s.anchor.y += 0.25f;
   }
