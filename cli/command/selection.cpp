@@ -18,7 +18,7 @@ bool Matches(const svg::ArtNode& node, const Selector& selector, const svg::Draw
     case SelectorKind::kId:
       return drawing.IdOf(node) == selector.name;
     case SelectorKind::kClass:
-      return std::find(node.classes().begin(), node.classes().end(), selector.name) != node.classes().end();
+      return drawing.HasClass(node, selector.name);
     case SelectorKind::kLayer:
       return node.layer() == selector.name;
   }

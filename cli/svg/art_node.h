@@ -42,20 +42,14 @@ constexpr std::uint8_t ArtElement(std::string_view local) {
   return 0;
 }
 
-/// The names few art nodes have besides an id.
-struct ArtNames {
-  std::vector<std::string> classes;  // the words of its class attribute
-  std::string layer;                 // a layer group's label (inkscape:label)
-};
-
 struct ArtNode;
 
 /// The members of a group or compound path, in drawing order. Most art
 /// nodes are paths and have none, so the list is held apart from the node,
-/// made with the first member, together with what else few nodes have: the
-/// class and layer names (ArtNode::SetNames), and a group's id and place in
-/// the file, which a node of an element holding paths finds in its element's
-/// record. 8 bytes a node, where they took 56.
+/// made with the first member, together with what else only groups have:
+/// their id, classes and layer label (ArtNode::SetGroupNames) and their place
+/// in the file, which a node of an element holding paths finds in its
+/// element's record. 8 bytes a node, where they took 56.
 class ArtChildren {
  public:
   ArtNode* begin();
@@ -100,16 +94,16 @@ struct ArtNode {
   // kGroup and kCompoundPath: the members in drawing order.
   ArtChildren children;
 
-  /// The words of its class attribute.
-  std::span<const std::string> classes() const;
+  /// A group's id and the text of its class attribute, held with its
+  /// members; a node of an element holding paths has its element's
+  /// (Drawing::IdOf and Drawing::HasClass give either). Views of the file's
+  /// bytes, or of the drawing's copies where they had to be decoded.
+  std::string_view group_id() const;
+  std::string_view group_classes() const;
   /// A layer group's label (inkscape:label); empty for other nodes.
   std::string_view layer() const;
-  /// Its classes and layer label (kept apart, with the members).
-  void SetNames(ArtNames&& names);
-  /// A group's id, held with its members; a node of an element holding
-  /// paths has its element's (Drawing::IdOf gives either).
-  std::string_view group_id() const;
-  void SetGroupId(std::string_view id);
+  /// A group's id, class text and layer label (kept apart, with the members).
+  void SetGroupNames(std::string_view id, std::string_view classes, std::string layer);
   /// Its element's local name: "svg", "g", "path", "rect", ...
   std::string_view element() const { return kArtElements[art_element]; }
 
@@ -139,9 +133,10 @@ struct ArtNode {
 
 struct ArtChildren::Held {
   std::vector<ArtNode> members;
-  ArtNames names;
   std::uint32_t group_offset = Location::kNowhere;
   std::string_view group_id;
+  std::string_view group_classes;
+  std::string layer;
 };
 
 inline ArtChildren::Held& ArtChildren::Make() {
@@ -167,25 +162,25 @@ inline void ArtChildren::reserve(std::size_t n) {
   if (n != 0) Make().members.reserve(n);
 }
 
-inline std::span<const std::string> ArtNode::classes() const {
-  return children.held_ ? std::span<const std::string>(children.held_->names.classes) : std::span<const std::string>();
+inline std::string_view ArtNode::group_id() const { return children.held_ ? children.held_->group_id : std::string_view(); }
+inline std::string_view ArtNode::group_classes() const {
+  return children.held_ ? children.held_->group_classes : std::string_view();
 }
 inline std::string_view ArtNode::layer() const {
-  return children.held_ ? std::string_view(children.held_->names.layer) : std::string_view();
+  return children.held_ ? std::string_view(children.held_->layer) : std::string_view();
 }
-inline std::string_view ArtNode::group_id() const { return children.held_ ? children.held_->group_id : std::string_view(); }
-inline void ArtNode::SetGroupId(std::string_view id) {
-  if (!id.empty() || children.held_) children.Make().group_id = id;
+inline void ArtNode::SetGroupNames(std::string_view id, std::string_view classes, std::string layer) {
+  if (id.empty() && classes.empty() && layer.empty() && !children.held_) return;
+  ArtChildren::Held& held = children.Make();
+  held.group_id = id;
+  held.group_classes = classes;
+  held.layer = std::move(layer);
 }
 inline std::uint32_t ArtNode::group_offset() const {
   return children.held_ ? children.held_->group_offset : Location::kNowhere;
 }
 inline void ArtNode::SetGroupOffset(std::uint32_t offset) {
   if (offset != Location::kNowhere || children.held_) children.Make().group_offset = offset;
-}
-inline void ArtNode::SetNames(ArtNames&& names) {
-  if (names.classes.empty() && names.layer.empty() && !children.held_) return;
-  children.Make().names = std::move(names);
 }
 
 }  // namespace tl::svg

@@ -95,20 +95,44 @@ Location Drawing::Locate(const ArtNode& node) const {
   return Locate(node.element_index < elements.size() ? elements[node.element_index].open() : node.group_offset());
 }
 
+namespace {
+
+// The value of attribute `name` of element `index`, as the walk read it:
+// its text in the file, or the copy in `decoded` where it held references.
+std::string_view ValueAsRead(const Drawing::State& state, std::uint32_t index, std::string_view name,
+                             const std::vector<std::pair<std::uint32_t, std::string>>& decoded) {
+  const std::string_view text = state.original;
+  const Drawing::Element::Attribute* attribute = state.elements[index].Find(text, name);
+  if (attribute == nullptr) return {};
+  const std::string_view raw = text.substr(attribute->value_begin, attribute->value_end - attribute->value_begin);
+  if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return raw;
+  const auto found = std::lower_bound(decoded.begin(), decoded.end(), index,
+                                      [](const auto& entry, std::uint32_t e) { return entry.first < e; });
+  // A value that could not be decoded is kept as the file has it.
+  return found != decoded.end() && found->first == index ? std::string_view(found->second) : raw;
+}
+
+}  // namespace
+
 std::string_view Drawing::IdOf(const ArtNode& node) const {
   if (node.member) return {};
-  const std::vector<Element>& elements = state_->elements;
-  if (node.element_index >= elements.size()) return node.group_id();
-  const std::string_view text = state_->original;
-  const Element::Attribute* id = elements[node.element_index].Find(text, "id");
-  if (id == nullptr) return {};
-  const std::string_view raw = text.substr(id->value_begin, id->value_end - id->value_begin);
-  if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return raw;
-  const auto& decoded = state_->decoded_element_ids;
-  const auto found = std::lower_bound(decoded.begin(), decoded.end(), node.element_index,
-                                      [](const auto& entry, std::uint32_t e) { return entry.first < e; });
-  // An id that could not be decoded is kept as the file has it.
-  return found != decoded.end() && found->first == node.element_index ? std::string_view(found->second) : raw;
+  if (node.element_index >= state_->elements.size()) return node.group_id();
+  return ValueAsRead(*state_, node.element_index, "id", state_->decoded_ids);
+}
+
+bool Drawing::HasClass(const ArtNode& node, std::string_view name) const {
+  if (node.member || name.empty()) return false;
+  const std::string_view classes = node.element_index >= state_->elements.size()
+                                       ? node.group_classes()
+                                       : ValueAsRead(*state_, node.element_index, "class", state_->decoded_classes);
+  constexpr std::string_view kSpace = " \t\r\n";
+  for (std::size_t at = classes.find_first_not_of(kSpace); at != std::string_view::npos;
+       at = classes.find_first_not_of(kSpace, at)) {
+    const std::size_t end = std::min(classes.find_first_of(kSpace, at), classes.size());
+    if (classes.substr(at, end - at) == name) return true;
+    at = end;
+  }
+  return false;
 }
 
 bool Drawing::HasId(std::string_view id) const {

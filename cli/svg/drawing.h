@@ -141,6 +141,10 @@ class Drawing {
   /// own bytes or the drawing's copy where it had to be decoded; empty for
   /// a compound path's members.
   std::string_view IdOf(const ArtNode& node) const;
+  /// True when `name` is one of the words of the class attribute of an art
+  /// node's element (as read, references expanded); a compound path's
+  /// members have no classes.
+  bool HasClass(const ArtNode& node, std::string_view name) const;
   /// Records a run of the filter and returns its number, for ArtNode::run of
   /// each path it straightened. A point within the rounding of its run's
   /// turns (2^-20 of the extent per pass) and of its own numbers, of where

@@ -224,11 +224,13 @@ struct Drawing::State {
   ArtNode root;
   std::vector<Warning> warnings;
   std::vector<std::string> ids;  // of every element, sorted
-  std::deque<std::string> decoded_ids;  // groups' ids that hold references
-  // The ids of the elements holding paths that hold references, decoded, by
-  // the element's place in `elements`, in that order; the others are read
-  // from the file's bytes (Drawing::IdOf).
-  std::vector<std::pair<std::uint32_t, std::string>> decoded_element_ids;
+  std::deque<std::string> decoded_group_texts;  // groups' ids and classes that hold references
+  // The ids and class texts of the elements holding paths that hold
+  // references, decoded, by the element's place in `elements`, in that
+  // order; the others are read from the file's bytes (Drawing::IdOf,
+  // Drawing::HasClass).
+  std::vector<std::pair<std::uint32_t, std::string>> decoded_ids;
+  std::vector<std::pair<std::uint32_t, std::string>> decoded_classes;
   std::optional<int> precision;  // decimals of moved coordinates
   std::vector<RunFrame> runs{RunFrame{}};  // see AddRun
   // Of the elements that have some (Element::inkscape_data), by the

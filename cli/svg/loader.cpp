@@ -47,20 +47,9 @@ std::string_view Loader::NamespaceOf(std::string_view prefix) const {
   return {};
 }
 
-// The names besides its id a selection can pick the node by: its classes
-// and, for an Inkscape layer, the layer's label.
-void Loader::Name(const ElementAttributes& attrs, ArtNode& art) {
-  ArtNames names;
-  std::string storage;
-  const std::string_view classes = Value(attrs.class_list, storage);
-  for (std::size_t at = 0; at < classes.size();) {
-    const std::size_t begin = classes.find_first_not_of(" \t\r\n", at);
-    if (begin == std::string::npos) break;
-    const std::size_t end = std::min(classes.find_first_of(" \t\r\n", begin), classes.size());
-    names.classes.emplace_back(classes.substr(begin, end - begin));
-    at = end;
-  }
-  if (art.kind != ArtKind::kGroup) return art.SetNames(std::move(names));
+// The names a selection can pick a group by: its id, its classes and, for
+// an Inkscape layer, the layer's label.
+void Loader::NameGroup(const ElementAttributes& attrs, ArtNode& group) {
   std::optional<std::string> mode;
   std::optional<std::string> label;
   for (std::size_t i = attrs.prefixed_begin; i < attrs.prefixed_end; ++i) {
@@ -70,8 +59,7 @@ void Loader::Name(const ElementAttributes& attrs, ArtNode& art) {
     if (name.substr(colon + 1) == "groupmode") mode = Decoded(FirstNamed(attrs, name));
     if (name.substr(colon + 1) == "label") label = Decoded(FirstNamed(attrs, name));
   }
-  if (mode == "layer" && label) names.layer = *label;
-  art.SetNames(std::move(names));
+  group.SetGroupNames(KeptText(attrs.id), KeptText(attrs.class_list), mode == "layer" && label ? *label : "");
 }
 
 std::string_view Loader::UriOf(std::string_view qualified) const {
@@ -181,7 +169,7 @@ bool Loader::Root(pugi::xml_node root, LoadError* error) {
   ArtNode& node = state_.root;
   node.kind = ArtKind::kGroup;
   node.art_element = ArtElement("svg");
-  node.SetGroupId(KeptId(attrs.id));
+  node.SetGroupNames(KeptText(attrs.id), {}, {});
   const Location where = Where(root);
   node.SetGroupOffset(where.offset);
   node.element_index = kNoElement;
@@ -381,8 +369,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
           ArtNode group;
           group.kind = ArtKind::kGroup;
           group.art_element = ArtElement(local);
-          Name(attrs, group);
-          group.SetGroupId(KeptId(attrs.id));
+          NameGroup(attrs, group);
           group.SetGroupOffset(where.offset);
           group.element_index = kNoElement;
           group.left_out = skipped;
@@ -585,8 +572,11 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   ArtNode art;
   const std::size_t subpaths = e.user.size();
   art.kind = subpaths == 1 ? ArtKind::kPath : ArtKind::kCompoundPath;
-  Name(attrs, art);
-  KeepDecodedId(attrs.id, index);
+  // Its id and classes are read from the file's bytes when asked for
+  // (Drawing::IdOf, Drawing::HasClass); those that hold references are kept
+  // decoded.
+  KeepDecoded(attrs.id, index, state_.decoded_ids);
+  KeepDecoded(attrs.class_list, index, state_.decoded_classes);
   art.art_element = e.art_element;
   art.element_index = index;
   art.left_out = left_out;

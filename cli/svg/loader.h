@@ -77,23 +77,22 @@ class Loader {
     std::string storage;
     return std::string(Value(raw, storage));
   }
-  // A group's id as its art node keeps it: a view of the file's own bytes,
-  // or of the drawing's copy where it had to be decoded.
-  std::string_view KeptId(const char* raw) {
+  // A group's attribute value as its art node keeps it: a view of the
+  // file's own bytes, or of the drawing's copy where it had to be decoded.
+  std::string_view KeptText(const char* raw) {
     std::string storage;
-    const std::string_view id = Value(raw, storage);
-    if (id.empty()) return {};
-    if (id.data() != storage.data()) return id;
-    return state_.decoded_ids.emplace_back(std::move(storage));
+    const std::string_view text = Value(raw, storage);
+    if (text.empty()) return {};
+    if (text.data() != storage.data()) return text;
+    return state_.decoded_group_texts.emplace_back(std::move(storage));
   }
-  // The id of the element `element` holding paths is read from the file's
-  // bytes when asked for (Drawing::IdOf); one that holds references is kept
-  // decoded.
-  void KeepDecodedId(const char* raw, std::uint32_t element) {
+  // An attribute of element `element` holding paths is read from the file's
+  // bytes when asked for; one that holds references (or tabs and line
+  // breaks) is kept decoded in `decoded`, by element.
+  void KeepDecoded(const char* raw, std::uint32_t element, std::vector<std::pair<std::uint32_t, std::string>>& decoded) {
     if (raw == nullptr || std::string_view(raw).find_first_of("&\t\n\r") == std::string_view::npos) return;
     std::string storage;
-    if (DecodeAttribute(raw, storage, &state_.entities))
-      state_.decoded_element_ids.emplace_back(element, std::move(storage));
+    if (DecodeAttribute(raw, storage, &state_.entities)) decoded.emplace_back(element, std::move(storage));
   }
   // The style attribute's declarations, read once per element; `storage`
   // holds its text where it had to be decoded.
@@ -154,7 +153,7 @@ class Loader {
   const char* FirstNamed(const ElementAttributes& attrs, std::string_view name) const;
   std::optional<std::string> LivePathEffect(pugi::xml_node node, const ElementAttributes& attrs);
   std::string_view NamespaceOf(std::string_view prefix) const;
-  void Name(const ElementAttributes& attrs, ArtNode& art);
+  void NameGroup(const ElementAttributes& attrs, ArtNode& group);
 
   Drawing::State& state_;
   const char* buffer_;

@@ -743,11 +743,11 @@ TEST(DrawingEntities, AreExpandedInNamespacesAndTheAttributesThatPlaceArt) {
 TEST(DrawingEntities, IdsAndClassesAreExpanded) {
   auto drawing = Load(WithEntities(kNamespaces + "<!ENTITY name 'wall'><!ENTITY big 'big'>",
                                    "<style>.big { fill: red } circle.big { stroke: none }</style>"
-                                   "<g id='&name;s'><circle id='&name;-1' class='&big;' r='3'/>"
-                                   "<path id='&name;-2' d='M0 0 L1 1 M2 2 L3 3'/></g>"));
+                                   "<g id='&name;s' class=' room&#9;&name;  '><circle id='&name;-1' class='&big;' r='3'/>"
+                                   "<path id='&name;-2' class='x&#x20;y\tz' d='M0 0 L1 1 M2 2 L3 3'/></g>"));
   ASSERT_NE(drawing, nullptr);
-  // Every kind of node has its id expanded, but a compound path's members,
-  // which have none of their own.
+  // Every kind of node has its id and classes expanded, but a compound
+  // path's members, which have none of their own.
   ASSERT_EQ(drawing->root().children.size(), 1u);
   const ArtNode& group = drawing->root().children[0];
   ASSERT_EQ(group.children.size(), 2u);
@@ -757,6 +757,25 @@ TEST(DrawingEntities, IdsAndClassesAreExpanded) {
   ASSERT_EQ(compound.children.size(), 2u);
   EXPECT_EQ(drawing->IdOf(compound), "wall-2");
   EXPECT_EQ(drawing->IdOf(compound.children[0]), "");
+  struct Named {
+    const ArtNode& node;
+    std::string_view name;
+    bool has;
+  };
+  for (const Named& c : std::initializer_list<Named>{{group, "room", true},
+                                                    {group, "wall", true},
+                                                    {group, "wal", false},
+                                                    {group, "room wall", false},
+                                                    {group.children[0], "big", true},
+                                                    {group.children[0], "&big;", false},
+                                                    {compound, "x", true},
+                                                    {compound, "y", true},
+                                                    {compound, "z", true},
+                                                    {compound, "", false},
+                                                    {compound.children[0], "x", false},
+                                                    {drawing->root(), "room", false}}) {
+    EXPECT_EQ(drawing->HasClass(c.node, c.name), c.has) << c.name;
+  }
   EXPECT_TRUE(drawing->Select(std::vector<std::string>{"wall-1"}).unknown.empty());
   for (ArtNode* path : Paths(drawing->root())) Straighten(*path);
   std::vector<Warning> problems;
