@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -42,20 +43,21 @@ struct Block {
   std::size_t used = 0;
 };
 
-// A tag's name, type and value, each its word's number.
-struct TagWords {
-  std::uint32_t name = 0;
-  std::uint32_t type = 0;
-  std::uint32_t value = 0;
-  auto operator<=>(const TagWords&) const = default;
+// A name, type and value set together on some object, kept once for the
+// document however many objects carry them.
+struct TagText {
+  std::string name;
+  std::string type;
+  std::string value;
 };
+using TagKey = std::tuple<std::string_view, std::string_view, std::string_view>;
 
-// One tag of an object: its words, by the number of that name, type and
-// value together, and the object's next tag (its place in the document's
-// list plus one; 0: none). A drawing of many paths carries a tag on each,
-// most of them alike, so a tag is two numbers.
+// One tag of an object: the number of its text (in the document's list) and
+// the object's next tag (its place in the document's list plus one; 0:
+// none). A drawing of many paths carries a tag on each, most of them alike,
+// so a tag is two numbers.
 struct StoredTag {
-  std::uint32_t words = 0;
+  std::uint32_t text = 0;
   std::uint32_t next = 0;
 };
 
@@ -72,16 +74,13 @@ struct DocumentState {
   const tl::ArtObject* last_container = nullptr;
   std::uint32_t last_container_number = 0;
   tl::ArtObject* root = nullptr;
-  // The tags' names, types and values, each kept once, and numbered.
-  std::map<std::string, std::uint32_t, std::less<>> tag_words;
-  std::vector<std::string_view> words;  // by number, viewing tag_words' keys
-  // The numbers of the last name, type and value set, plus one (0: none): a
-  // run tags path after path alike.
-  std::uint32_t last_words[3] = {0, 0, 0};
-  // Every name, type and value set together, each kept once, and numbered.
-  std::vector<TagWords> tag_words_sets;
-  std::map<TagWords, std::uint32_t> tag_words_numbers;
-  std::uint32_t last_words_set = 0;  // plus one (0: none), as last_words
+  // The tags' texts, each kept once, and numbered; the index views the
+  // kept texts, which a deque never moves.
+  std::deque<TagText> tag_texts;
+  std::map<TagKey, std::uint32_t> tag_numbers;
+  // The number of the last text set, plus one (0: none): a run tags path
+  // after path alike.
+  std::uint32_t last_tag_text = 0;
   std::deque<StoredTag> tags;           // of every object; a deque grows without copying
   std::vector<std::string> ids;         // of the objects that have one
 };
@@ -259,44 +258,42 @@ void SetArtId(tl::ArtHandle art, std::string id) {
   object.id = static_cast<std::uint32_t>(ids.size());
 }
 
+namespace {
+
+// The number of this name, type and value among the document's tag texts,
+// kept on their first use.
+std::uint32_t TagTextNumber(DocumentState& state, std::string_view name, std::string_view type,
+                            std::string_view value) {
+  const TagKey key{name, type, value};
+  if (state.last_tag_text != 0) {
+    const TagText& last = state.tag_texts[state.last_tag_text - 1];
+    if (TagKey{last.name, last.type, last.value} == key) return state.last_tag_text - 1;
+  }
+  auto it = state.tag_numbers.find(key);
+  if (it == state.tag_numbers.end()) {
+    const TagText& kept = state.tag_texts.emplace_back(TagText{std::string(name), std::string(type), std::string(value)});
+    const auto number = static_cast<std::uint32_t>(state.tag_texts.size() - 1);
+    it = state.tag_numbers.emplace(TagKey{kept.name, kept.type, kept.value}, number).first;
+  }
+  state.last_tag_text = it->second + 1;
+  return it->second;
+}
+
+}  // namespace
+
 void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value) {
   tl::ArtObject& object = Require(art);
   DocumentState& state = State();
-  auto word = [&state](std::string_view text, std::uint32_t& last) -> std::uint32_t {
-    if (last != 0 && state.words[last - 1] == text) return last - 1;
-    auto it = state.tag_words.find(text);
-    if (it == state.tag_words.end()) {
-      it = state.tag_words.emplace(std::string(text), static_cast<std::uint32_t>(state.words.size())).first;
-      state.words.push_back(it->first);
-    }
-    last = it->second + 1;
-    return it->second;
-  };
-  auto words_set = [&state](const TagWords& words) -> std::uint32_t {
-    std::uint32_t& last = state.last_words_set;
-    if (last != 0 && state.tag_words_sets[last - 1] == words) return last - 1;
-    auto it = state.tag_words_numbers.find(words);
-    if (it == state.tag_words_numbers.end()) {
-      it = state.tag_words_numbers.emplace(words, static_cast<std::uint32_t>(state.tag_words_sets.size())).first;
-      state.tag_words_sets.push_back(words);
-    }
-    last = it->second + 1;
-    return it->second;
-  };
   std::uint32_t* link = &object.tags;
   while (*link != 0) {
     StoredTag& tag = state.tags[*link - 1];
-    const std::uint32_t tag_name = state.tag_words_sets[tag.words].name;
-    if (state.words[tag_name] == name) {
-      tag.words = words_set({tag_name, word(type, state.last_words[1]), word(value, state.last_words[2])});
+    if (state.tag_texts[tag.text].name == name) {
+      tag.text = TagTextNumber(state, name, type, value);
       return;
     }
     link = &tag.next;
   }
-  const StoredTag tag{words_set({word(name, state.last_words[0]), word(type, state.last_words[1]),
-                                 word(value, state.last_words[2])}),
-                      0};
-  state.tags.push_back(tag);
+  state.tags.push_back({TagTextNumber(state, name, type, value), 0});
   *link = static_cast<std::uint32_t>(state.tags.size());
 }
 
@@ -321,8 +318,8 @@ bool IsClosed(tl::ArtHandle path) { return RequireSegments(path).closed; }
 namespace {
 
 ArtTag Tag(const DocumentState& state, const StoredTag& tag) {
-  const TagWords& words = state.tag_words_sets[tag.words];
-  return {state.words[words.name], state.words[words.type], state.words[words.value]};
+  const TagText& text = state.tag_texts[tag.text];
+  return {text.name, text.type, text.value};
 }
 
 }  // namespace
@@ -338,7 +335,7 @@ std::vector<ArtTag> ArtTags(tl::ArtHandle art) {
 std::optional<ArtTag> FindArtTag(tl::ArtHandle art, std::string_view name) {
   const DocumentState& state = State();
   for (std::uint32_t at = Require(art).tags; at != 0; at = state.tags[at - 1].next)
-    if (state.words[state.tag_words_sets[state.tags[at - 1].words].name] == name) return Tag(state, state.tags[at - 1]);
+    if (state.tag_texts[state.tags[at - 1].text].name == name) return Tag(state, state.tags[at - 1]);
   return std::nullopt;
 }
 
