@@ -27,7 +27,7 @@ tl::ArtObject gNoPath;
 namespace detail {
 tl::ArtObject* gLastFoundArt = nullptr;
 tl::ArtObject* gLastFoundPath = &gNoPath;
-std::vector<tl::ArtObject*> gBlockStarts;
+std::vector<std::unique_ptr<tl::ArtObject[]>> gBlocks;
 }  // namespace detail
 
 namespace {
@@ -36,12 +36,8 @@ namespace {
 // one allocation per block, not per object, and never moves one. A handle is
 // art of this document when it points at the start of a record made in one
 // of the blocks.
+using detail::gBlocks;
 using detail::kBlockObjects;
-
-struct Block {
-  std::unique_ptr<tl::ArtObject[]> objects;
-  std::size_t used = 0;
-};
 
 // A name, type and value set together on some object, kept once for the
 // document however many objects carry them.
@@ -62,8 +58,10 @@ struct StoredTag {
 };
 
 struct DocumentState {
-  std::vector<Block> blocks;                      // in the order made; the last one is filling
-  std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in blocks
+  // The blocks are detail::gBlocks, in the order made; the last one is
+  // filling, and holds this many objects.
+  std::size_t last_used = 0;
+  std::vector<std::pair<std::uintptr_t, std::size_t>> by_address;  // block start, index in gBlocks
   // The blocks where the last two objects asked about were found, the last
   // first: a run asks about paths in document order, and building asks
   // about a container and its newest child in turn.
@@ -99,26 +97,25 @@ const bool kInstrumentsWatched = WhenInstrumentsComeOn(&detail::ForgetLastFoundP
 // A new object and its number (see detail::ObjectNumbered).
 std::pair<tl::ArtObject*, std::uint32_t> NewObject(std::int16_t type) {
   DocumentState& s = State();
-  if (s.blocks.empty() || s.blocks.back().used == kBlockObjects) {
-    if (s.blocks.size() >= 0xFFFFFFFEu / kBlockObjects) throw std::length_error("too many art objects");
-    Block block{std::make_unique<tl::ArtObject[]>(kBlockObjects), 0};
-    const auto start = reinterpret_cast<std::uintptr_t>(block.objects.get());
-    const std::pair<std::uintptr_t, std::size_t> entry{start, s.blocks.size()};
+  if (gBlocks.empty() || s.last_used == kBlockObjects) {
+    if (gBlocks.size() >= 0xFFFFFFFEu / kBlockObjects) throw std::length_error("too many art objects");
+    gBlocks.push_back(std::make_unique<tl::ArtObject[]>(kBlockObjects));
+    const auto start = reinterpret_cast<std::uintptr_t>(gBlocks.back().get());
+    const std::pair<std::uintptr_t, std::size_t> entry{start, gBlocks.size() - 1};
     s.by_address.insert(std::upper_bound(s.by_address.begin(), s.by_address.end(), entry), entry);
-    detail::gBlockStarts.push_back(block.objects.get());
-    s.blocks.push_back(std::move(block));
+    s.last_used = 0;
   }
-  Block& block = s.blocks.back();
-  tl::ArtObject& object = block.objects[block.used++];
+  tl::ArtObject& object = gBlocks.back()[s.last_used++];
   object.type = type;
-  const auto number = static_cast<std::uint32_t>((s.blocks.size() - 1) * kBlockObjects + block.used);
+  const auto number = static_cast<std::uint32_t>((gBlocks.size() - 1) * kBlockObjects + s.last_used);
   return {&object, number};
 }
 
-// Whether `art` is a record made in one of the blocks.
-bool InBlock(const Block& block, std::uintptr_t address) {
-  const auto start = reinterpret_cast<std::uintptr_t>(block.objects.get());
-  if (address < start || address >= start + block.used * sizeof(tl::ArtObject)) return false;
+// Whether `art` is a record made in block `index`.
+bool InBlock(const DocumentState& s, std::size_t index, std::uintptr_t address) {
+  const auto start = reinterpret_cast<std::uintptr_t>(gBlocks[index].get());
+  const std::size_t used = index + 1 == gBlocks.size() ? s.last_used : kBlockObjects;
+  if (address < start || address >= start + used * sizeof(tl::ArtObject)) return false;
   return (address - start) % sizeof(tl::ArtObject) == 0;
 }
 
@@ -127,9 +124,9 @@ bool InBlock(const Block& block, std::uintptr_t address) {
 [[gnu::noinline]] std::size_t SearchBlocks(DocumentState& s, std::uintptr_t address) {
   auto after = std::upper_bound(s.by_address.begin(), s.by_address.end(), address,
                                 [](std::uintptr_t a, const std::pair<std::uintptr_t, std::size_t>& b) { return a < b.first; });
-  if (after == s.by_address.begin()) return s.blocks.size();
+  if (after == s.by_address.begin()) return gBlocks.size();
   const std::size_t index = std::prev(after)->second;
-  if (!InBlock(s.blocks[index], address)) return s.blocks.size();
+  if (!InBlock(s, index, address)) return gBlocks.size();
   s.other_block = s.last_block;
   s.last_block = index;
   return index;
@@ -139,22 +136,22 @@ bool InBlock(const Block& block, std::uintptr_t address) {
 std::size_t BlockOf(tl::ArtHandle art) {
   DocumentState& s = State();
   const auto address = reinterpret_cast<std::uintptr_t>(art);
-  if (s.last_block < s.blocks.size() && InBlock(s.blocks[s.last_block], address)) return s.last_block;
-  if (s.other_block < s.blocks.size() && InBlock(s.blocks[s.other_block], address)) {
+  if (s.last_block < gBlocks.size() && InBlock(s, s.last_block, address)) return s.last_block;
+  if (s.other_block < gBlocks.size() && InBlock(s, s.other_block, address)) {
     std::swap(s.last_block, s.other_block);
     return s.last_block;
   }
   return SearchBlocks(s, address);
 }
 
-bool Known(tl::ArtHandle art) { return BlockOf(art) < State().blocks.size(); }
+bool Known(tl::ArtHandle art) { return BlockOf(art) < gBlocks.size(); }
 
 // The number of a container of this document.
 std::uint32_t ContainerNumber(const tl::ArtObject& container) {
   DocumentState& s = State();
   if (s.last_container == &container) return s.last_container_number;
   const std::size_t block = BlockOf(const_cast<tl::ArtObject*>(&container));
-  const auto place = static_cast<std::size_t>(&container - s.blocks[block].objects.get());
+  const auto place = static_cast<std::size_t>(&container - gBlocks[block].get());
   s.last_container = &container;
   s.last_container_number = static_cast<std::uint32_t>(block * kBlockObjects + place + 1);
   return s.last_container_number;
@@ -199,7 +196,7 @@ void ResetDocument() {
   detail::gLastFoundArt = nullptr;
   detail::gLastFoundPath = &gNoPath;
   State() = DocumentState{};
-  detail::gBlockStarts.clear();
+  gBlocks.clear();
 }
 
 tl::ArtHandle DocumentRoot() { return Root(); }

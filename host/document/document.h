@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -105,13 +106,13 @@ namespace detail {
 /// Objects are made in blocks of this many, and numbered from 1 in the order
 /// made: number n is object (n - 1) % kBlockObjects of block (n - 1) / kBlockObjects.
 inline constexpr std::uint32_t kBlockObjects = 512;
-/// The first object of each block, in the order made.
-extern std::vector<tl::ArtObject*> gBlockStarts;
+/// The blocks of objects, in the order made.
+extern std::vector<std::unique_ptr<tl::ArtObject[]>> gBlocks;
 /// The object an ArtObject link names; null for 0, no object.
 inline tl::ArtObject* ObjectNumbered(std::uint32_t number) {
   if (number == 0) return nullptr;
   --number;
-  return gBlockStarts[number / kBlockObjects] + number % kBlockObjects;
+  return gBlocks[number / kBlockObjects].get() + number % kBlockObjects;
 }
 }  // namespace detail
 
