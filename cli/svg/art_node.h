@@ -56,17 +56,13 @@ class ArtChildren {
   ArtNode* end();
   const ArtNode* begin() const;
   const ArtNode* end() const;
-  std::reverse_iterator<ArtNode*> rbegin() { return std::reverse_iterator<ArtNode*>(end()); }
-  std::reverse_iterator<ArtNode*> rend() { return std::reverse_iterator<ArtNode*>(begin()); }
   std::reverse_iterator<const ArtNode*> rbegin() const { return std::reverse_iterator<const ArtNode*>(end()); }
   std::reverse_iterator<const ArtNode*> rend() const { return std::reverse_iterator<const ArtNode*>(begin()); }
   std::size_t size() const;
-  bool empty() const { return size() == 0; }
   ArtNode& operator[](std::size_t i);
   const ArtNode& operator[](std::size_t i) const;
   /// Throws std::out_of_range past the last member.
   ArtNode& at(std::size_t i);
-  ArtNode& back();
   void push_back(ArtNode&& member);
   void reserve(std::size_t n);
 
@@ -151,7 +147,6 @@ inline const ArtNode* ArtChildren::end() const {
 }
 inline ArtNode& ArtChildren::operator[](std::size_t i) { return held_->members[i]; }
 inline const ArtNode& ArtChildren::operator[](std::size_t i) const { return held_->members[i]; }
-inline ArtNode& ArtChildren::back() { return held_->members.back(); }
 inline std::size_t ArtChildren::size() const { return held_ ? held_->members.size() : 0; }
 inline ArtNode& ArtChildren::at(std::size_t i) {
   if (i >= size()) throw std::out_of_range("no such member of the art node");

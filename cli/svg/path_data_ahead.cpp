@@ -70,9 +70,9 @@ void PathDataAhead::KeepTaken() {
 PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& scratch) const {
   Chunk chunk;
   chunk.parses.resize(starts_[k + 1] - starts_[k]);
-  // Where each parse's bytes begin, and how many subpaths it has: the
-  // views are made once the block is whole and stays where it is.
-  std::vector<std::size_t> kept(chunk.parses.size());  // where each parse's bytes begin
+  // Where each parse's bytes begin: the views are made once the block is
+  // whole and stays where it is.
+  std::vector<std::size_t> kept(chunk.parses.size());
   for (std::size_t i = starts_[k]; i < starts_[k + 1]; ++i) {
     const Text& text = texts_[i];
     Parsed& parsed = chunk.parses[i - starts_[k]];
