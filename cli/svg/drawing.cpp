@@ -100,16 +100,15 @@ namespace {
 // The value of attribute `name` of element `index`, as the walk read it:
 // its text in the file, or the copy in `decoded` where it held references.
 std::string_view ValueAsRead(const Drawing::State& state, std::uint32_t index, std::string_view name,
-                             const std::vector<std::pair<std::uint32_t, std::string>>& decoded) {
+                             const ByElement<std::string>& decoded) {
   const std::string_view text = state.original;
   const Drawing::Element::Attribute* attribute = state.elements[index].Find(text, name);
   if (attribute == nullptr) return {};
   const std::string_view raw = text.substr(attribute->value_begin, attribute->value_end - attribute->value_begin);
   if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return raw;
-  const auto found = std::lower_bound(decoded.begin(), decoded.end(), index,
-                                      [](const auto& entry, std::uint32_t e) { return entry.first < e; });
   // A value that could not be decoded is kept as the file has it.
-  return found != decoded.end() && found->first == index ? std::string_view(found->second) : raw;
+  const std::string* kept = ForElement(decoded, index);
+  return kept != nullptr ? std::string_view(*kept) : raw;
 }
 
 }  // namespace

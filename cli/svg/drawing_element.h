@@ -25,6 +25,19 @@ namespace tl::svg {
 // element_index of an art node that stands for no element of its own.
 inline constexpr std::uint32_t kNoElement = 0xFFFFFFFF;
 
+// What a drawing keeps for the few elements that have something: each
+// entry's element by its place in Drawing::State::elements, in that order.
+template <typename T>
+using ByElement = std::vector<std::pair<std::uint32_t, T>>;
+
+// What `list` keeps for element `element`; null for nothing.
+template <typename T>
+const T* ForElement(const ByElement<T>& list, std::uint32_t element) {
+  const auto found = std::lower_bound(list.begin(), list.end(), element,
+                                      [](const auto& entry, std::uint32_t e) { return entry.first < e; });
+  return found != list.end() && found->first == element ? &found->second : nullptr;
+}
+
 inline RealPoint Map(const Affine& m, RealPoint p) {
   Point2 q = m.Apply({p.x, p.y});
   return {static_cast<float>(q.x), static_cast<float>(q.y)};
@@ -122,8 +135,6 @@ struct Drawing::Element {
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
   std::uint8_t art_element = 0;  // its local name, in kArtElements
-  // It has Inkscape's data about its geometry, in State::inkscape.
-  bool inkscape_data = false;
   // Its attributes, in the drawing's list of them (State::attributes): the
   // first and how many, packed beside the fields above.
   std::uint32_t attribute_count = 0;
@@ -226,16 +237,13 @@ struct Drawing::State {
   std::vector<std::string> ids;  // of every element, sorted
   std::deque<std::string> decoded_group_texts;  // groups' ids and classes that hold references
   // The ids and class texts of the elements holding paths that hold
-  // references, decoded, by the element's place in `elements`, in that
-  // order; the others are read from the file's bytes (Drawing::IdOf,
-  // Drawing::HasClass).
-  std::vector<std::pair<std::uint32_t, std::string>> decoded_ids;
-  std::vector<std::pair<std::uint32_t, std::string>> decoded_classes;
+  // references, decoded; the others are read from the file's bytes
+  // (Drawing::IdOf, Drawing::HasClass).
+  ByElement<std::string> decoded_ids;
+  ByElement<std::string> decoded_classes;
   std::optional<int> precision;  // decimals of moved coordinates
   std::vector<RunFrame> runs{RunFrame{}};  // see AddRun
-  // Of the elements that have some (Element::inkscape_data), by the
-  // element's place in `elements`, in that order.
-  std::vector<std::pair<std::uint32_t, InkscapeData>> inkscape;
+  ByElement<InkscapeData> inkscape;  // of the elements that have some
   Entities entities;             // of the DTD's internal subset
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;

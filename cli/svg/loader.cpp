@@ -446,7 +446,6 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   // walk, all elements at once (see FillPaths).
 
   if (!inkscape.stale.empty()) {
-    e.inkscape_data = true;
     state_.inkscape.emplace_back(static_cast<std::uint32_t>(state_.elements.size()), std::move(inkscape));
   }
   AddArt(attrs, left_out, std::move(e), into);

@@ -89,7 +89,7 @@ class Loader {
   // An attribute of element `element` holding paths is read from the file's
   // bytes when asked for; one that holds references (or tabs and line
   // breaks) is kept decoded in `decoded`, by element.
-  void KeepDecoded(const char* raw, std::uint32_t element, std::vector<std::pair<std::uint32_t, std::string>>& decoded) {
+  void KeepDecoded(const char* raw, std::uint32_t element, ByElement<std::string>& decoded) {
     if (raw == nullptr || std::string_view(raw).find_first_of("&\t\n\r") == std::string_view::npos) return;
     std::string storage;
     if (DecodeAttribute(raw, storage, &state_.entities)) decoded.emplace_back(element, std::move(storage));

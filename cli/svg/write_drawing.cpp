@@ -436,13 +436,6 @@ bool ShapeBecomesPath(const Drawing::State& s, const Element& e, const std::vect
 }
 
 // The edits of one element, independent of every other element's.
-// The Inkscape data of element `element`, which has some.
-const InkscapeData& InkscapeDataOf(const Drawing::State& s, std::uint32_t element) {
-  const auto found = std::lower_bound(s.inkscape.begin(), s.inkscape.end(), element,
-                                      [](const auto& entry, std::uint32_t e) { return entry.first < e; });
-  return found->second;
-}
-
 void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& scratch) {
   out.Clear();
   if (p.element >= s.elements.size()) return;
@@ -473,7 +466,8 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
     const Element::Attribute* attr = e.Find(original, "d");
     if (!attr) return out.Clear();
     out.edits.push_back({attr->value_begin, attr->value_end, 0, out.text.size()});
-    if (e.inkscape_data) DropStaleInkscapeData(e, original, InkscapeDataOf(s, p.element), out);
+    if (const InkscapeData* inkscape = ForElement(s.inkscape, p.element))
+      DropStaleInkscapeData(e, original, *inkscape, out);
   } else if (KeepShapeEdits(e, original, read, user, leeway.rounding.own, out)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.
