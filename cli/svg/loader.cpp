@@ -240,12 +240,14 @@ bool Loader::Viewport(pugi::xml_node node, Affine& out, std::string& message) {
   return true;
 }
 
-// The element's own transform: the CSS transform property of its style,
-// which overrides the transform attribute, or that attribute. False, with a
+// The element's own transform, into `own` (left as it is, the identity, for
+// an element without one): the CSS transform property of its style, which
+// overrides the transform attribute, or that attribute. False, with a
 // warning, where it cannot be read or where CSS places the element
 // otherwise than its attributes say.
 bool Loader::OwnTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
                           const StyleProperties& style, Affine& own, Location where, std::string_view consequence) {
+  if (!MayTransform(attrs, style)) return true;
   ParseError parse_error;
   std::string storage;
   std::optional<std::string_view> transform;
@@ -310,7 +312,7 @@ bool Loader::ChildTransform(pugi::xml_node node, const ElementAttributes& attrs,
   // Most elements have no transform of their own and take their parent's
   // map, which was found invertible when the parent was read. The product
   // with no transform is kept, as it turns the map's -0 entries into 0.
-  if (local != "svg" && !style.transform && attrs.transform == nullptr && state_.stylesheet.transforming.empty()) {
+  if (local != "svg" && !MayTransform(attrs, style)) {
     out = ctm.Then(Affine{});
     return true;
   }

@@ -55,6 +55,11 @@ class Loader {
   bool LocateMarkup(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local, Location where,
                     Element& e, InkscapeData& inkscape);
   void AddArt(const ElementAttributes& attrs, LeftOut left_out, Element&& e, ArtNode& into);
+  // Whether the element may have a transform of its own: a transform
+  // attribute or property, or a stylesheet rule that may set one.
+  bool MayTransform(const ElementAttributes& attrs, const StyleProperties& style) const {
+    return style.transform || attrs.transform != nullptr || !state_.stylesheet.transforming.empty();
+  }
   bool OwnTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
                     const StyleProperties& style, Affine& own, Location where, std::string_view consequence);
   bool ChildTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
