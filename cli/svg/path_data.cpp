@@ -337,6 +337,19 @@ void CloseSubpath(Subpath& sub) {
   }
 }
 
+bool SamePoints(const std::vector<Subpath>& a, const std::vector<Subpath>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].closed != b[i].closed || a[i].segments.size() != b[i].segments.size()) return false;
+    for (std::size_t j = 0; j < a[i].segments.size(); ++j) {
+      const SegmentRecord& r = a[i].segments[j];
+      const SegmentRecord& q = b[i].segments[j];
+      if (!SameBits(r.anchor, q.anchor) || !SameBits(r.in, q.in) || !SameBits(r.out, q.out)) return false;
+    }
+  }
+  return true;
+}
+
 bool ParsePathData(std::string_view text, std::vector<Subpath>& out, ParseError& error) {
   return Reader(text, out, error).Run();
 }

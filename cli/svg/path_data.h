@@ -43,6 +43,10 @@ inline bool SameBits(RealPoint a, RealPoint b) {
   return numbers::BitCast<std::uint64_t>(a) == numbers::BitCast<std::uint64_t>(b);
 }
 
+/// True when `a` and `b` close alike and hold the same anchors and direction
+/// points, bit for bit (segment flags aside).
+bool SamePoints(const std::vector<Subpath>& a, const std::vector<Subpath>& b);
+
 /// A direction point equal to its anchor (0 and -0 alike) is stored as the
 /// anchor itself, bit for bit: it prints as no handle at all, and must read
 /// back exactly as it was.

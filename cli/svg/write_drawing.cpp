@@ -290,20 +290,6 @@ bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pend
   return false;
 }
 
-// True when `a` and `b` hold the same points, bit for bit.
-bool SameSubpaths(const std::vector<Subpath>& a, const std::vector<Subpath>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].closed != b[i].closed || a[i].segments.size() != b[i].segments.size()) return false;
-    for (std::size_t j = 0; j < a[i].segments.size(); ++j) {
-      const SegmentRecord& r = a[i].segments[j];
-      const SegmentRecord& q = b[i].segments[j];
-      if (!SameBits(r.anchor, q.anchor) || !SameBits(r.in, q.in) || !SameBits(r.out, q.out)) return false;
-    }
-  }
-  return true;
-}
-
 // True when every point is finite.
 bool Finite(const std::vector<Subpath>& subpaths) {
   for (const Subpath& sub : subpaths) {
@@ -456,7 +442,7 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
   if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
   // The map back into the element's own coordinates, or the rounding to
   // fewer decimals, can bring every point back where it was read.
-  if (SameSubpaths(user, read)) return;
+  if (SamePoints(user, read)) return;
   const bool path = e.local_name() == "path";
   if (path ? !PrintPathData(user, out.text) : !Finite(user)) {
     out.problems.push_back("its new coordinates are not finite numbers in its own coordinates; left unchanged");

@@ -201,16 +201,8 @@ TEST(PathDataRead, AListParsedIntoAgainHoldsJustTheLastPath) {
     std::vector<Subpath> fresh;
     ParseError fresh_error;
     ASSERT_EQ(ok, ParsePathData(text, fresh, fresh_error)) << text;
-    if (!ok) continue;
-    ASSERT_EQ(reused.size(), fresh.size()) << text;
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-      EXPECT_EQ(reused[i].closed, fresh[i].closed) << text;
-      ASSERT_EQ(reused[i].segments.size(), fresh[i].segments.size()) << text;
-      for (std::size_t k = 0; k < fresh[i].segments.size(); ++k) {
-        const SegmentRecord& a = reused[i].segments[k];
-        const SegmentRecord& b = fresh[i].segments[k];
-        EXPECT_TRUE(SameBits(a.anchor, b.anchor) && SameBits(a.in, b.in) && SameBits(a.out, b.out)) << text;
-      }
+    if (ok) {
+      EXPECT_TRUE(SamePoints(reused, fresh)) << text;
     }
   }
 }
