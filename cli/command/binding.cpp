@@ -18,12 +18,9 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
   const std::string_view id = drawing.IdOf(node);
   switch (node.kind) {
     case svg::ArtKind::kPath: {
-      // Only selected paths come back through StoreResults; the others
-      // are always copied.
-      const bool move = transfer == SegmentTransfer::kMove && node.selected;
-      const tl::ArtHandle art = host::AddPath(parent, move ? std::span<const tl::SegmentRecord>{} : node.segments,
-                                              node.closed);
-      if (move) host::AdoptPathSegments(art, std::move(node.segments));
+      const tl::ArtHandle art = transfer == SegmentTransfer::kLend
+                                    ? host::AddPathOver(parent, node.segments, node.closed)
+                                    : host::AddPath(parent, node.segments, node.closed);
       if (!id.empty()) host::SetArtId(art, std::string(id));
       if (node.selected) {
         host::SetSelected(art, true);
@@ -107,6 +104,9 @@ std::string Describe(const BoundObject& object, const svg::Drawing& drawing) {
 
 std::vector<BoundPath> BuildDocument(svg::Drawing& drawing, SegmentTransfer transfer) {
   host::ResetDocument();
+  if (transfer == SegmentTransfer::kLend) {
+    for (std::vector<tl::SegmentRecord>& list : drawing.LendSegments()) host::AdoptSegments(std::move(list));
+  }
   std::vector<BoundPath> bound;
   svg::ArtNode& root = drawing.root();
   bound.reserve(CountSelectedPaths(root));
@@ -137,18 +137,17 @@ float Extent(std::span<const BoundPath> paths) {
   return extent;
 }
 
-void StoreResults(svg::Drawing& drawing, std::span<const BoundPath> paths) {
+void StoreResults(svg::Drawing& drawing, std::vector<BoundPath>& paths) {
   for (const BoundPath& path : paths) {
-    path.node->segments = host::TakePathSegments(path.art);
+    path.node->segments = host::PathRecords(path.art);
     path.node->closed = host::IsClosed(path.art);
     const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
     path.node->axis_tag = tag ? drawing.KeepTag(tag->value) : "";
   }
-}
-
-void ReleaseDocument(std::vector<BoundPath>& paths) {
+  // The paths' handles go with the document, whose records the drawing
+  // now holds: those of the paths above, and what it lent.
   std::vector<BoundPath>().swap(paths);
-  host::ResetDocument();
+  drawing.KeepSegments(host::TakeSegments());
 }
 
 std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {

@@ -19,11 +19,11 @@ struct BoundPath {
   tl::ArtHandle art = nullptr;          // the host's path
 };
 
-/// How the segments of the selected paths reach the host's document.
+/// How the segments of the paths reach the host's document.
 enum class SegmentTransfer {
   kCopy,  // the drawing keeps the paths as read, for a report or a comparison
-  kMove,  // the host takes them over until StoreResults gives them back, so
-          // that a big drawing is not held twice
+  kLend,  // the host holds the drawing's records until StoreResults gives
+          // them back, so that a big drawing is not held twice
 };
 
 /// Empties the host's document and fills it with the drawing's art (the
@@ -63,15 +63,12 @@ std::string AxisTag(const BoundPath& path);
 /// and direction points): how far from the origin a turn of them reaches.
 float Extent(std::span<const BoundPath> paths);
 
-/// Moves the segments of each host path back into the drawing, and the
-/// run's tag into its axis_tag, kept by `drawing`. The host's paths are left
-/// empty.
-void StoreResults(svg::Drawing& drawing, std::span<const BoundPath> paths);
-
-/// Empties the host's document once the results are stored, so that it is
-/// not held while the drawing is written; `paths`, whose handles it
-/// invalidates, is emptied too.
-void ReleaseDocument(std::vector<BoundPath>& paths);
+/// Gives each path of `paths` the segments its host path was left with,
+/// and the run's tag in its axis_tag, kept by `drawing`; then empties the
+/// host's document, whose segment records the drawing keeps from then on,
+/// so that the document is not held while the drawing is written. `paths`,
+/// whose handles that invalidates, is emptied too.
+void StoreResults(svg::Drawing& drawing, std::vector<BoundPath>& paths);
 
 /// The paths among `paths` with more segments than the host can count.
 std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths);

@@ -149,7 +149,7 @@ Step Build(RunContext& context, FileState& file) {
   const Options& options = context.options;
   // So does --keep-joins, which places the anchors from where they were.
   const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty() || options.keep_joins;
-  file.paths = BuildDocument(*file.drawing, keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kMove);
+  file.paths = BuildDocument(*file.drawing, keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kLend);
   return std::nullopt;
 }
 
@@ -300,9 +300,8 @@ Step Store(RunContext& context, FileState& file) {
     }
   }
   if (!options.compare.empty()) file.comparison = CompareDrawing(file.drawing->root(), file.paths);
-  StoreResults(*file.drawing, file.paths);
   file.objects.clear();  // they view the paths, whose handles go with the document
-  ReleaseDocument(file.paths);
+  StoreResults(*file.drawing, file.paths);
   context.progress.Advance(0.1);
   return std::nullopt;
 }

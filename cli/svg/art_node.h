@@ -75,16 +75,18 @@ class ArtChildren {
 };
 
 /// One art object. The binder reads `kind`, `selected`, `segments`,
-/// `closed` and `children`; after the run it stores each path's segments
-/// back into `segments` and `closed`, and the run's tag text into
+/// `closed` and `children`; after the run it points each path's `segments`
+/// at the records the run left, sets `closed`, and the run's tag text into
 /// `axis_tag`. A drawing holds one per element it reads as art, so the
 /// record is kept small.
 struct ArtNode {
   // kPath: the segments in document coordinates (whether the path is
-  // closed is below, with the flags) and the run's tag text (empty when the
-  // run set none), kept by the drawing (Drawing::KeepTag) or a literal: a
-  // pointer, as a drawing holds one node per path.
-  std::vector<SegmentRecord> segments;
+  // closed is below, with the flags): a view of records the drawing holds,
+  // many paths' side by side (Drawing::KeepSegments). And the run's tag
+  // text (empty when the run set none), kept by the drawing
+  // (Drawing::KeepTag) or a literal: a pointer, as a drawing holds one node
+  // per path.
+  std::span<SegmentRecord> segments;
   const char* axis_tag = "";
 
   // kGroup and kCompoundPath: the members in drawing order.

@@ -93,6 +93,11 @@ class CompactSubpaths {
     return TakeCount(at);
   }
 
+  /// Calls f(segments) with each subpath's number of segments, in order,
+  /// reading no point.
+  template <typename F>
+  void ForEachSegmentCount(F&& f) const;
+
   /// The subpaths as they were given, bit for bit.
   std::vector<Subpath> Expand() const;
   /// The same into `out`, whose room is used again: a writer expands one
@@ -120,6 +125,23 @@ class CompactSubpaths {
   // so the view is one pointer: a drawing holds one of these per element.
   const std::byte* bytes_ = nullptr;
 };
+
+template <typename F>
+void CompactSubpaths::ForEachSegmentCount(F&& f) const {
+  if (bytes_ == nullptr) return;
+  const std::byte* at = bytes_;
+  const std::uint32_t subpaths = TakeCount(at);
+  for (std::uint32_t sub = 0; sub < subpaths; ++sub) {
+    const std::uint32_t segments = TakeCount(at) >> 1;
+    f(static_cast<std::size_t>(segments));
+    if (sub + 1 == subpaths) return;
+    for (std::uint32_t i = 0; i < segments; ++i) {
+      const auto parts = static_cast<std::uint8_t>(*at++);
+      at += sizeof(RealPoint) * (1 + ((parts & kIn) != 0) + ((parts & kOut) != 0)) +
+            ((parts & kFlags) != 0 ? sizeof(std::uint32_t) : 0);
+    }
+  }
+}
 
 template <typename Test>
 bool CompactSubpaths::AllPoints(Test test) const {

@@ -2,6 +2,7 @@
 // selection. Reading is in read_drawing.cpp, writing in write_drawing.cpp.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
@@ -20,6 +21,13 @@ const std::string& Drawing::original() const { return state_->original; }
 std::uint32_t Drawing::AddRun(const RunFrame& run) {
   state_->runs.push_back(run);
   return static_cast<std::uint32_t>(state_->runs.size() - 1);
+}
+
+std::vector<std::vector<SegmentRecord>> Drawing::LendSegments() { return std::exchange(state_->segments, {}); }
+
+void Drawing::KeepSegments(std::vector<std::vector<SegmentRecord>>&& lists) {
+  for (std::vector<SegmentRecord>& list : lists) state_->segments.push_back(std::move(list));
+  lists.clear();
 }
 
 const char* Drawing::KeepTag(std::string_view text) {

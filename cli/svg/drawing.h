@@ -34,8 +34,9 @@
 //   // copy root() into the document model: kGroup -> group art,
 //   // kCompoundPath -> compound path art, kPath -> path art with
 //   // its segments (document coordinates) and closed flag; selected flags
-//   // as they are. Run the filter. Then for each kPath node store the
-//   // path's segments back into segments and the tag text into axis_tag.
+//   // as they are. Run the filter. Then point each kPath node's segments
+//   // at the path's records, which KeepSegments holds from then on, and
+//   // store the tag text into axis_tag.
 //   std::string out = drawing->Write(&problems);
 // Path nodes keep every anchor they were read with, however many: a host with
 // a 16-bit segment count must refuse a longer path, never cut it.
@@ -170,6 +171,15 @@ class Drawing {
 
   /// The bytes as read.
   const std::string& original() const;
+
+  /// The lists of records the art nodes' segments lie in, handed over with
+  /// the nodes' views of them still pointing there: a host's document can
+  /// hold them while the filter runs, and KeepSegments gives them back. The
+  /// segments must not be read while the drawing holds none.
+  std::vector<std::vector<SegmentRecord>> LendSegments();
+  /// Holds `lists` of records for as long as the drawing: those the art
+  /// nodes' segments now lie in.
+  void KeepSegments(std::vector<std::vector<SegmentRecord>>&& lists);
 
   /// `text` kept for as long as the drawing, once however often it is
   /// given, as text ending in a NUL: an art node's axis_tag points at it.

@@ -234,6 +234,9 @@ struct Drawing::State {
   std::deque<ElementTransform> transforms;  // a deque keeps each in place for the elements
   ArtNode root;
   std::vector<Warning> warnings;
+  // The records the path nodes' segments lie in, many paths' side by side
+  // in each list (see ArtNode::segments); none while they are lent.
+  std::vector<std::vector<SegmentRecord>> segments;
   std::vector<std::string> ids;  // of every element, sorted
   std::deque<std::string> decoded_group_texts;  // groups' ids and classes that hold references
   // The ids and class texts of the elements holding paths that hold

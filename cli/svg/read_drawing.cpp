@@ -43,37 +43,68 @@ void GatherElementNodes(ArtNode& node, std::size_t elements, std::vector<ArtNode
 }
 
 // A path's segments in document coordinates, from its subpath as read in
-// its element's coordinates. Each segment list is made to the size of its
-// path, never with the room of a bigger one.
+// its element's coordinates, into the records set aside for them.
 void FillPath(const Drawing::Element& e, const Subpath& was, ArtNode& path) {
   path.closed = was.closed;
   if (e.transform == nullptr) {
-    path.segments.assign(was.segments.begin(), was.segments.end());
+    std::copy(was.segments.begin(), was.segments.end(), path.segments.begin());
     return;
   }
-  path.segments.resize(was.segments.size());
-  for (std::size_t i = 0; i < was.segments.size(); ++i)
-    path.segments[i] = Map(e.transform->forward, was.segments[i]);
+  for (std::size_t i = 0; i < was.segments.size(); ++i) path.segments[i] = Map(e.transform->forward, was.segments[i]);
+}
+
+// Calls f(path, subpath) for each path node that stands for a subpath of the
+// element of `node`: the node itself, or a compound path's members.
+template <typename F>
+void ForEachSubpathNode(ArtNode& node, F&& f) {
+  if (node.kind == ArtKind::kPath) f(node, 0);
+  for (std::size_t i = 0; i < node.children.size(); ++i)
+    if (node.children[i].kind == ArtKind::kPath) f(node.children[i], i);
+}
+
+// Calls f(path, segments) for each path node of `node`, as above, with the
+// number of segments of its subpath as read.
+template <typename F>
+void ForEachSubpathCount(ArtNode& node, const CompactSubpaths& user, F&& f) {
+  std::size_t sub = 0;
+  user.ForEachSegmentCount([&](std::size_t segments) {
+    ArtNode* path = node.kind == ArtKind::kPath ? (sub == 0 ? &node : nullptr)
+                                                : (sub < node.children.size() ? &node.children[sub] : nullptr);
+    if (path != nullptr && path->kind == ArtKind::kPath) f(*path, segments);
+    ++sub;
+  });
 }
 
 // Each path's segments in document coordinates, from its element's as read:
 // a path node, or the members of a compound path node, take their element's
-// subpaths, expanded once per element. Elements are independent of each
-// other: a big drawing's are shared between two threads.
-void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements) {
+// subpaths. Every path's records are set aside first, side by side in one
+// list made to their number, from the counts kept at the front of each
+// element's; then each element is expanded once. Elements are independent
+// of each other: a big drawing's are shared between two threads.
+void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements,
+               std::vector<std::vector<SegmentRecord>>& lists) {
   std::vector<ArtNode*> nodes;
   GatherElementNodes(root, elements.size(), nodes);
+  std::size_t total = 0;
+  for (ArtNode* node : nodes)
+    ForEachSubpathCount(*node, elements[node->element_index].user, [&](ArtNode&, std::size_t n) { total += n; });
+  std::vector<SegmentRecord>& records = lists.emplace_back(total);
+  std::size_t at = 0;
+  for (ArtNode* node : nodes) {
+    ForEachSubpathCount(*node, elements[node->element_index].user, [&](ArtNode& path, std::size_t n) {
+      path.segments = std::span<SegmentRecord>(records.data() + at, n);
+      at += n;
+    });
+  }
   auto fill = [&nodes, &elements](std::size_t from, std::size_t to) {
     std::vector<Subpath> read;  // each element's in turn, in the same room
     for (std::size_t k = from; k < to; ++k) {
       ArtNode& node = *nodes[k];
       const Drawing::Element& e = elements[node.element_index];
       e.user.ExpandInto(read);
-      auto one = [&](ArtNode& path, std::size_t subpath) {
-        if (path.kind == ArtKind::kPath && subpath < read.size()) FillPath(e, read[subpath], path);
-      };
-      if (node.kind == ArtKind::kPath) one(node, 0);
-      for (std::size_t i = 0; i < node.children.size(); ++i) one(node.children[i], i);
+      ForEachSubpathNode(node, [&](ArtNode& path, std::size_t sub) {
+        if (sub < read.size()) FillPath(e, read[sub], path);
+      });
     }
   };
   const std::size_t half = nodes.size() / 2;
@@ -287,7 +318,7 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     return nullptr;
   }
   LocateWarnings(lines, state.warnings);
-  FillPaths(state.root, state.elements);
+  FillPaths(state.root, state.elements, state.segments);
   drawing->SelectAll();
   return drawing;
 }

@@ -93,6 +93,7 @@ void Gather(const ArtNode& node, std::vector<Pending>& out) {
 // made. The art tree is read in that order, so the sort rarely moves one.
 std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
   std::vector<Pending> pending;
+  pending.reserve(s.elements.size());  // at most one for each element read
   Gather(s.root, pending);
   auto before = [&s](const Pending& a, const Pending& b) {
     const std::size_t a_at = a.element < s.elements.size() ? s.elements[a.element].open() : 0;

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "tidyline/segment.h"
 
@@ -43,7 +43,9 @@ struct ArtObject {
   std::uint32_t lastChild = 0;
   std::uint32_t nextSibling = 0;
 
-  std::vector<SegmentRecord> segments;  // paths and path-like art only
+  // Paths and path-like art only: the records of its segments, which the
+  // document holds, many paths' side by side (host::AddPath).
+  std::span<SegmentRecord> segments;
 };
 
 }  // namespace tl

@@ -98,7 +98,7 @@ void AddCurveBetweenEnds(Extent& extent, const tl::RealPoint& p0, const tl::Real
 // on its anchors, and for most curves of a long path none does, so no
 // roots are needed.
 void AddPathOneByOne(Extent& extent, const tl::ArtObject& path) {
-  const std::vector<tl::SegmentRecord>& segments = path.segments;
+  const std::span<const tl::SegmentRecord> segments = path.segments;
   const std::size_t n = segments.size();
   for (const tl::SegmentRecord& segment : segments)
     if (IsFinite(segment.anchor)) extent.Add(segment.anchor.x, segment.anchor.y);
@@ -133,7 +133,7 @@ void AddPathOneByOne(Extent& extent, const tl::ArtObject& path) {
 // the test above. A direction point that is not a number may slip through
 // the float test, but such a curve adds nothing there either.
 void AddPath(Extent& extent, const tl::ArtObject& path) {
-  const std::vector<tl::SegmentRecord>& segments = path.segments;
+  const std::span<const tl::SegmentRecord> segments = path.segments;
   const std::size_t n = segments.size();
   if (n == 0) return;
   float x1 = segments[n - 1].anchor.x, y1 = segments[n - 1].anchor.y, x2 = x1, y2 = y1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -81,6 +82,10 @@ struct DocumentState {
   std::uint32_t last_tag_text = 0;
   std::deque<StoredTag> tags;           // of every object; a deque grows without copying
   std::vector<std::string> ids;         // of the objects that have one
+  // The records of every path's segments, many paths' side by side in each
+  // list: one is never grown past the room it was made with, so that a
+  // record stays where it is. Copies go into the last one.
+  std::vector<std::vector<tl::SegmentRecord>> segments;
 };
 
 DocumentState& State() {
@@ -190,6 +195,36 @@ tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
 
 void Walk(tl::ArtObject* from, const std::function<void(tl::ArtHandle, int)>& visit) { ForEachArt(from, visit); }
 
+// New lists of segment records have room for this many, or for a path
+// longer than that alone.
+constexpr std::size_t kListRecords = 4096;
+
+// A copy of `records` among the document's, where it stays.
+std::span<tl::SegmentRecord> Keep(std::span<const tl::SegmentRecord> records) {
+  if (records.empty()) return {};
+  std::vector<std::vector<tl::SegmentRecord>>& lists = State().segments;
+  if (lists.empty() || lists.back().capacity() - lists.back().size() < records.size()) {
+    lists.emplace_back().reserve(std::max(records.size(), kListRecords));
+  }
+  std::vector<tl::SegmentRecord>& list = lists.back();
+  const std::size_t at = list.size();
+  list.insert(list.end(), records.begin(), records.end());  // within its room: nothing moves
+  return {list.data() + at, records.size()};
+}
+
+// Whether `records` lie in one of the document's lists.
+bool Held(std::span<const tl::SegmentRecord> records) {
+  if (records.empty()) return true;
+  const std::vector<std::vector<tl::SegmentRecord>>& lists = State().segments;
+  const std::less_equal<const tl::SegmentRecord*> not_after;
+  for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+    const tl::SegmentRecord* begin = list->data();
+    if (not_after(begin, records.data()) && not_after(records.data() + records.size(), begin + list->size()))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ResetDocument() {
@@ -207,24 +242,44 @@ tl::ArtHandle AddCompoundPath(tl::ArtHandle parent) { return AddChild(parent, tl
 
 tl::ArtHandle AddPath(tl::ArtHandle parent, std::span<const tl::SegmentRecord> segments, bool closed) {
   tl::ArtObject* path = AddChild(parent, tl::kPathArt);
-  path->segments.assign(segments.begin(), segments.end());
+  path->segments = Keep(segments);
   path->closed = closed;
   return path;
+}
+
+tl::ArtHandle AddPathOver(tl::ArtHandle parent, std::span<tl::SegmentRecord> records, bool closed) {
+  if (!Held(records)) throw std::invalid_argument("segment records the document does not hold");
+  tl::ArtObject* path = AddChild(parent, tl::kPathArt);
+  path->segments = records;
+  path->closed = closed;
+  return path;
+}
+
+std::span<tl::SegmentRecord> AdoptSegments(std::vector<tl::SegmentRecord>&& records) {
+  std::vector<tl::SegmentRecord>& adopted = State().segments.emplace_back(std::move(records));
+  records.clear();
+  return adopted;
+}
+
+std::vector<std::vector<tl::SegmentRecord>> TakeSegments() {
+  std::vector<std::vector<tl::SegmentRecord>> lists = std::move(State().segments);
+  ResetDocument();
+  return lists;
 }
 
 tl::ArtHandle AddArt(tl::ArtHandle parent, std::int16_t type) { return AddChild(parent, type); }
 
 void SetPathSegments(tl::ArtHandle path, std::span<const tl::SegmentRecord> segments) {
-  RequireSegments(path).segments.assign(segments.begin(), segments.end());
-}
-
-void AdoptPathSegments(tl::ArtHandle path, std::vector<tl::SegmentRecord>&& segments) {
-  RequireSegments(path).segments = std::move(segments);
-  segments.clear();
-}
-
-std::vector<tl::SegmentRecord> TakePathSegments(tl::ArtHandle path) {
-  return std::exchange(RequireSegments(path).segments, {});
+  tl::ArtObject& object = RequireSegments(path);
+  // As many or fewer take the path's own records (they may be some of
+  // them); more take new ones, and the old stay where they are.
+  if (segments.size() > object.segments.size()) {
+    object.segments = Keep(segments);
+    return;
+  }
+  if (!segments.empty())
+    std::memmove(object.segments.data(), segments.data(), segments.size() * sizeof(tl::SegmentRecord));
+  object.segments = object.segments.first(segments.size());
 }
 
 void SetPathClosed(tl::ArtHandle path, bool closed) { RequireSegments(path).closed = closed; }
@@ -309,6 +364,8 @@ const std::string& ArtId(tl::ArtHandle art) {
 }
 
 std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path) { return RequireSegments(path).segments; }
+
+std::span<tl::SegmentRecord> PathRecords(tl::ArtHandle path) { return RequireSegments(path).segments; }
 
 bool IsClosed(tl::ArtHandle path) { return RequireSegments(path).closed; }
 

@@ -55,12 +55,25 @@ tl::ArtHandle AddArt(tl::ArtHandle parent, std::int16_t type);
 
 /// Replaces all segments of a path (or path-like art). Any number is accepted.
 void SetPathSegments(tl::ArtHandle path, std::span<const tl::SegmentRecord> segments);
-/// The same without a copy, for drawings too big to hold twice: the path
-/// takes over `segments`, which is left empty.
-void AdoptPathSegments(tl::ArtHandle path, std::vector<tl::SegmentRecord>&& segments);
-/// Moves the segments out of a path, which is left with none.
-std::vector<tl::SegmentRecord> TakePathSegments(tl::ArtHandle path);
 void SetPathClosed(tl::ArtHandle path, bool closed);
+
+// A drawing too big to hold twice lends the document its segments' records
+// and takes them back, with what the run made of them, without a copy:
+
+/// The document holds `records` from now on, where they lie; the view
+/// returned is of them, for AddPathOver.
+std::span<tl::SegmentRecord> AdoptSegments(std::vector<tl::SegmentRecord>&& records);
+/// A path whose segments are `records`, which must lie in records the
+/// document holds (AdoptSegments).
+tl::ArtHandle AddPathOver(tl::ArtHandle parent, std::span<tl::SegmentRecord> records, bool closed);
+/// A path's segments as the records the document holds: TakeSegments hands
+/// them over.
+std::span<tl::SegmentRecord> PathRecords(tl::ArtHandle path);
+/// Empties the document as ResetDocument does, but hands over every record
+/// of segments it holds instead of letting them go: views of them
+/// (PathRecords, AdoptSegments) stay valid for as long as the caller keeps
+/// what this returns.
+std::vector<std::vector<tl::SegmentRecord>> TakeSegments();
 
 void SetSelected(tl::ArtHandle art, bool selected);
 /// Selects `art` and everything inside it, as choosing a group does.

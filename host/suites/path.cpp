@@ -122,11 +122,8 @@ inline bool IsOneRecordOfLastPath(tl::ArtHandle art, std::int16_t first, std::in
   // Never null, and while the instruments are on no path at all.
   const tl::ArtObject* path = detail::gLastFoundPath;
   if (art != path) return false;
-  // In bytes, which spares a division by the record's size. A negative
-  // index, widened with its sign, lands far beyond any path's bytes.
-  const std::size_t offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first)) * sizeof(tl::SegmentRecord);
-  const std::size_t bytes = path->segments.size() * sizeof(tl::SegmentRecord);
-  return offset < bytes;
+  // A negative index, widened with its sign, lands far beyond any path.
+  return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first)) < path->segments.size();
 }
 
 [[gnu::noinline]] tl::ResultCode FullGetSegments(tl::ArtHandle art, std::int16_t first, std::int16_t count,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -121,6 +122,87 @@ TEST_F(DocumentTest, BuildingRejectsWhatCannotBe) {
   EXPECT_THROW(host::AddGroup(nullptr), std::invalid_argument);
   EXPECT_THROW(host::SetPathSegments(group, std::vector{At(0, 0)}), std::invalid_argument);
   EXPECT_THROW(host::PathSegments(group), std::invalid_argument);
+}
+
+// Paths' segments lie side by side in lists the document holds; a record
+// never moves while the document holds it, however many paths come after
+// it or however a path's segments are replaced.
+TEST_F(DocumentTest, SegmentRecordsStayWhereTheyAre) {
+  std::vector<tl::ArtHandle> paths;
+  std::vector<const tl::SegmentRecord*> first_records;
+  for (int i = 0; i < 10000; ++i) {
+    const float x = static_cast<float>(i);
+    // Now and then a path longer than a list's usual room.
+    std::vector<tl::SegmentRecord> segments(i % 2500 == 7 ? 5000 : 1 + i % 3, At(x, 0));
+    paths.push_back(host::AddPath(host::DocumentRoot(), segments));
+    first_records.push_back(host::PathSegments(paths.back()).data());
+  }
+  struct Case {
+    const char* name;
+    std::vector<tl::SegmentRecord> segments;
+    bool moves;  // to records of its own
+  };
+  const tl::ArtHandle path = paths[8];  // 3 segments
+  const Case cases[] = {
+      {"as many", {At(-1, 1), At(-2, 2), At(-3, 3)}, false},
+      {"fewer", {At(-4, 4)}, false},
+      {"more", {At(-5, 5), At(-6, 6), At(-7, 7), At(-8, 8)}, true},
+      {"none", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tl::SegmentRecord* before = host::PathSegments(path).data();
+    host::SetPathSegments(path, c.segments);
+    const std::span<const tl::SegmentRecord> now = host::PathSegments(path);
+    ASSERT_EQ(now.size(), c.segments.size());
+    for (std::size_t k = 0; k < now.size(); ++k) EXPECT_EQ(now[k].anchor.x, c.segments[k].anchor.x);
+    if (!c.segments.empty()) {
+      EXPECT_EQ(now.data() != before, c.moves);
+    }
+  }
+  // A path's own records, shifted within it.
+  host::SetPathSegments(paths[2], std::vector{At(1, 0), At(2, 0), At(3, 0)});
+  host::SetPathSegments(paths[2], host::PathSegments(paths[2]).subspan(1));
+  ASSERT_EQ(host::PathSegments(paths[2]).size(), 2u);
+  EXPECT_EQ(host::PathSegments(paths[2])[0].anchor.x, 2);
+  EXPECT_EQ(host::PathSegments(paths[2])[1].anchor.x, 3);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i == 2 || i == 8) continue;
+    ASSERT_EQ(host::PathSegments(paths[i]).data(), first_records[i]) << i;
+    EXPECT_EQ(first_records[i]->anchor.x, static_cast<float>(i)) << i;
+  }
+}
+
+// A drawing too big to hold twice lends its records: its paths' segments
+// are its own records, which the filter changes in place, and the drawing
+// takes them back with the document emptied.
+TEST_F(DocumentTest, LentRecordsComeBackWithWhatWasDoneToThem) {
+  std::vector<tl::SegmentRecord> lent{At(0, 0), At(1, 0.5f), At(2, 0), At(9, 9)};
+  const tl::SegmentRecord* const records = lent.data();
+  const std::span<tl::SegmentRecord> held = host::AdoptSegments(std::move(lent));
+  ASSERT_EQ(held.data(), records) << "adopted where they lie";
+  const tl::ArtHandle a = host::AddPathOver(host::DocumentRoot(), held.first(3), true);
+  const tl::ArtHandle b = host::AddPathOver(host::DocumentRoot(), held.subspan(3), false);
+  const tl::ArtHandle c = host::AddPath(host::DocumentRoot(), std::vector{At(5, 5)});
+  EXPECT_TRUE(host::IsClosed(a));
+  tl::SegmentRecord moved = At(1, 0);
+  ASSERT_EQ(host::kPathTable.SetSegments(a, 1, 1, &moved), tl::kNoError);
+  EXPECT_EQ(host::PathSegments(a)[1].anchor.y, 0);
+  EXPECT_EQ(host::PathRecords(b).data(), records + 3);
+  const std::span<tl::SegmentRecord> copied = host::PathRecords(c);
+
+  std::vector<std::vector<tl::SegmentRecord>> back = host::TakeSegments();
+  EXPECT_FALSE(host::IsArt(a)) << "the document is emptied";
+  EXPECT_TRUE(host::ArtInDocumentOrder().empty());
+  ASSERT_EQ(back.size(), 2u) << "the lent list and the document's own";
+  EXPECT_EQ(back[0].data(), records);
+  EXPECT_EQ(records[1].anchor.y, 0) << "what the filter did is in the records";
+  EXPECT_EQ(copied[0].anchor.x, 5) << "a view of the document's own records stays valid";
+
+  std::vector<tl::SegmentRecord> stranger{At(0, 0)};
+  EXPECT_THROW(host::AddPathOver(host::DocumentRoot(), stranger, false), std::invalid_argument)
+      << "records the document does not hold";
+  EXPECT_TRUE(host::ArtInDocumentOrder().empty());
 }
 
 TEST_F(DocumentTest, SelectingATreeSelectsEverythingInside) {

@@ -59,6 +59,9 @@ TEST(CompactSubpathsTest, ExpandsToExactlyWhatWasKept) {
       {"NaN and infinite points", {{{{{kNaN, 1}, {kNaN, 1}, {std::numeric_limits<float>::infinity(), 1}, 0}}, false}}},
       {"flag words", {{{{{1, 2}, {1, 2}, {1, 2}, 0xC0FFEE17u}, {{3, 4}, {5, 6}, {3, 4}, 1}}, true}}},
       {"a compound path", {{{Corner(0, 0), Corner(1, 0)}, true}, {}, {{Corner(5, 5)}, false}}},
+      {"a compound path whose first subpath has handles and flag words",
+       {{{{{0, 0}, {-1, 2}, {1, -2}, 7}, {{10, 0}, {10, 0}, {11, 3}, 0}, {{5, 8}, {7, 8}, {5, 8}, 9}}, true},
+        {{Corner(5, 5), Corner(6, 6)}, false}}},
       {"63 segments, the most whose count takes one byte", {Polyline(63)}},
       {"64 segments, closed", {closed64}},
       {"20,000 segments, a count of three bytes", {Polyline(20000)}},
@@ -76,6 +79,11 @@ TEST(CompactSubpathsTest, ExpandsToExactlyWhatWasKept) {
     kept.Assign(c.subpaths, store);
     EXPECT_EQ(kept.size(), c.subpaths.size());
     EXPECT_TRUE(SameBits(kept.Expand(), c.subpaths));
+    // The counts alone, read past every subpath's points.
+    std::vector<std::size_t> counts, expected;
+    kept.ForEachSegmentCount([&counts](std::size_t n) { counts.push_back(n); });
+    for (const Subpath& sub : c.subpaths) expected.push_back(sub.segments.size());
+    EXPECT_EQ(counts, expected);
   }
 }
 

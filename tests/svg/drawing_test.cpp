@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace tl::svg {
@@ -39,7 +40,8 @@ void Straighten(ArtNode& path) {
 
 // Moves anchor `index` with its direction points.
 void Move(ArtNode& path, std::size_t index, float x, float y) {
-  SegmentRecord& s = path.segments.at(index);
+  if (index >= path.segments.size()) throw std::out_of_range("no such anchor");
+  SegmentRecord& s = path.segments[index];
   s.anchor = s.in = s.out = {x, y};
 }
 
@@ -734,7 +736,7 @@ TEST(DrawingEntities, AreExpandedInNamespacesAndTheAttributesThatPlaceArt) {
     auto paths = Paths(drawing->root());
     ASSERT_EQ(paths.size(), 1u);
     std::string d;
-    ASSERT_TRUE(PrintPathData({Subpath{paths[0]->segments, paths[0]->closed}}, d));
+    ASSERT_TRUE(PrintPathData({Subpath{{paths[0]->segments.begin(), paths[0]->segments.end()}, paths[0]->closed}}, d));
     EXPECT_EQ(d, c.check);
     EXPECT_EQ(WriteClean(*drawing), text) << "untouched bytes stay as they were";
   }
@@ -988,7 +990,7 @@ TEST(DrawingViewports, NestedAndStretchedViewportsAreMappedBothWays) {
     EXPECT_TRUE(drawing->warnings().empty());
     auto paths = Paths(drawing->root());
     ASSERT_EQ(paths.size(), 1u);
-    const std::vector<SegmentRecord>& segments = paths[0]->segments;
+    const std::span<const SegmentRecord> segments = paths[0]->segments;
     ASSERT_EQ(segments.size(), c.anchors.size());
     for (std::size_t i = 0; i < segments.size(); ++i) {
       EXPECT_FLOAT_EQ(segments[i].anchor.x, c.anchors[i].x) << i;
