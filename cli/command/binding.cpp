@@ -142,7 +142,7 @@ void StoreResults(svg::Drawing& drawing, std::vector<BoundPath>& paths) {
     path.node->segments = host::PathRecords(path.art);
     path.node->closed = host::IsClosed(path.art);
     const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
-    path.node->axis_tag = tag ? drawing.KeepTag(tag->value) : "";
+    drawing.SetTag(*path.node, tag ? tag->value : std::string_view());
   }
   // The paths' handles go with the document, whose records the drawing
   // now holds: those of the paths above, and what it lent.

@@ -64,7 +64,7 @@ std::string AxisTag(const BoundPath& path);
 float Extent(std::span<const BoundPath> paths);
 
 /// Gives each path of `paths` the segments its host path was left with,
-/// and the run's tag in its axis_tag, kept by `drawing`; then empties the
+/// and the run's tag (Drawing::SetTag); then empties the
 /// host's document, whose segment records the drawing keeps from then on,
 /// so that the document is not held while the drawing is written. `paths`,
 /// whose handles that invalidates, is emptied too.

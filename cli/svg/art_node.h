@@ -76,18 +76,14 @@ class ArtChildren {
 
 /// One art object. The binder reads `kind`, `selected`, `segments`,
 /// `closed` and `children`; after the run it points each path's `segments`
-/// at the records the run left, sets `closed`, and the run's tag text into
-/// `axis_tag`. A drawing holds one per element it reads as art, so the
-/// record is kept small.
+/// at the records the run left, sets `closed`, and gives it the run's tag
+/// (Drawing::SetTag). A drawing holds one per element it reads as art, so
+/// the record is kept small.
 struct ArtNode {
   // kPath: the segments in document coordinates (whether the path is
   // closed is below, with the flags): a view of records the drawing holds,
-  // many paths' side by side (Drawing::KeepSegments). And the run's tag
-  // text (empty when the run set none), kept by the drawing
-  // (Drawing::KeepTag) or a literal: a pointer, as a drawing holds one node
-  // per path.
+  // many paths' side by side (Drawing::KeepSegments).
   std::span<SegmentRecord> segments;
-  const char* axis_tag = "";
 
   // kGroup and kCompoundPath: the members in drawing order.
   ArtChildren children;
@@ -115,7 +111,8 @@ struct ArtNode {
   // (A compound path's member is its subpath by its place among the members.)
   std::uint32_t element_index = 0;
   // kPath: the run that straightened it (Drawing::AddRun); 0, the page's
-  // axes without a turn, until the binder says otherwise.
+  // axes without a turn, until the binder says otherwise. The run keeps
+  // the tag it gave its paths (Drawing::TagOf).
   std::uint32_t run = 0;
 
   ArtKind kind = ArtKind::kGroup;
@@ -127,6 +124,7 @@ struct ArtNode {
   // A subpath of a compound path: the compound path stands for the element.
   bool member = false;
   bool closed = false;  // kPath: its last anchor joins its first
+  bool tagged = false;  // kPath: the run tagged it (Drawing::SetTag)
 };
 
 struct ArtChildren::Held {

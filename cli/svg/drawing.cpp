@@ -30,14 +30,26 @@ void Drawing::KeepSegments(std::vector<std::vector<SegmentRecord>>&& lists) {
   lists.clear();
 }
 
-const char* Drawing::KeepTag(std::string_view text) {
+void Drawing::SetTag(ArtNode& path, std::string_view text) {
   text = text.substr(0, text.find('\0'));
-  // A run gives every path the same tag: the last one kept is asked for again.
-  if (state_->last_tag != nullptr && *state_->last_tag == text) return state_->last_tag->c_str();
-  auto it = state_->tags.find(text);
-  state_->last_tag = &(it != state_->tags.end() ? *it : *state_->tags.emplace(text).first);
-  return state_->last_tag->c_str();
+  path.tagged = !text.empty();
+  if (!path.tagged) return;
+  State& s = *state_;
+  RunFrame& run = s.runs[path.run < s.runs.size() ? path.run : 0];
+  // A run gives every path the same tag: asked for again, its text is the run's.
+  if (run.tag == text) return;
+  auto it = s.tags.find(text);
+  const std::string_view kept = it != s.tags.end() ? *it : *s.tags.emplace(text).first;
+  if (run.tag.empty()) {
+    run.tag = kept;
+    return;
+  }
+  RunFrame own = run;
+  own.tag = kept;
+  path.run = AddRun(own);
 }
+
+std::string_view Drawing::TagOf(const ArtNode& path) const { return svg::TagOf(*state_, path); }
 
 void Drawing::SelectAll() {
   ForEachNode(state_->root, [](ArtNode& n) { n.selected = n.left_out == LeftOut::kNo; });

@@ -36,7 +36,7 @@
 //   // its segments (document coordinates) and closed flag; selected flags
 //   // as they are. Run the filter. Then point each kPath node's segments
 //   // at the path's records, which KeepSegments holds from then on, and
-//   // store the tag text into axis_tag.
+//   // give it the run's tag text with SetTag.
 //   std::string out = drawing->Write(&problems);
 // Path nodes keep every anchor they were read with, however many: a host with
 // a 16-bit segment count must refuse a longer path, never cut it.
@@ -90,6 +90,9 @@ struct RunFrame {
   // whole quarter turns, which are exact.
   float extent = 0;
   int passes = 1;
+  // The tag text it gave the paths it tagged, kept by the drawing
+  // (Drawing::SetTag); empty until it gives one.
+  std::string_view tag{};
 };
 
 /// Outcome of a selection by id.
@@ -181,10 +184,14 @@ class Drawing {
   /// nodes' segments now lie in.
   void KeepSegments(std::vector<std::vector<SegmentRecord>>&& lists);
 
-  /// `text` kept for as long as the drawing, once however often it is
-  /// given, as text ending in a NUL: an art node's axis_tag points at it.
-  /// Tags are number text; one holding a NUL is kept up to it.
-  const char* KeepTag(std::string_view text);
+  /// Gives a path node the tag text its run gave it; empty for none. Tags
+  /// are number text: one holding a NUL is kept up to it. A run tags all
+  /// its paths alike, so the run keeps the text: set the node's run first.
+  /// A path given another text than its run's is moved to a run of its
+  /// own, like its old one but for the tag.
+  void SetTag(ArtNode& path, std::string_view text);
+  /// A path node's tag text; empty for none.
+  std::string_view TagOf(const ArtNode& path) const;
 
   // Internal records, opaque here.
   struct Element;  // where one element's markup lies, and its paths as read

@@ -251,8 +251,13 @@ struct Drawing::State {
   Stylesheet stylesheet;         // of every <style> element
   std::vector<Animation> animations;
   std::vector<std::uint32_t> line_starts;    // past each line break, once counted (IndexLines)
-  std::set<std::string, std::less<>> tags;  // the axis tags' texts (KeepTag)
-  const std::string* last_tag = nullptr;     // in tags: the one KeepTag kept last
+  std::set<std::string, std::less<>> tags;  // the axis tags' texts (SetTag)
 };
+
+// A path node's tag text, its run's (Drawing::TagOf); empty for none.
+inline std::string_view TagOf(const Drawing::State& s, const ArtNode& path) {
+  if (!path.tagged) return {};
+  return s.runs[path.run < s.runs.size() ? path.run : 0].tag;
+}
 
 }  // namespace tl::svg

@@ -107,11 +107,11 @@ std::vector<Pending> PendingInFileOrder(const Drawing::State& s) {
 
 // The distinct tag texts of the element's paths, in order; one run gives
 // every path the same one.
-std::string TagText(const Pending& p) {
-  if (p.size() == 1) return std::string(p[0].axis_tag);
+std::string TagText(const Drawing::State& s, const Pending& p) {
+  if (p.size() == 1) return std::string(TagOf(s, p[0]));
   std::string tag;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    const std::string t(p[i].axis_tag);
+    const std::string t(TagOf(s, p[i]));
     if (!t.empty() && (" " + tag + " ").find(" " + t + " ") == std::string::npos) {
       if (!tag.empty()) tag += ' ';
       tag += t;
@@ -438,7 +438,7 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
   const Leeway leeway = LeewayOf(s, e, read, p);
   if (UserSubpaths(e, read, p, leeway, scratch)) return;
   std::vector<Subpath>& user = scratch.user;
-  const std::string tag = TagText(p);
+  const std::string tag = TagText(s, p);
 
   if (s.precision) RoundMovedCoordinates(user, read, *s.precision);
   // The map back into the element's own coordinates, or the rounding to

@@ -96,10 +96,52 @@ TEST(DrawingBytes, OnlyTheMovedPathChangesAndTakesTheTag) {
   paths[0]->segments[0].anchor.y = 0.5f;
   paths[0]->segments[1].anchor.y = 0.5f;
   Straighten(*paths[0]);
-  paths[0]->axis_tag = "0";
-  paths[1]->axis_tag = "0";
+  drawing->SetTag(*paths[0], "0");
+  drawing->SetTag(*paths[1], "0");
   std::string expected = Replace(kRich, "d=\"M 0,0 L 10,1\" />", "d=\"M0 0.5 L10 0.5\" data-tidyline-axis=\"0\" />");
   EXPECT_EQ(WriteClean(*drawing), expected);
+}
+
+// A run tags its paths alike and keeps the text once; a path given another
+// text keeps its own, and a compound path's element carries each distinct
+// text of its members.
+TEST(DrawingBytes, EachPathKeepsTheTagItWasGiven) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> tags;  // given in turn to the drawing's paths, by number
+    std::vector<std::size_t> paths;
+    std::string expected_tags;  // of the two elements, as written
+  };
+  const std::string text = Wrap("<path d='M0 0 L10 1'/><path d='M0 5 L10 6 M0 8 L10 9'/>");
+  const std::vector<Case> cases = {
+      {"alike", {"0", "0", "0"}, {0, 1, 2}, "0|0"},
+      {"one path given another", {"0", "0.5", "0"}, {0, 1, 2}, "0|0.5 0"},
+      {"the first path given another", {"0.5", "0", "0"}, {0, 1, 2}, "0.5|0"},
+      {"given twice, the last counts", {"0", "0.5", "0", "0.25"}, {0, 1, 2, 0}, "0.25|0.5 0"},
+      {"none for one member", {"0", "", "0"}, {0, 1, 2}, "0|0"},
+      {"none at all", {"", "", ""}, {0, 1, 2}, "|"},
+      {"a NUL ends a tag", {std::string("0\0x", 3), "0", "0"}, {0, 1, 2}, "0|0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawing = Load(text);
+    auto paths = Paths(drawing->root());
+    ASSERT_EQ(paths.size(), 3u);
+    for (ArtNode* path : paths) Straighten(*path);
+    for (std::size_t i = 0; i < c.tags.size(); ++i) drawing->SetTag(*paths[c.paths[i]], c.tags[i]);
+    Move(*paths[0], 1, 10, 0);
+    Move(*paths[1], 1, 10, 5);
+    const std::string written = WriteClean(*drawing);
+    std::string tags;
+    for (std::size_t at = 0, element = 0; element < 2; ++element) {
+      const std::size_t close = written.find("/>", written.find("<path", at));
+      const std::size_t tag = written.find("data-tidyline-axis=\"", at);
+      if (element > 0) tags += '|';
+      if (tag < close) tags += written.substr(tag + 20, written.find('"', tag + 20) - tag - 20);
+      at = close;
+    }
+    EXPECT_EQ(tags, c.expected_tags) << written;
+  }
 }
 
 TEST(DrawingBytes, AnExistingTagAttributeIsReplacedInItsOwnQuotes) {
@@ -107,7 +149,7 @@ TEST(DrawingBytes, AnExistingTagAttributeIsReplacedInItsOwnQuotes) {
   auto drawing = Load(text);
   ArtNode& path = *Paths(drawing->root())[0];
   Move(path, 1, 10, 0);
-  path.axis_tag = "0.5236";
+  drawing->SetTag(path, "0.5236");
   EXPECT_EQ(WriteClean(*drawing), Replace(Replace(text, "'0.1'", "'0.5236'"), "M0 0 L10 1", "M0 0 L10 0"));
 }
 
@@ -173,7 +215,7 @@ TEST(DrawingShapes, EveryShapeReadsAsAPathAndUnchangedShapesStay) {
     EXPECT_EQ(paths[i]->element(), names[i]);
     EXPECT_EQ(paths[i]->segments.size(), anchors[i]) << names[i];
   }
-  for (ArtNode* p : paths) p->axis_tag = "0";
+  for (ArtNode* p : paths) drawing->SetTag(*p, "0");
   // Tagged but not moved: the shapes come back byte for byte.
   EXPECT_EQ(WriteClean(*drawing), text);
 }
@@ -186,7 +228,7 @@ TEST(DrawingShapes, PrefixedSvgKeepsItsPrefix) {
   auto paths = Paths(drawing->root());
   ASSERT_EQ(paths.size(), 1u);
   Move(*paths[0], 1, 10, 1);  // no longer a rectangle
-  paths[0]->axis_tag = "0";
+  drawing->SetTag(*paths[0], "0");
   // The tag goes where the last (removed) geometry attribute ended.
   EXPECT_EQ(WriteClean(*drawing),
             "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g><s:path d=\"M0 0 L10 1 L10 10 L0 10 Z\" "
@@ -445,7 +487,7 @@ TEST(DrawingWarnings, CoordinatesThatCannotBeWrittenLeaveTheElementAlone) {
   auto drawing = Load(text);
   auto paths = Paths(drawing->root());
   paths[0]->segments[1].anchor.x = INFINITY;
-  paths[0]->axis_tag = "0";
+  drawing->SetTag(*paths[0], "0");
   std::vector<Warning> problems;
   EXPECT_EQ(drawing->Write(&problems), text);
   ASSERT_EQ(problems.size(), 1u);
@@ -592,7 +634,7 @@ TEST(DrawingBytes, AMoveLostInTheMapBackIsNoMove) {
     ArtNode& path = *Paths(drawing->root())[0];
     ASSERT_EQ(path.segments[0].anchor.x, 0.5f);
     Move(path, 0, c.to, 0);
-    path.axis_tag = "0";
+    drawing->SetTag(path, "0");
     EXPECT_EQ(WriteClean(*drawing) != text, c.written);
   }
 }
@@ -624,8 +666,8 @@ TEST(DrawingBytes, RoundingIsForgivenAndNothingMore) {
     auto drawing = Load(text);
     ArtNode& path = *Paths(drawing->root())[0];
     Move(path, 0, 100 + c.shift, 50);
-    path.axis_tag = "0.5236";
     if (c.extent > 0) path.run = drawing->AddRun({30, c.extent, 1});
+    drawing->SetTag(path, "0.5236");
     EXPECT_EQ(WriteClean(*drawing) != text, c.written);
   }
 }
@@ -654,8 +696,8 @@ TEST(DrawingBytes, TurnRoundingNeverUndoesASnap) {
     auto drawing = Load(text);
     ArtNode& path = *Paths(drawing->root())[0];
     for (std::size_t i = 0; i < c.now.size(); ++i) Move(path, i, c.now[i].first, c.now[i].second);
-    path.axis_tag = "0";
     path.run = drawing->AddRun({0, 1000, 1});
+    drawing->SetTag(path, "0");
     const std::string written = WriteClean(*drawing);
     if (c.d.empty()) {
       EXPECT_EQ(written, text);
@@ -696,8 +738,8 @@ TEST(DrawingBytes, APointPutBackNeverBringsADiagonalWithinSnapRange) {
   auto drawing = Load(text);
   ArtNode& path = *Paths(drawing->root())[0];
   Move(path, 1, 100, 41.42136f);  // 22.50000 degrees, moved by 1e-5: within the rounding of a turn
-  path.axis_tag = "0";
   path.run = drawing->AddRun({0, 100, 1});
+  drawing->SetTag(path, "0");
   EXPECT_EQ(WriteClean(*drawing), Wrap("<path d='M0 0 L100 41.42136 L100 80' data-tidyline-axis=\"0\"/>"));
 }
 

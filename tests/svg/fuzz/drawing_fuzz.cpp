@@ -8,13 +8,13 @@
 
 namespace {
 
-void Straighten(tl::svg::ArtNode& node) {
+void Straighten(tl::svg::Drawing& drawing, tl::svg::ArtNode& node) {
   for (auto& s : node.segments) {
     s.in = s.out = s.anchor;
     s.anchor.y += 0.25f;
   }
-  node.axis_tag = "0.5236";
-  for (auto& child : node.children) Straighten(child);
+  drawing.SetTag(node, "0.5236");
+  for (auto& child : node.children) Straighten(drawing, child);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Warning> problems;
   if (drawing->Write(&problems) != bytes) __builtin_trap();
   drawing->SelectAll();
-  Straighten(drawing->root());
+  Straighten(*drawing, drawing->root());
   std::string changed = drawing->Write(&problems);
   if (!Drawing::Read(changed, &error)) __builtin_trap();
   return 0;
