@@ -120,9 +120,11 @@ Temporary CreateTemporary(const std::filesystem::path& folder, const std::filesy
 
 // Hands what `produce` makes to `fd`, small pieces gathered into whole
 // blocks before they are written: 0, or the errno of the failure
-// (ECANCELED when the producer gave up on its own).
+// (ECANCELED when the producer gave up on its own). A block of 64 KiB
+// makes few calls, and on a small drawing it is a small part of the
+// process's memory, which one of 256 KiB was not.
 int WriteProduced(int fd, const std::function<bool(const ByteSink&)>& produce) {
-  constexpr std::size_t kBlock = 1 << 18;
+  constexpr std::size_t kBlock = 1 << 16;
   std::string pending;
   pending.reserve(kBlock);
   int write_error = 0;
