@@ -468,7 +468,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
     ParseError parse_error;
     PathDataAhead::Parsed parsed;
     bool ok = false;
-    if (ahead_.Take(node.internal_object(), parsed) && parsed.attempted) {
+    if (ahead_.Take(attrs.d, parsed) && parsed.attempted) {
       ok = parsed.ok;
       parse_error = std::move(parsed.error);
       e.user = std::move(parsed.subpaths);

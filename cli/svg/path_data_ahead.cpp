@@ -76,7 +76,7 @@ PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& s
   for (std::size_t i = starts_[k]; i < starts_[k + 1]; ++i) {
     const Text& text = texts_[i];
     Parsed& parsed = chunk.parses[i - starts_[k]];
-    parsed.element = text.element;
+    parsed.raw = text.raw;
     // Read where it lies in the file: to path data, tabs and line breaks
     // are spaces already.
     const std::string_view raw = text.raw;
@@ -164,11 +164,11 @@ bool PathDataAhead::NextChunk() {
   return true;
 }
 
-bool PathDataAhead::Take(const void* element, Parsed& out) {
+bool PathDataAhead::Take(const char* raw, Parsed& out) {
   for (;;) {
     while (next_ < taking_.parses.size()) {
       Parsed& front = taking_.parses[next_++];
-      if (front.element == element) {
+      if (front.raw == raw) {
         out = std::move(front);
         taking_.taken = taking_.taken || (out.attempted && out.ok);
         return true;

@@ -31,15 +31,15 @@ namespace tl::svg {
 
 class PathDataAhead {
  public:
-  /// One path element's data, as it stands in the parsed file, and the
-  /// element. The data ends in a NUL, as a parser working in place leaves
-  /// it; its length is found by the thread that parses it.
+  /// One path element's data, as it stands in the parsed file: where it
+  /// starts names it (each element's is its own). The data ends in a NUL,
+  /// as a parser working in place leaves it; its length is found by the
+  /// thread that parses it.
   struct Text {
-    const void* element;
     const char* raw;
   };
   struct Parsed {
-    const void* element = nullptr;
+    const char* raw = nullptr;
     bool attempted = false;  // false: the data holds a reference
     bool ok = false;
     ParseError error;
@@ -61,9 +61,9 @@ class PathDataAhead {
   PathDataAhead(const PathDataAhead&) = delete;
   PathDataAhead& operator=(const PathDataAhead&) = delete;
 
-  /// The parse of `element`'s data. The texts before it that the reader
+  /// The parse of the data at `raw`. The texts before it that the reader
   /// passed by are dropped. False when it is not among the texts.
-  bool Take(const void* element, Parsed& out);
+  bool Take(const char* raw, Parsed& out);
 
  private:
   struct Chunk {

@@ -144,7 +144,7 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std:
         ++paths;
         attributes += count;
       }
-      if (name == "path" && d) texts.push_back({node.internal_object(), d.value()});
+      if (name == "path" && d) texts.push_back({d.value()});
       if (id) {
         std::string value;
         state.ids.push_back(DecodeAttribute(id.value(), value, &state.entities) ? value : std::string(id.value()));

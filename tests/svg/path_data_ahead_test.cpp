@@ -27,9 +27,8 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
     else if (i % 700 == 3) data.push_back("M0 0 L&#49;&#50; 2");  // a reference: 12
     else data.push_back("M" + std::to_string(i) + " 0 c1 2 3 4 5 6 Z");
   }
-  std::vector<int> elements(data.size());
   std::vector<PathDataAhead::Text> texts;
-  for (std::size_t i = 0; i < data.size(); ++i) texts.push_back({&elements[i], data[i].c_str()});
+  for (const std::string& text : data) texts.push_back({text.c_str()});
   CompactStore keep;
   // The parses taken, checked again once the thread is gone: their bytes
   // are the store's by then.
@@ -39,7 +38,7 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
     for (std::size_t i = 0; i < data.size(); i += (i % 3 == 0 ? 2 : 1)) {  // some passed by
       SCOPED_TRACE(data[i]);
       PathDataAhead::Parsed parsed;
-      ASSERT_TRUE(ahead.Take(&elements[i], parsed));
+      ASSERT_TRUE(ahead.Take(data[i].c_str(), parsed));
       if (data[i].find('&') != std::string::npos) {
         EXPECT_FALSE(parsed.attempted);
         continue;
@@ -57,9 +56,9 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
         EXPECT_EQ(parsed.error.expected, error.expected);
       }
     }
-    int stranger = 0;
+    const std::string stranger = data[0];  // the same data, elsewhere
     PathDataAhead::Parsed parsed;
-    EXPECT_FALSE(ahead.Take(&stranger, parsed));
+    EXPECT_FALSE(ahead.Take(stranger.c_str(), parsed));
   }
   for (const auto& [i, subpaths] : taken) {
     std::vector<Subpath> expected;
@@ -72,11 +71,11 @@ TEST(PathDataAhead, GivesWhatParsingInPlaceGives) {
 TEST(PathDataAhead, StopsWhenTheReaderStopsEarly) {
   std::vector<std::string> data(20000, "M0 0 L1 1 L2 2");  // more than may wait
   std::vector<PathDataAhead::Text> texts;
-  for (const std::string& text : data) texts.push_back({&text, text.c_str()});
+  for (const std::string& text : data) texts.push_back({text.c_str()});
   CompactStore keep;
   PathDataAhead ahead(texts, keep);
   PathDataAhead::Parsed parsed;
-  ASSERT_TRUE(ahead.Take(&data[0], parsed));
+  ASSERT_TRUE(ahead.Take(data[0].c_str(), parsed));
   EXPECT_EQ(Printed(parsed.subpaths.Expand()), "M0 0 L1 1 L2 2");
   // Leaving with 19,999 untaken must not hang.
 }
