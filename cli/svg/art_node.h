@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -41,6 +42,38 @@ constexpr std::uint8_t ArtElement(std::string_view local) {
   }
   return 0;
 }
+
+/// A view of a path's segment records, as std::span<SegmentRecord> but in
+/// 12 bytes aligned to 4, so that it packs among an art node's 32-bit
+/// fields: a drawing holds one node per path.
+class SegmentView {
+ public:
+  SegmentView() = default;
+  SegmentView(std::span<SegmentRecord> records) : size_(static_cast<std::uint32_t>(records.size())) {
+    if (records.size() > UINT32_MAX) throw std::length_error("a path of more than 2^32 segments");
+    SegmentRecord* data = records.data();
+    std::memcpy(data_, &data, sizeof data);
+  }
+  operator std::span<SegmentRecord>() const { return {data(), size_}; }
+  operator std::span<const SegmentRecord>() const { return {data(), size_}; }
+
+  SegmentRecord* data() const {
+    SegmentRecord* data;
+    std::memcpy(&data, data_, sizeof data);
+    return data;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  SegmentRecord* begin() const { return data(); }
+  SegmentRecord* end() const { return data() + size_; }
+  SegmentRecord& operator[](std::size_t i) const { return data()[i]; }
+  SegmentRecord& front() const { return data()[0]; }
+  SegmentRecord& back() const { return data()[size_ - 1]; }
+
+ private:
+  unsigned char data_[sizeof(SegmentRecord*)] = {};
+  std::uint32_t size_ = 0;
+};
 
 struct ArtNode;
 
@@ -80,13 +113,13 @@ class ArtChildren {
 /// (Drawing::SetTag). A drawing holds one per element it reads as art, so
 /// the record is kept small.
 struct ArtNode {
+  // kGroup and kCompoundPath: the members in drawing order.
+  ArtChildren children;
+
   // kPath: the segments in document coordinates (whether the path is
   // closed is below, with the flags): a view of records the drawing holds,
   // many paths' side by side (Drawing::KeepSegments).
-  std::span<SegmentRecord> segments;
-
-  // kGroup and kCompoundPath: the members in drawing order.
-  ArtChildren children;
+  SegmentView segments;
 
   /// A group's id and the text of its class attribute, held with its
   /// members; a node of an element holding paths has its element's
@@ -117,14 +150,15 @@ struct ArtNode {
 
   ArtKind kind = ArtKind::kGroup;
   std::uint8_t art_element = 0;  // its element's local name, in kArtElements
-  bool selected = false;
   // Hidden (display:none here or above) or in a locked layer: Select All
   // leaves it out, a selection by id still reaches it.
   LeftOut left_out = LeftOut::kNo;
+  // One bit each, in the node's last byte.
+  bool selected : 1 = false;
   // A subpath of a compound path: the compound path stands for the element.
-  bool member = false;
-  bool closed = false;  // kPath: its last anchor joins its first
-  bool tagged = false;  // kPath: the run tagged it (Drawing::SetTag)
+  bool member : 1 = false;
+  bool closed : 1 = false;  // kPath: its last anchor joins its first
+  bool tagged : 1 = false;  // kPath: the run tagged it (Drawing::SetTag)
 };
 
 struct ArtChildren::Held {
