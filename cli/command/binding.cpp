@@ -13,8 +13,8 @@ namespace tl::cli {
 
 namespace {
 
-void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, SegmentTransfer transfer,
-         const svg::Drawing& drawing, std::vector<BoundPath>& bound) {
+void Add(svg::ArtNode& node, tl::ArtHandle parent, SegmentTransfer transfer, const svg::Drawing& drawing,
+         std::vector<BoundPath>& bound) {
   const std::string_view id = drawing.IdOf(node);
   switch (node.kind) {
     case svg::ArtKind::kPath: {
@@ -24,7 +24,7 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
       if (!id.empty()) host::SetArtId(art, std::string(id));
       if (node.selected) {
         host::SetSelected(art, true);
-        bound.push_back({&node, &owner, art});
+        bound.push_back({&node, art});
       }
       return;
     }
@@ -33,8 +33,7 @@ void Add(svg::ArtNode& node, const svg::ArtNode& owner, tl::ArtHandle parent, Se
       const tl::ArtHandle art = node.kind == svg::ArtKind::kGroup ? host::AddGroup(parent) : host::AddCompoundPath(parent);
       if (!id.empty()) host::SetArtId(art, std::string(id));
       host::SetSelected(art, node.selected);
-      for (svg::ArtNode& child : node.children)
-        Add(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, art, transfer, drawing, bound);
+      for (svg::ArtNode& child : node.children) Add(child, art, transfer, drawing, bound);
       return;
     }
   }
@@ -110,7 +109,7 @@ std::vector<BoundPath> BuildDocument(svg::Drawing& drawing, SegmentTransfer tran
   std::vector<BoundPath> bound;
   svg::ArtNode& root = drawing.root();
   bound.reserve(CountSelectedPaths(root));
-  Add(root, root, host::DocumentRoot(), transfer, drawing, bound);
+  Add(root, host::DocumentRoot(), transfer, drawing, bound);
   return bound;
 }
 
@@ -157,17 +156,12 @@ std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {
   return found;
 }
 
-std::size_t SubpathNumber(const BoundPath& path) {
-  if (path.owner == path.node) return 0;
-  return static_cast<std::size_t>(path.node - path.owner->children.begin()) + 1;
-}
-
 std::string Describe(const BoundPath& path, const svg::Drawing& drawing) {
-  const svg::ArtNode& owner = *path.owner;
+  const svg::ArtNode& owner = drawing.OwnerOf(*path.node);
   const std::string_view id = drawing.IdOf(owner);
   std::string text = id.empty() ? fmt::format("<{}> at line {}", owner.element(), drawing.Locate(owner).line)
                                 : fmt::format("<{} id=\"{}\">", owner.element(), id);
-  if (&owner != path.node) text += fmt::format(", subpath {}", SubpathNumber(path));
+  if (&owner != path.node) text += fmt::format(", subpath {}", drawing.SubpathNumber(*path.node));
   return text;
 }
 

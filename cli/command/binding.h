@@ -13,10 +13,11 @@
 namespace tl::cli {
 
 /// One selected path of the drawing and its twin in the host's document.
+/// (The node of its element, the path itself or its compound path, is
+/// Drawing::OwnerOf(*node).)
 struct BoundPath {
-  svg::ArtNode* node = nullptr;         // the drawing's path
-  const svg::ArtNode* owner = nullptr;  // the node of its element: the path itself or its compound path
-  tl::ArtHandle art = nullptr;          // the host's path
+  svg::ArtNode* node = nullptr;  // the drawing's path
+  tl::ArtHandle art = nullptr;   // the host's path
 };
 
 /// How the segments of the paths reach the host's document.
@@ -72,10 +73,6 @@ void StoreResults(svg::Drawing& drawing, std::vector<BoundPath>& paths);
 
 /// The paths among `paths` with more segments than the host can count.
 std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths);
-
-/// A member's place among the subpaths of its compound path, from 1; 0 for
-/// a path of its own.
-std::size_t SubpathNumber(const BoundPath& path);
 
 /// Names a path for a person: `<path id="wall">`, or `<polygon>` at line 12,
 /// with the subpath for a member of a compound path. Lines are counted in

@@ -161,7 +161,7 @@ void SayFailure(RunContext& context, const FileState& file, const Outcome& run, 
   file.drawing->IndexLines();
   for (const BoundPath* path : TooLongPaths(paths))
     context.Say("tidyline: {}: {} has {} anchor points; the host counts at most {}\n",
-                Where(file.task->input, file.drawing->Locate(*path->owner)), Describe(*path, *file.drawing),
+                Where(file.task->input, file.drawing->Locate(*path->node)), Describe(*path, *file.drawing),
                 host::PathSegments(path->art).size(), host::kMaxPathSegments);
 }
 

@@ -85,11 +85,11 @@ std::uint64_t SegmentKey(std::size_t line, std::size_t from) { return (std::uint
 // The second anchor of the wall a T-junction's end lies on.
 AnchorRef WallEnd(const Join& j, const Work& work) { return {j.b.line, NextAnchor(work.lines[j.b.line], j.b.index)}; }
 
-std::string Name(const svg::ArtNode& node, const svg::ArtNode& owner, const svg::Drawing& drawing) {
-  return Describe(BoundPath{const_cast<svg::ArtNode*>(&node), &owner, nullptr}, drawing);
+std::string Name(const svg::ArtNode& node, const svg::Drawing& drawing) {
+  return Describe(BoundPath{const_cast<svg::ArtNode*>(&node), nullptr}, drawing);
 }
 
-void AddUnselected(const svg::ArtNode& node, const svg::ArtNode& owner, const std::unordered_set<const svg::ArtNode*>& selected,
+void AddUnselected(const svg::ArtNode& node, const std::unordered_set<const svg::ArtNode*>& selected,
                    const svg::Drawing& drawing, Work& work) {
   if (node.kind == svg::ArtKind::kPath) {
     if (selected.contains(&node)) return;
@@ -98,11 +98,10 @@ void AddUnselected(const svg::ArtNode& node, const svg::ArtNode& owner, const st
     for (const tl::SegmentRecord& s : node.segments) line.anchors.push_back(FromReal(s.anchor));
     work.lines.push_back(std::move(line));
     work.nodes.push_back(&node);
-    work.names.push_back(Name(node, owner, drawing));
+    work.names.push_back(Name(node, drawing));
     return;
   }
-  for (const svg::ArtNode& child : node.children)
-    AddUnselected(child, node.kind == svg::ArtKind::kCompoundPath ? node : child, selected, drawing, work);
+  for (const svg::ArtNode& child : node.children) AddUnselected(child, selected, drawing, work);
 }
 
 // The axis of the frame within 22.5 degrees of which `d` runs, as the
@@ -404,7 +403,7 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
     work.nodes.push_back(path.node);
     work.names.push_back(Describe(path, drawing));
   }
-  AddUnselected(drawing.root(), drawing.root(), selected, drawing, work);
+  AddUnselected(drawing.root(), selected, drawing, work);
   work.first_variable.push_back(0);
   for (const Polyline& line : work.lines) work.first_variable.push_back(work.first_variable.back() + 2 * line.anchors.size());
   FindSnaps(work);

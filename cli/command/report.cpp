@@ -150,12 +150,13 @@ PathReport MeasurePath(const BoundPath& path, double axis_degrees, const svg::Ax
   const auto& before = path.node->segments;
   const auto after = host::PathSegments(path.art);
   PathReport line;
-  line.id = drawing.IdOf(*path.owner);
-  line.element = std::string(path.owner->element());
-  const svg::Location where = drawing.Locate(*path.owner);
+  const svg::ArtNode& owner = drawing.OwnerOf(*path.node);
+  line.id = drawing.IdOf(owner);
+  line.element = std::string(owner.element());
+  const svg::Location where = drawing.Locate(owner);
   line.line = where.line;
   line.column = where.column;
-  if (path.owner != path.node) line.subpath = SubpathNumber(path);
+  if (&owner != path.node) line.subpath = drawing.SubpathNumber(*path.node);
   line.anchors = after.size();
   ForEachSegment(before.size(), path.node->closed, [&](std::size_t i, std::size_t j) {
     if (IsStraight(before[i], before[j]))

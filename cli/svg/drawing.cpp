@@ -2,6 +2,8 @@
 // selection. Reading is in read_drawing.cpp, writing in write_drawing.cpp.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "svg/drawing.h"
@@ -21,6 +23,24 @@ const std::string& Drawing::original() const { return state_->original; }
 std::uint32_t Drawing::AddRun(const RunFrame& run) {
   state_->runs.push_back(run);
   return static_cast<std::uint32_t>(state_->runs.size() - 1);
+}
+
+const ArtNode& Drawing::OwnerOf(const ArtNode& path) const {
+  if (!path.member) return path;
+  const auto& compounds = state_->compounds;
+  const std::less<const ArtNode*> before;
+  auto after = std::upper_bound(compounds.begin(), compounds.end(), &path,
+                                [&before](const ArtNode* p, const auto& entry) { return before(p, entry.first); });
+  if (after != compounds.begin()) {
+    const ArtNode& owner = *std::prev(after)->second;
+    if (before(&path, owner.children.end())) return owner;
+  }
+  throw std::logic_error("a member of no compound path of this drawing");
+}
+
+std::size_t Drawing::SubpathNumber(const ArtNode& path) const {
+  if (!path.member) return 0;
+  return static_cast<std::size_t>(&path - OwnerOf(path).children.begin()) + 1;
 }
 
 std::vector<std::vector<SegmentRecord>> Drawing::LendSegments() { return std::exchange(state_->segments, {}); }

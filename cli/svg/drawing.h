@@ -145,6 +145,12 @@ class Drawing {
   /// own bytes or the drawing's copy where it had to be decoded; empty for
   /// a compound path's members.
   std::string_view IdOf(const ArtNode& node) const;
+  /// The node that stands for a path node's element: the path itself, or
+  /// for a member of a compound path, the compound path.
+  const ArtNode& OwnerOf(const ArtNode& path) const;
+  /// A member's place among its compound path's subpaths, from 1; 0 for a
+  /// node that is no member.
+  std::size_t SubpathNumber(const ArtNode& path) const;
   /// True when `name` is one of the words of the class attribute of an art
   /// node's element (as read, references expanded); a compound path's
   /// members have no classes.

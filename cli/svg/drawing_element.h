@@ -252,6 +252,10 @@ struct Drawing::State {
   std::vector<Animation> animations;
   std::vector<std::uint32_t> line_starts;    // past each line break, once counted (IndexLines)
   std::set<std::string, std::less<>> tags;  // the axis tags' texts (SetTag)
+  // Every compound path with members, by where its first member lies: the
+  // members of one lie side by side, so a member finds its compound path
+  // (Drawing::OwnerOf) without a link of its own.
+  std::vector<std::pair<const ArtNode*, const ArtNode*>> compounds;
 };
 
 // A path node's tag text, its run's (Drawing::TagOf); empty for none.

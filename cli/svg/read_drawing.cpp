@@ -81,10 +81,8 @@ void ForEachSubpathCount(ArtNode& node, const CompactSubpaths& user, F&& f) {
 // list made to their number, from the counts kept at the front of each
 // element's; then each element is expanded once. Elements are independent
 // of each other: a big drawing's are shared between two threads.
-void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements,
+void FillPaths(const std::vector<ArtNode*>& nodes, const std::vector<Drawing::Element>& elements,
                std::vector<std::vector<SegmentRecord>>& lists) {
-  std::vector<ArtNode*> nodes;
-  GatherElementNodes(root, elements.size(), nodes);
   std::size_t total = 0;
   for (ArtNode* node : nodes)
     ForEachSubpathCount(*node, elements[node->element_index].user, [&](ArtNode&, std::size_t n) { total += n; });
@@ -116,6 +114,16 @@ void FillPaths(ArtNode& root, const std::vector<Drawing::Element>& elements,
   helper.Start(0);
   fill(0, half);
   helper.Finish();
+}
+
+// The compound paths with members among the element nodes, by where their
+// first member lies (Drawing::State::compounds).
+void IndexCompounds(const std::vector<ArtNode*>& nodes, std::vector<std::pair<const ArtNode*, const ArtNode*>>& out) {
+  for (const ArtNode* node : nodes) {
+    if (node->kind == ArtKind::kCompoundPath && node->children.size() > 0)
+      out.emplace_back(node->children.begin(), node);
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
 }
 
 // One walk over every element before the art is read: every id, also of
@@ -318,7 +326,11 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
     return nullptr;
   }
   LocateWarnings(lines, state.warnings);
-  FillPaths(state.root, state.elements, state.segments);
+  // The art tree is whole: its nodes stay where they are from now on.
+  std::vector<ArtNode*> nodes;
+  GatherElementNodes(state.root, state.elements.size(), nodes);
+  FillPaths(nodes, state.elements, state.segments);
+  IndexCompounds(nodes, state.compounds);
   drawing->SelectAll();
   return drawing;
 }

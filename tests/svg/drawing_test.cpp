@@ -341,6 +341,38 @@ TEST(DrawingArt, GroupsCompoundPathsAndWhatIsNotArt) {
   EXPECT_TRUE(drawing->warnings().empty());
 }
 
+// A member finds its compound path by where it lies, with no link of its
+// own: every path node of a drawing of compound paths side by side, nested
+// in groups and beside plain paths, against the tree's own structure.
+TEST(DrawingArt, EveryMemberFindsItsCompoundPathAndPlace) {
+  const std::string text = Wrap(
+      "<path d='M0 0 L1 0 M0 2 L1 2 M0 4 L1 4'/><path d='M0 0 L1 1'/>"
+      "<g><path d='M5 0 L6 0 M5 2 L6 2'/><g><path d='M9 0 L9 1 M8 0 L8 1'/></g></g>"
+      "<rect width='1' height='1'/><path d='M3 3 L4 4 M3 5 L4 5'/>");
+  auto drawing = Load(text);
+  ASSERT_NE(drawing, nullptr);
+  std::size_t members = 0;
+  auto check = [&](const ArtNode& node, const ArtNode* owner, auto& self) -> void {
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+      const ArtNode& child = node.children[i];
+      if (child.kind == ArtKind::kPath && node.kind == ArtKind::kCompoundPath) {
+        ++members;
+        EXPECT_EQ(&drawing->OwnerOf(child), owner);
+        EXPECT_EQ(drawing->SubpathNumber(child), i + 1);
+      } else if (child.kind == ArtKind::kPath) {
+        EXPECT_EQ(&drawing->OwnerOf(child), &child);
+        EXPECT_EQ(drawing->SubpathNumber(child), 0u);
+      }
+      self(child, &child, self);
+    }
+  };
+  check(drawing->root(), nullptr, check);
+  EXPECT_EQ(members, 9u);
+  ArtNode stranger;
+  stranger.member = true;
+  EXPECT_THROW(drawing->OwnerOf(stranger), std::logic_error) << "a member of another drawing";
+}
+
 TEST(DrawingArt, ChangingOneSubpathRewritesTheCompoundPath) {
   std::string text = Wrap("<path d='M0 0 L10 1 M0 5 l10 1'/>");
   auto drawing = Load(text);
