@@ -62,57 +62,58 @@ void ForEachSubpathNode(ArtNode& node, F&& f) {
     if (node.children[i].kind == ArtKind::kPath) f(node.children[i], i);
 }
 
-// Calls f(path, segments) for each path node of `node`, as above, with the
-// number of segments of its subpath as read.
-template <typename F>
-void ForEachSubpathCount(ArtNode& node, const CompactSubpaths& user, F&& f) {
-  std::size_t sub = 0;
+// How many segments the path nodes of `node` take: the first subpath of its
+// element for a path, one subpath for each member of a compound path.
+std::size_t SegmentsTaken(const ArtNode& node, const CompactSubpaths& user) {
+  const std::size_t paths = node.kind == ArtKind::kPath ? 1 : node.children.size();
+  std::size_t sub = 0, total = 0;
   user.ForEachSegmentCount([&](std::size_t segments) {
-    ArtNode* path = node.kind == ArtKind::kPath ? (sub == 0 ? &node : nullptr)
-                                                : (sub < node.children.size() ? &node.children[sub] : nullptr);
-    if (path != nullptr && path->kind == ArtKind::kPath) f(*path, segments);
-    ++sub;
+    if (sub++ < paths) total += segments;
   });
+  return total;
 }
 
 // Each path's segments in document coordinates, from its element's as read:
 // a path node, or the members of a compound path node, take their element's
-// subpaths. Every path's records are set aside first, side by side in one
-// list made to their number, from the counts kept at the front of each
-// element's; then each element is expanded once. Elements are independent
-// of each other: a big drawing's are shared between two threads.
+// subpaths. Elements are independent of each other: a big drawing's are
+// shared between two threads. Each thread's paths take their records side
+// by side in one list, made to their number (counted first from the counts
+// kept at the front of each element's) by the thread that fills it, so that
+// both share the first touch of that memory too; then each element is
+// expanded once.
 void FillPaths(const std::vector<ArtNode*>& nodes, const std::vector<Drawing::Element>& elements,
                std::vector<std::vector<SegmentRecord>>& lists) {
-  std::size_t total = 0;
-  for (ArtNode* node : nodes)
-    ForEachSubpathCount(*node, elements[node->element_index].user, [&](ArtNode&, std::size_t n) { total += n; });
-  std::vector<SegmentRecord>& records = lists.emplace_back(total);
-  std::size_t at = 0;
-  for (ArtNode* node : nodes) {
-    ForEachSubpathCount(*node, elements[node->element_index].user, [&](ArtNode& path, std::size_t n) {
-      path.segments = std::span<SegmentRecord>(records.data() + at, n);
-      at += n;
-    });
-  }
-  auto fill = [&nodes, &elements](std::size_t from, std::size_t to) {
+  const bool apart = nodes.size() >= kFillApartFrom;
+  const std::size_t half = apart ? nodes.size() / 2 : nodes.size();
+  std::size_t totals[2] = {0, 0};
+  for (std::size_t k = 0; k < nodes.size(); ++k)
+    totals[k < half ? 0 : 1] += SegmentsTaken(*nodes[k], elements[nodes[k]->element_index].user);
+  const std::size_t first = lists.size();
+  lists.resize(first + (apart ? 2 : 1));
+  auto fill = [&nodes, &elements](std::size_t from, std::size_t to, std::size_t total,
+                                  std::vector<SegmentRecord>& records) {
+    records = std::vector<SegmentRecord>(total);
+    SegmentRecord* at = records.data();
     std::vector<Subpath> read;  // each element's in turn, in the same room
     for (std::size_t k = from; k < to; ++k) {
       ArtNode& node = *nodes[k];
       const Drawing::Element& e = elements[node.element_index];
       e.user.ExpandInto(read);
       ForEachSubpathNode(node, [&](ArtNode& path, std::size_t sub) {
-        if (sub < read.size()) FillPath(e, read[sub], path);
+        if (sub >= read.size()) return;
+        path.segments = std::span<SegmentRecord>(at, read[sub].segments.size());
+        at += read[sub].segments.size();
+        FillPath(e, read[sub], path);
       });
     }
   };
-  const std::size_t half = nodes.size() / 2;
-  SecondCore helper([&](std::size_t) { fill(half, nodes.size()); }, nodes.size() >= kFillApartFrom);
-  if (nodes.size() < kFillApartFrom) {
-    fill(0, nodes.size());
+  SecondCore helper([&](std::size_t) { fill(half, nodes.size(), totals[1], lists[first + 1]); }, apart);
+  if (!apart) {
+    fill(0, nodes.size(), totals[0], lists[first]);
     return;
   }
   helper.Start(0);
-  fill(0, half);
+  fill(0, half, totals[0], lists[first]);
   helper.Finish();
 }
 
