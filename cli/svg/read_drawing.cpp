@@ -77,10 +77,11 @@ std::size_t SegmentsTaken(const ArtNode& node, const CompactSubpaths& user) {
 // a path node, or the members of a compound path node, take their element's
 // subpaths. Elements are independent of each other: a big drawing's are
 // shared between two threads. Each thread's paths take their records side
-// by side in one list, made to their number (counted first from the counts
-// kept at the front of each element's) by the thread that fills it, so that
-// both share the first touch of that memory too; then each element is
-// expanded once.
+// by side in one list with room for their number (counted first from the
+// counts kept at the front of each element's), made by the reading thread,
+// as the allocator is then the one every other record comes from; the
+// thread that fills a list is the first to touch it, so both share that
+// work too. Then each element is expanded once.
 void FillPaths(const std::vector<ArtNode*>& nodes, const std::vector<Drawing::Element>& elements,
                std::vector<std::vector<SegmentRecord>>& lists) {
   const bool apart = nodes.size() >= kFillApartFrom;
@@ -90,9 +91,10 @@ void FillPaths(const std::vector<ArtNode*>& nodes, const std::vector<Drawing::El
     totals[k < half ? 0 : 1] += SegmentsTaken(*nodes[k], elements[nodes[k]->element_index].user);
   const std::size_t first = lists.size();
   lists.resize(first + (apart ? 2 : 1));
+  for (std::size_t i = 0; first + i < lists.size(); ++i) lists[first + i].reserve(totals[i]);
   auto fill = [&nodes, &elements](std::size_t from, std::size_t to, std::size_t total,
                                   std::vector<SegmentRecord>& records) {
-    records = std::vector<SegmentRecord>(total);
+    records.resize(total);  // within its room: nothing moves
     SegmentRecord* at = records.data();
     std::vector<Subpath> read;  // each element's in turn, in the same room
     for (std::size_t k = from; k < to; ++k) {
