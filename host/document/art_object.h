@@ -30,8 +30,9 @@ struct ArtObject {
   std::int16_t type = 0;
   bool closed = false;                  // paths only
   std::int32_t attributes = 0;          // bit tl::kArtSelected: selected
-  // The id of the element it came from, for file readers and writers, and
-  // its first tag: each its place in the document's list plus one; 0: none.
+  // The id of the element it came from, for file readers and writers: its
+  // place in the document's list plus one; 0: none. And its tags: its one
+  // tag itself or its first in the document's list (see host::SetArtTag).
   std::uint32_t id = 0;
   std::uint32_t tags = 0;
 

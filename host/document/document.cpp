@@ -58,6 +58,12 @@ struct StoredTag {
   std::uint32_t next = 0;
 };
 
+// ArtObject::tags with this bit set is the number of the object's one tag's
+// text, kept in the object itself: most objects that have tags have one, and
+// then need no StoredTag. Without it, the place of the first StoredTag plus
+// one, or 0 for none.
+constexpr std::uint32_t kOneTag = 0x80000000u;
+
 struct DocumentState {
   // The blocks are detail::gBlocks, in the order made; the last one is
   // filling, and holds this many objects.
@@ -336,6 +342,15 @@ std::uint32_t TagTextNumber(DocumentState& state, std::string_view name, std::st
 void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value) {
   tl::ArtObject& object = Require(art);
   DocumentState& state = State();
+  if (object.tags == 0 ||
+      ((object.tags & kOneTag) != 0 && state.tag_texts[object.tags & ~kOneTag].name == name)) {
+    object.tags = kOneTag | TagTextNumber(state, name, type, value);
+    return;
+  }
+  if ((object.tags & kOneTag) != 0) {  // a second tag: both go to the list
+    state.tags.push_back({object.tags & ~kOneTag, 0});
+    object.tags = static_cast<std::uint32_t>(state.tags.size());
+  }
   std::uint32_t* link = &object.tags;
   while (*link != 0) {
     StoredTag& tag = state.tags[*link - 1];
@@ -371,9 +386,21 @@ bool IsClosed(tl::ArtHandle path) { return RequireSegments(path).closed; }
 
 namespace {
 
-ArtTag Tag(const DocumentState& state, const StoredTag& tag) {
-  const TagText& text = state.tag_texts[tag.text];
+ArtTag Tag(const DocumentState& state, std::uint32_t text_number) {
+  const TagText& text = state.tag_texts[text_number];
   return {text.name, text.type, text.value};
+}
+
+// Calls visit(text number) for each tag of `object`, in the order first set,
+// until it returns true.
+template <typename Visit>
+void ForEachTag(const DocumentState& state, const tl::ArtObject& object, Visit&& visit) {
+  if ((object.tags & kOneTag) != 0) {
+    visit(object.tags & ~kOneTag);
+    return;
+  }
+  for (std::uint32_t at = object.tags; at != 0; at = state.tags[at - 1].next)
+    if (visit(state.tags[at - 1].text)) return;
 }
 
 }  // namespace
@@ -381,16 +408,21 @@ ArtTag Tag(const DocumentState& state, const StoredTag& tag) {
 std::vector<ArtTag> ArtTags(tl::ArtHandle art) {
   std::vector<ArtTag> found;
   const DocumentState& state = State();
-  for (std::uint32_t at = Require(art).tags; at != 0; at = state.tags[at - 1].next)
-    found.push_back(Tag(state, state.tags[at - 1]));
+  ForEachTag(state, Require(art), [&](std::uint32_t text) {
+    found.push_back(Tag(state, text));
+    return false;
+  });
   return found;
 }
 
 std::optional<ArtTag> FindArtTag(tl::ArtHandle art, std::string_view name) {
   const DocumentState& state = State();
-  for (std::uint32_t at = Require(art).tags; at != 0; at = state.tags[at - 1].next)
-    if (state.tag_texts[state.tags[at - 1].text].name == name) return Tag(state, state.tags[at - 1]);
-  return std::nullopt;
+  std::optional<ArtTag> found;
+  ForEachTag(state, Require(art), [&](std::uint32_t text) {
+    if (state.tag_texts[text].name == name) found = Tag(state, text);
+    return found.has_value();
+  });
+  return found;
 }
 
 tl::ArtHandle Parent(tl::ArtHandle art) { return detail::ObjectNumbered(Require(art).parent); }

@@ -1,8 +1,6 @@
 // AI Matching Art: the art of given types and attributes, in document order,
 // handed over in a memory handle that the caller disposes of.
-#include <cstring>
 #include <limits>
-#include <vector>
 
 #include "host/core/codes.h"
 #include "host/core/trace.h"
@@ -30,18 +28,23 @@ tl::ResultCode GetMatchingArt(const tl::MatchSpec* specs, std::int16_t specCount
   if (matches == nullptr || count == nullptr || specCount < 0 || (specCount > 0 && specs == nullptr))
     return kBadParameter;
 
-  std::vector<tl::ArtHandle> found;
+  // Counted first, then written straight into the handle: a list grown as
+  // the matches are found would hold them twice over for a moment, as many
+  // as a drawing has paths.
+  std::size_t found = 0;
   ForEachArt(DocumentRoot(), [&](tl::ArtHandle art, int depth) {
-    if (depth > 0 && Matches(*art, specs, specCount)) found.push_back(art);
+    if (depth > 0 && Matches(*art, specs, specCount)) ++found;
   });
-
-  const std::size_t bytes = found.size() * sizeof(tl::ArtHandle);
+  const std::size_t bytes = found * sizeof(tl::ArtHandle);
   if (bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return tl::kOutOfMemory;
   tl::MemoryHandle handle = NewMemoryHandle(static_cast<std::int32_t>(bytes));
   if (handle == nullptr) return tl::kOutOfMemory;
-  if (bytes > 0) std::memcpy(*handle, found.data(), bytes);
+  auto* into = reinterpret_cast<tl::ArtHandle*>(*handle);
+  ForEachArt(DocumentRoot(), [&](tl::ArtHandle art, int depth) {
+    if (depth > 0 && Matches(*art, specs, specCount)) *into++ = art;
+  });
   *matches = reinterpret_cast<tl::ArtHandle**>(handle);
-  *count = static_cast<std::int32_t>(found.size());
+  *count = static_cast<std::int32_t>(found);
   return tl::kNoError;
 }
 

@@ -319,6 +319,17 @@ TEST_F(DocumentTest, SettingATagAgainReplacesItsTypeAndValue) {
   ASSERT_EQ(host::ArtTags(other).size(), 1u);
   EXPECT_EQ(host::ArtTags(other)[0].type, "string");
   EXPECT_EQ(host::ArtTags(other)[0].value, "0.0000");
+  // An object's one tag replaced, then joined by two more, in order.
+  ASSERT_EQ(tags.SetTag(other, "axis", "real", "1.5708"), tl::kNoError);
+  ASSERT_EQ(host::ArtTags(other).size(), 1u);
+  EXPECT_EQ(host::FindArtTag(other, "axis")->value, "1.5708");
+  ASSERT_EQ(tags.SetTag(other, "note", "string", "a"), tl::kNoError);
+  ASSERT_EQ(tags.SetTag(other, "more", "string", "b"), tl::kNoError);
+  ASSERT_EQ(tags.SetTag(other, "note", "string", "c"), tl::kNoError);
+  std::vector<std::string> seen;
+  for (const host::ArtTag& tag : host::ArtTags(other)) seen.push_back(std::string(tag.name) + "=" + std::string(tag.value));
+  EXPECT_EQ(seen, (std::vector<std::string>{"axis=1.5708", "note=c", "more=b"}));
+  EXPECT_EQ(host::ArtTags(path)[0].value, "0.5236") << "another object's tags are its own";
 
   int stranger = 0;
   EXPECT_EQ(tags.SetTag(reinterpret_cast<tl::ArtHandle>(&stranger), "axis", "string", "1"),
