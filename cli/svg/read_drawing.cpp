@@ -5,6 +5,7 @@
 #include <cstring>
 #include <future>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -43,14 +44,18 @@ void GatherElementNodes(ArtNode& node, std::size_t elements, std::vector<ArtNode
 }
 
 // A path's segments in document coordinates, from its subpath as read in
-// its element's coordinates, into the records set aside for them.
-void FillPath(const Drawing::Element& e, const Subpath& was, ArtNode& path) {
-  path.closed = was.closed;
+// its element's coordinates, appended to `records`, whose room was made for
+// them: no record already there moves.
+void FillPath(const Drawing::Element& e, const Subpath& was, std::vector<SegmentRecord>& records, ArtNode& path) {
+  const std::size_t at = records.size();
+  if (records.capacity() - at < was.segments.size()) throw std::logic_error("no room set aside for a path's segments");
   if (e.transform == nullptr) {
-    std::copy(was.segments.begin(), was.segments.end(), path.segments.begin());
-    return;
+    records.insert(records.end(), was.segments.begin(), was.segments.end());
+  } else {
+    for (const SegmentRecord& s : was.segments) records.push_back(Map(e.transform->forward, s));
   }
-  for (std::size_t i = 0; i < was.segments.size(); ++i) path.segments[i] = Map(e.transform->forward, was.segments[i]);
+  path.segments = std::span<SegmentRecord>(records.data() + at, was.segments.size());
+  path.closed = was.closed;
 }
 
 // Calls f(path, subpath) for each path node that stands for a subpath of the
@@ -81,7 +86,7 @@ std::size_t SegmentsTaken(const ArtNode& node, const CompactSubpaths& user) {
 // counts kept at the front of each element's), made by the reading thread,
 // as the allocator is then the one every other record comes from; the
 // thread that fills a list is the first to touch it, so both share that
-// work too. Then each element is expanded once.
+// work too, and nothing is written twice. Each element is expanded once.
 void FillPaths(const std::vector<ArtNode*>& nodes, const std::vector<Drawing::Element>& elements,
                std::vector<std::vector<SegmentRecord>>& lists) {
   const bool apart = nodes.size() >= kFillApartFrom;
@@ -92,30 +97,24 @@ void FillPaths(const std::vector<ArtNode*>& nodes, const std::vector<Drawing::El
   const std::size_t first = lists.size();
   lists.resize(first + (apart ? 2 : 1));
   for (std::size_t i = 0; first + i < lists.size(); ++i) lists[first + i].reserve(totals[i]);
-  auto fill = [&nodes, &elements](std::size_t from, std::size_t to, std::size_t total,
-                                  std::vector<SegmentRecord>& records) {
-    records.resize(total);  // within its room: nothing moves
-    SegmentRecord* at = records.data();
+  auto fill = [&nodes, &elements](std::size_t from, std::size_t to, std::vector<SegmentRecord>& records) {
     std::vector<Subpath> read;  // each element's in turn, in the same room
     for (std::size_t k = from; k < to; ++k) {
       ArtNode& node = *nodes[k];
       const Drawing::Element& e = elements[node.element_index];
       e.user.ExpandInto(read);
       ForEachSubpathNode(node, [&](ArtNode& path, std::size_t sub) {
-        if (sub >= read.size()) return;
-        path.segments = std::span<SegmentRecord>(at, read[sub].segments.size());
-        at += read[sub].segments.size();
-        FillPath(e, read[sub], path);
+        if (sub < read.size()) FillPath(e, read[sub], records, path);
       });
     }
   };
-  SecondCore helper([&](std::size_t) { fill(half, nodes.size(), totals[1], lists[first + 1]); }, apart);
+  SecondCore helper([&](std::size_t) { fill(half, nodes.size(), lists[first + 1]); }, apart);
   if (!apart) {
-    fill(0, nodes.size(), totals[0], lists[first]);
+    fill(0, nodes.size(), lists[first]);
     return;
   }
   helper.Start(0);
-  fill(0, half, totals[0], lists[first]);
+  fill(0, half, lists[first]);
   helper.Finish();
 }
 
