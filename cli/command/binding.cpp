@@ -73,6 +73,13 @@ void CollectPathNodes(const svg::ArtNode& node, std::unordered_set<const svg::Ar
   for (const svg::ArtNode& child : node.children) CollectPathNodes(child, nodes);
 }
 
+// `<path id="wall">`, or `<polygon>` at line 12 for an element without an id.
+std::string NameOf(const svg::ArtNode& node, const svg::Drawing& drawing) {
+  const std::string_view id = drawing.IdOf(node);
+  return id.empty() ? fmt::format("<{}> at line {}", node.element(), drawing.Locate(node).line)
+                    : fmt::format("<{} id=\"{}\">", node.element(), id);
+}
+
 }  // namespace
 
 std::vector<BoundObject> SelectedObjects(const svg::ArtNode& root, std::span<const BoundPath> paths) {
@@ -95,10 +102,7 @@ void SelectOnly(const BoundObject& object) {
 }
 
 std::string Describe(const BoundObject& object, const svg::Drawing& drawing) {
-  const svg::ArtNode& node = *object.node;
-  const std::string_view id = drawing.IdOf(node);
-  return id.empty() ? fmt::format("<{}> at line {}", node.element(), drawing.Locate(node).line)
-                    : fmt::format("<{} id=\"{}\">", node.element(), id);
+  return NameOf(*object.node, drawing);
 }
 
 std::vector<BoundPath> BuildDocument(svg::Drawing& drawing, SegmentTransfer transfer) {
@@ -158,9 +162,7 @@ std::vector<const BoundPath*> TooLongPaths(std::span<const BoundPath> paths) {
 
 std::string Describe(const BoundPath& path, const svg::Drawing& drawing) {
   const svg::ArtNode& owner = drawing.OwnerOf(*path.node);
-  const std::string_view id = drawing.IdOf(owner);
-  std::string text = id.empty() ? fmt::format("<{}> at line {}", owner.element(), drawing.Locate(owner).line)
-                                : fmt::format("<{} id=\"{}\">", owner.element(), id);
+  std::string text = NameOf(owner, drawing);
   if (&owner != path.node) text += fmt::format(", subpath {}", drawing.SubpathNumber(*path.node));
   return text;
 }

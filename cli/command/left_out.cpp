@@ -48,8 +48,7 @@ void Gather(const svg::ArtNode& node, std::string_view layer, const svg::ArtNode
     // element that leaves it out, by its id: each brings all inside it.
     const std::string reach = !cause_layer.empty() ? "layer:" + cause_layer
                               : !layer.empty()      ? "layer:" + std::string(layer)
-                              : !drawing.IdOf(*cause).empty() ? std::string(drawing.IdOf(*cause))
-                                                    : std::string();
+                                                    : std::string(drawing.IdOf(*cause));
     if (reach.empty()) ++tally.unreachable;
     else AddOnce(tally.reach, reach);
     return;

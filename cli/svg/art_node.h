@@ -67,8 +67,6 @@ class SegmentView {
   SegmentRecord* begin() const { return data(); }
   SegmentRecord* end() const { return data() + size_; }
   SegmentRecord& operator[](std::size_t i) const { return data()[i]; }
-  SegmentRecord& front() const { return data()[0]; }
-  SegmentRecord& back() const { return data()[size_ - 1]; }
 
  private:
   unsigned char data_[sizeof(SegmentRecord*)] = {};

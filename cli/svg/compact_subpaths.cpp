@@ -14,11 +14,6 @@ std::uint8_t Parts(const SegmentRecord& s) {
                                    (s.flags == 0 ? 0 : kFlags));
 }
 
-std::size_t SizeOf(std::uint8_t parts) {
-  return 1 + sizeof(RealPoint) * (1 + ((parts & kIn) != 0) + ((parts & kOut) != 0)) +
-         ((parts & kFlags) != 0 ? sizeof(std::uint32_t) : 0);
-}
-
 template <typename T>
 std::byte* Put(std::byte* at, const T& value) {
   std::memcpy(at, &value, sizeof(T));
@@ -51,7 +46,7 @@ std::size_t KeptSize(const std::vector<Subpath>& subpaths) {
   std::size_t size = CountSize(subpaths.size());
   for (const Subpath& sub : subpaths) {
     size += CountSize(SubpathHead(sub));
-    for (const SegmentRecord& s : sub.segments) size += SizeOf(Parts(s));
+    for (const SegmentRecord& s : sub.segments) size += CompactSubpaths::SegmentSize(Parts(s));
   }
   return size;
 }

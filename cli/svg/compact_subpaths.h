@@ -109,6 +109,12 @@ class CompactSubpaths {
   template <typename Test>
   bool AllPoints(Test test) const;
 
+  /// The bytes one kept segment takes, its byte of parts among them.
+  static constexpr std::size_t SegmentSize(std::uint8_t parts) {
+    return 1 + sizeof(RealPoint) * (1 + ((parts & kIn) != 0) + ((parts & kOut) != 0)) +
+           ((parts & kFlags) != 0 ? sizeof(std::uint32_t) : 0);
+  }
+
   /// Reads a count written as a variable-length integer at `at`, and moves
   /// `at` past it.
   static std::uint32_t TakeCount(const std::byte*& at) {
@@ -135,11 +141,7 @@ void CompactSubpaths::ForEachSegmentCount(F&& f) const {
     const std::uint32_t segments = TakeCount(at) >> 1;
     f(static_cast<std::size_t>(segments));
     if (sub + 1 == subpaths) return;
-    for (std::uint32_t i = 0; i < segments; ++i) {
-      const auto parts = static_cast<std::uint8_t>(*at++);
-      at += sizeof(RealPoint) * (1 + ((parts & kIn) != 0) + ((parts & kOut) != 0)) +
-            ((parts & kFlags) != 0 ? sizeof(std::uint32_t) : 0);
-    }
+    for (std::uint32_t i = 0; i < segments; ++i) at += SegmentSize(static_cast<std::uint8_t>(*at));
   }
 }
 

@@ -55,7 +55,7 @@ void Drawing::SetTag(ArtNode& path, std::string_view text) {
   path.tagged = !text.empty();
   if (!path.tagged) return;
   State& s = *state_;
-  RunFrame& run = s.runs[path.run < s.runs.size() ? path.run : 0];
+  RunFrame& run = s.runs[KnownRun(s, path.run)];
   // A run gives every path the same tag: asked for again, its text is the run's.
   if (run.tag == text) return;
   auto it = s.tags.find(text);
@@ -145,7 +145,7 @@ std::string_view ValueAsRead(const Drawing::State& state, std::uint32_t index, s
   const Drawing::Element::Attribute* attribute = state.elements[index].Find(text, name);
   if (attribute == nullptr) return {};
   const std::string_view raw = text.substr(attribute->value_begin, attribute->value_end - attribute->value_begin);
-  if (raw.find_first_of("&\t\n\r") == std::string_view::npos) return raw;
+  if (!ChangesWhenDecoded(raw)) return raw;
   // A value that could not be decoded is kept as the file has it.
   const std::string* kept = ForElement(decoded, index);
   return kept != nullptr ? std::string_view(*kept) : raw;

@@ -258,10 +258,13 @@ struct Drawing::State {
   std::vector<std::pair<const ArtNode*, const ArtNode*>> compounds;
 };
 
+// The place in State::runs of run number `run` (ArtNode::run): run 0, the
+// page's axes without a turn, for a number the drawing never gave.
+inline std::size_t KnownRun(const Drawing::State& s, std::uint32_t run) { return run < s.runs.size() ? run : 0; }
+
 // A path node's tag text, its run's (Drawing::TagOf); empty for none.
 inline std::string_view TagOf(const Drawing::State& s, const ArtNode& path) {
-  if (!path.tagged) return {};
-  return s.runs[path.run < s.runs.size() ? path.run : 0].tag;
+  return path.tagged ? s.runs[KnownRun(s, path.run)].tag : std::string_view();
 }
 
 }  // namespace tl::svg

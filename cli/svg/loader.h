@@ -74,7 +74,7 @@ class Loader {
   std::string_view Value(const char* raw, std::string& storage) {
     if (raw == nullptr) return {};
     const std::string_view text = raw;
-    if (text.find_first_of("&\t\n\r") == std::string_view::npos) return text;
+    if (!ChangesWhenDecoded(text)) return text;
     if (!DecodeAttribute(text, storage, &state_.entities)) return text;
     return storage;
   }
@@ -95,7 +95,7 @@ class Loader {
   // bytes when asked for; one that holds references (or tabs and line
   // breaks) is kept decoded in `decoded`, by element.
   void KeepDecoded(const char* raw, std::uint32_t element, ByElement<std::string>& decoded) {
-    if (raw == nullptr || std::string_view(raw).find_first_of("&\t\n\r") == std::string_view::npos) return;
+    if (raw == nullptr || !ChangesWhenDecoded(raw)) return;
     std::string storage;
     if (DecodeAttribute(raw, storage, &state_.entities)) decoded.emplace_back(element, std::move(storage));
   }

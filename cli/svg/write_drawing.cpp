@@ -129,8 +129,7 @@ struct Leeway {
 };
 
 Leeway LeewayOf(const Drawing::State& s, const Element& e, const std::vector<Subpath>& read, const Pending& p) {
-  const std::uint32_t index = p.size() > 0 ? p[0].run : 0;
-  const RunFrame& run = s.runs[index < s.runs.size() ? index : 0];
+  const RunFrame& run = s.runs[KnownRun(s, p.size() > 0 ? p[0].run : 0)];
   const float element = ElementRounding(e.Magnitude(read));
   const double scale = e.Scale();
   // Each pass turns there and back once; one turn there and back, computed

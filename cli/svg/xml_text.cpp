@@ -96,7 +96,7 @@ bool Entities::Spend(std::size_t bytes) {
 }
 
 bool DecodeAttribute(std::string_view raw, std::string& out, Entities* entities) {
-  if (raw.find_first_of("&\t\n\r") == std::string_view::npos) {
+  if (!ChangesWhenDecoded(raw)) {
     out.assign(raw);  // the common case: nothing to resolve
     return true;
   }

@@ -46,6 +46,12 @@ class Entities {
 /// (then `entities->exceeded()`).
 bool DecodeAttribute(std::string_view raw, std::string& out, Entities* entities = nullptr);
 
+/// True when decoding `raw` could change it: it holds a reference, or a tab
+/// or line break, which an attribute's value reads as a space.
+inline bool ChangesWhenDecoded(std::string_view raw) {
+  return raw.find_first_of("&\t\n\r") != std::string_view::npos;
+}
+
 /// Appends `value` escaped for an attribute in either kind of quotes.
 void AppendEscaped(std::string& out, std::string_view value);
 

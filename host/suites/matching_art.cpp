@@ -31,18 +31,19 @@ tl::ResultCode GetMatchingArt(const tl::MatchSpec* specs, std::int16_t specCount
   // Counted first, then written straight into the handle: a list grown as
   // the matches are found would hold them twice over for a moment, as many
   // as a drawing has paths.
+  auto for_each_match = [&](auto visit) {
+    ForEachArt(DocumentRoot(), [&](tl::ArtHandle art, int depth) {
+      if (depth > 0 && Matches(*art, specs, specCount)) visit(art);
+    });
+  };
   std::size_t found = 0;
-  ForEachArt(DocumentRoot(), [&](tl::ArtHandle art, int depth) {
-    if (depth > 0 && Matches(*art, specs, specCount)) ++found;
-  });
+  for_each_match([&found](tl::ArtHandle) { ++found; });
   const std::size_t bytes = found * sizeof(tl::ArtHandle);
   if (bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return tl::kOutOfMemory;
   tl::MemoryHandle handle = NewMemoryHandle(static_cast<std::int32_t>(bytes));
   if (handle == nullptr) return tl::kOutOfMemory;
   auto* into = reinterpret_cast<tl::ArtHandle*>(*handle);
-  ForEachArt(DocumentRoot(), [&](tl::ArtHandle art, int depth) {
-    if (depth > 0 && Matches(*art, specs, specCount)) *into++ = art;
-  });
+  for_each_match([&into](tl::ArtHandle art) { *into++ = art; });
   *matches = reinterpret_cast<tl::ArtHandle**>(handle);
   *count = static_cast<std::int32_t>(found);
   return tl::kNoError;
