@@ -142,7 +142,7 @@ namespace {
 std::string_view ValueAsRead(const Drawing::State& state, std::uint32_t index, std::string_view name,
                              const ByElement<std::string>& decoded) {
   const std::string_view text = state.original;
-  const Drawing::Element::Attribute* attribute = state.elements[index].Find(text, name);
+  const Drawing::Element::Attribute* attribute = state.elements[index].Find(text, state.attributes, name);
   if (attribute == nullptr) return {};
   const std::string_view raw = text.substr(attribute->value_begin, attribute->value_end - attribute->value_begin);
   if (!ChangesWhenDecoded(raw)) return raw;

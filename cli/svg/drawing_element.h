@@ -129,16 +129,16 @@ struct Drawing::Element {
   };
 
   std::uint32_t name_begin = 0;  // just after the '<'
-  std::uint32_t insert_at = 0;   // just past the last attribute: where new ones go
   // A shape that a stylesheet rule reaches by its element name, or whose
   // geometry an animation changes: turned into a <path>, it loses these.
   bool typed_by_stylesheet = false;
   bool geometry_animated = false;
   std::uint8_t art_element = 0;  // its local name, in kArtElements
   // Its attributes, in the drawing's list of them (State::attributes): the
-  // first and how many, packed beside the fields above.
+  // place of the first and how many, 32-bit numbers packed beside the
+  // fields above (a drawing holds one record per element).
+  std::uint32_t first_attribute = 0;
   std::uint32_t attribute_count = 0;
-  const Attribute* first_attribute = nullptr;
   // From the element's own coordinates to the document's; null for none.
   const ElementTransform* transform = nullptr;
   // As read, in the element's own coordinates, kept compactly in the
@@ -183,7 +183,10 @@ struct Drawing::Element {
     return std::max(own * scale, doc);
   }
 
-  std::span<const Attribute> attributes() const { return {first_attribute, attribute_count}; }
+  /// Its attributes; `all` is the drawing's list of them (State::attributes).
+  std::span<const Attribute> attributes(std::span<const Attribute> all) const {
+    return all.subspan(first_attribute, attribute_count);
+  }
 
   // Its local name: "path", "rect", ...
   std::string_view local_name() const { return kArtElements[art_element]; }
@@ -200,9 +203,17 @@ struct Drawing::Element {
   // Where the element starts, for messages; lines are counted when one is made.
   Location where() const { return {0, 0, open()}; }
 
-  /// Its attribute of this qualified name; `text` is the original bytes.
-  const Attribute* Find(std::string_view text, std::string_view name) const {
-    for (const Attribute& a : attributes()) {
+  /// Where a new attribute goes: just past its last attribute, or past its
+  /// name where it has none. `text` is the original bytes, `all` the
+  /// drawing's attributes.
+  std::uint32_t InsertAt(std::string_view text, std::span<const Attribute> all) const {
+    return attribute_count == 0 ? NameEnd(text) : attributes(all).back().value_end + 1;
+  }
+
+  /// Its attribute of this qualified name; `text` is the original bytes,
+  /// `all` the drawing's attributes.
+  const Attribute* Find(std::string_view text, std::span<const Attribute> all, std::string_view name) const {
+    for (const Attribute& a : attributes(all)) {
       if (a.Name(text) == name) return &a;
     }
     return nullptr;
@@ -229,7 +240,7 @@ struct Drawing::State {
   CompactStore paths_as_read;  // the bytes of every element's `user`
   std::vector<Element> elements;
   // The attributes of every element, in one list: room is made for them all
-  // before the walk, so that the elements' views of it stay in place.
+  // before the walk, from the survey's count.
   std::vector<Element::Attribute> attributes;
   std::deque<ElementTransform> transforms;  // a deque keeps each in place for the elements
   ArtNode root;

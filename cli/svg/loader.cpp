@@ -525,7 +525,6 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   std::size_t name_begin = 0;
   bool located = Offset(node.name(), name_begin) && name_begin > 0 && Original(name_begin - 1) == '<';
   e.name_begin = static_cast<std::uint32_t>(name_begin);
-  e.insert_at = static_cast<std::uint32_t>(name_begin + std::strlen(node.name()));
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
   if (local == "path") {
@@ -547,15 +546,12 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
     char quote = record.value_end < size_ ? Original(record.value_end) : 0;
     located = (quote == '"' || quote == '\'') && record.value_begin > 0 &&
               Original(record.value_begin - 1) == quote;
-    // The survey made room for every attribute; the list must never move.
-    located = located && attributes.size() < attributes.capacity();
     if (!located) break;
-    e.insert_at = record.value_end + 1;
     if (local == "path" && StaleWithNewGeometry(UriOf(name), LocalName(name), inkscape.shape))
       inkscape.stale.push_back(static_cast<std::uint32_t>(attributes.size() - first));
     attributes.push_back(record);
   }
-  e.first_attribute = attributes.data() + first;
+  e.first_attribute = static_cast<std::uint32_t>(first);
   e.attribute_count = static_cast<std::uint32_t>(attributes.size() - first);
   if (!located) {
     attributes.resize(first);

@@ -303,16 +303,17 @@ bool Finite(const std::vector<Subpath>& subpaths) {
 
 // A shape that is still that shape keeps its element: its changed geometry
 // attributes take their new values, or are added where they were absent.
-bool KeepShapeEdits(const Element& e, std::string_view original, const std::vector<Subpath>& read,
+bool KeepShapeEdits(const Drawing::State& s, const Element& e, const std::vector<Subpath>& read,
                     const std::vector<Subpath>& user, float rounding, Prepared& out) {
   if (read.size() != 1 || user.size() != 1) return false;
   std::vector<AttributeText> changed;
   if (!ReshapeAttributes(e.local_name(), read[0], user[0], rounding, changed)) return false;
   for (AttributeText& a : changed) {
-    if (const Element::Attribute* attr = e.Find(original, a.name)) {
+    if (const Element::Attribute* attr = e.Find(s.original, s.attributes, a.name)) {
       out.Add(attr->value_begin, attr->value_end, a.text);
     } else {
-      out.Add(e.insert_at, e.insert_at, " " + std::string(a.name) + "=\"" + a.text + "\"");
+      const std::uint32_t at = e.InsertAt(s.original, s.attributes);
+      out.Add(at, at, " " + std::string(a.name) + "=\"" + a.text + "\"");
     }
   }
   return true;
@@ -328,8 +329,9 @@ void RemoveAttribute(const Element::Attribute& a, std::string_view original, Pre
 // A shape that becomes a <path>: same prefix, same other attributes, its
 // geometry attributes replaced by `d` where the first of them stood. Returns
 // false, with the reason in `message`, when its markup cannot be changed.
-bool ShapeToPathEdits(const Element& e, std::string_view original, const std::string& d, Prepared& out,
+bool ShapeToPathEdits(const Drawing::State& s, const Element& e, const std::string& d, Prepared& out,
                       std::string& message) {
+  const std::string_view original = s.original;
   const std::uint32_t name_end = e.NameEnd(original);
   const std::size_t prefix = name_end - e.name_begin - e.local_name().size();
   std::string path_name = std::string(original.substr(e.name_begin, prefix)) + "path";
@@ -347,7 +349,7 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
   }
   auto geometry = GeometryAttributes(e.local_name());
   bool placed = false;
-  for (const Element::Attribute& a : e.attributes()) {
+  for (const Element::Attribute& a : e.attributes(s.attributes)) {
     const std::string_view name = a.Name(original);
     bool drop = name == "d" || std::find(geometry.begin(), geometry.end(), name) != geometry.end();
     if (!drop) continue;
@@ -358,15 +360,19 @@ bool ShapeToPathEdits(const Element& e, std::string_view original, const std::st
       RemoveAttribute(a, original, out);
     }
   }
-  if (!placed) out.Add(e.insert_at, e.insert_at, " d=\"" + d + "\"");
+  if (!placed) {
+    const std::uint32_t at = e.InsertAt(original, s.attributes);
+    out.Add(at, at, " d=\"" + d + "\"");
+  }
   return true;
 }
 
 // Inkscape's data that the path's new d leaves stale goes with it, so that
 // Inkscape does not draw the old shape again (svg/inkscape_data.h).
-void DropStaleInkscapeData(const Element& e, std::string_view original, const InkscapeData& data, Prepared& out) {
+void DropStaleInkscapeData(const Drawing::State& s, const Element& e, const InkscapeData& data, Prepared& out) {
+  const std::span<const Element::Attribute> attributes = e.attributes(s.attributes);
   for (const std::uint32_t at : data.stale) {
-    if (at < e.attributes().size()) RemoveAttribute(e.attributes()[at], original, out);
+    if (at < attributes.size()) RemoveAttribute(attributes[at], s.original, out);
   }
   if (!data.shape.empty())
     out.problems.push_back("it was an Inkscape " + std::string(ShapeName(data.shape)) +
@@ -375,9 +381,9 @@ void DropStaleInkscapeData(const Element& e, std::string_view original, const In
 }
 
 // The run's tag as the attribute data-tidyline-axis, replacing one there.
-void TagEdit(const Element& e, std::string_view original, std::string_view tag, Prepared& out) {
+void TagEdit(const Drawing::State& s, const Element& e, std::string_view tag, Prepared& out) {
   const std::size_t from = out.text.size();
-  if (const Element::Attribute* attr = e.Find(original, kAxisTagAttribute)) {
+  if (const Element::Attribute* attr = e.Find(s.original, s.attributes, kAxisTagAttribute)) {
     AppendEscaped(out.text, tag);
     out.edits.push_back({attr->value_begin, attr->value_end, from, out.text.size()});
     return;
@@ -385,14 +391,16 @@ void TagEdit(const Element& e, std::string_view original, std::string_view tag, 
   out.text.append(" ").append(kAxisTagAttribute).append("=\"");
   AppendEscaped(out.text, tag);
   out.text += '"';
-  out.edits.push_back({e.insert_at, e.insert_at, from, out.text.size()});
+  const std::uint32_t at = e.InsertAt(s.original, s.attributes);
+  out.edits.push_back({at, at, from, out.text.size()});
 }
 
 // The element as a message names it: `<path id="wall">`, its id cut at 60
 // bytes; the reader names it the same way.
-std::string Describe(const Element& e, std::string_view original, Entities* entities) {
+std::string Describe(const Drawing::State& s, const Element& e, Entities* entities) {
+  const std::string_view original = s.original;
   std::string text = "<" + std::string(original.substr(e.name_begin, e.NameEnd(original) - e.name_begin));
-  if (const Element::Attribute* id = e.Find(original, "id")) {
+  if (const Element::Attribute* id = e.Find(original, s.attributes, "id")) {
     const std::string_view raw = original.substr(id->value_begin, id->value_end - id->value_begin);
     std::string value;
     if (!DecodeAttribute(raw, value, entities)) value = std::string(raw);
@@ -407,7 +415,7 @@ bool ShapeBecomesPath(const Drawing::State& s, const Element& e, const std::vect
   std::string d;
   std::string message;
   PrintPathData(user, d);
-  if (!ShapeToPathEdits(e, s.original, d, out, message)) {
+  if (!ShapeToPathEdits(s, e, d, out, message)) {
     out.edits.clear();
     out.text.clear();
     if (!message.empty()) out.problems.push_back(std::move(message));
@@ -426,7 +434,6 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
   out.Clear();
   if (p.element >= s.elements.size()) return;
   const Element& e = s.elements[p.element];
-  const std::string_view original(s.original);
   // Expanded here, one element at a time, so only a few are ever held whole.
   std::vector<Subpath>& read = scratch.read;
   e.user.ExpandInto(read);
@@ -449,19 +456,19 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
     return;
   }
   if (path) {
-    const Element::Attribute* attr = e.Find(original, "d");
+    const Element::Attribute* attr = e.Find(s.original, s.attributes, "d");
     if (!attr) return out.Clear();
     out.edits.push_back({attr->value_begin, attr->value_end, 0, out.text.size()});
     if (const InkscapeData* inkscape = ForElement(s.inkscape, p.element))
-      DropStaleInkscapeData(e, original, *inkscape, out);
-  } else if (KeepShapeEdits(e, original, read, user, leeway.rounding.own, out)) {
+      DropStaleInkscapeData(s, e, *inkscape, out);
+  } else if (KeepShapeEdits(s, e, read, user, leeway.rounding.own, out)) {
     // A rect straightened back onto its own edges, but for rounding, is
     // the rect it was.
     if (out.edits.empty()) return;
   } else if (!ShapeBecomesPath(s, e, user, out)) {
     return;
   }
-  if (!tag.empty()) TagEdit(e, original, tag, out);
+  if (!tag.empty()) TagEdit(s, e, tag, out);
   // Mostly in order already (the path data, then the tag at the end); a
   // stable sort would take a buffer of its own for each element.
   auto before = [](const Edit& a, const Edit& b) { return a.begin < b.begin; };
@@ -542,7 +549,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
         const Element& e = s.elements[pending[i].element];
         if (!entities) entities = s.entities;  // naming spends from a budget of its own
         for (std::string& message : one.problems)
-          problems->push_back({Locate(e.where()), Describe(e, original, &*entities), std::move(message)});
+          problems->push_back({Locate(e.where()), Describe(s, e, &*entities), std::move(message)});
       }
       if (!Emit(one, original, at, sink)) return false;
     }
