@@ -32,16 +32,18 @@ std::size_t PathDataAhead::SpanOf(const std::vector<Text>& texts) {
   return bytes;
 }
 
-PathDataAhead::PathDataAhead(std::vector<Text> texts, CompactStore& keep) : texts_(std::move(texts)), keep_(keep) {
-  starts_.push_back(0);
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < texts_.size(); ++i) {
-    bytes += Bytes(texts_, i);
-    if (bytes >= kChunkBytes || i + 1 == texts_.size()) {
-      starts_.push_back(i + 1);
+PathDataAhead::PathDataAhead(std::vector<Text> texts, CompactStore& keep) : keep_(keep) {
+  std::size_t first = 0, bytes = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    bytes += Bytes(texts, i);
+    if (bytes >= kChunkBytes || i + 1 == texts.size()) {
+      texts_.emplace_back(texts.begin() + static_cast<std::ptrdiff_t>(first),
+                          texts.begin() + static_cast<std::ptrdiff_t>(i + 1));
+      first = i + 1;
       bytes = 0;
     }
   }
+  texts = {};
   parsed_.resize(chunks());
   done_.resize(chunks());
   if (chunks() < 2 || !kSecondThreads) return;  // the reader parses what there is
@@ -67,15 +69,16 @@ void PathDataAhead::KeepTaken() {
   taking_.taken = false;
 }
 
-PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& scratch) const {
+PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& scratch) {
+  const std::vector<Text> texts = std::move(texts_[k]);
   Chunk chunk;
-  chunk.parses.resize(starts_[k + 1] - starts_[k]);
+  chunk.parses.resize(texts.size());
   // Where each parse's bytes begin: the views are made once the block is
   // whole and stays where it is.
   std::vector<std::size_t> kept(chunk.parses.size());
-  for (std::size_t i = starts_[k]; i < starts_[k + 1]; ++i) {
-    const Text& text = texts_[i];
-    Parsed& parsed = chunk.parses[i - starts_[k]];
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Text& text = texts[i];
+    Parsed& parsed = chunk.parses[i];
     parsed.raw = text.raw;
     // Read where it lies in the file: to path data, tabs and line breaks
     // are spaces already.
@@ -84,7 +87,7 @@ PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& s
     if (parsed.attempted) {
       parsed.ok = ParsePathData(raw, scratch, parsed.error);
       if (parsed.ok) {
-        kept[i - starts_[k]] = chunk.bytes.size();
+        kept[i] = chunk.bytes.size();
         CompactSubpaths::Append(scratch, chunk.bytes);
       }
     }

@@ -73,18 +73,20 @@ class PathDataAhead {
   };
 
   void Run();
-  // Parses chunk `k`.
-  Chunk Parse(std::size_t k, std::vector<Subpath>& scratch) const;
+  // Parses chunk `k`, and lets its texts go.
+  Chunk Parse(std::size_t k, std::vector<Subpath>& scratch);
   // Moves the reader on to the next chunk; false after the last.
   bool NextChunk();
   // Hands the bytes of the chunk being taken from to `keep_` when the
   // reader took a parse from it.
   void KeepTaken();
 
-  std::vector<Text> texts_;
+  // The texts of each chunk, until it is parsed: by the end of a big
+  // drawing's walk they would be many, and none is needed again. The thread
+  // that claimed a chunk is the only one to touch its texts.
+  std::vector<std::vector<Text>> texts_;
   CompactStore& keep_;
-  std::vector<std::size_t> starts_;  // the first text of each chunk, then texts_.size()
-  std::size_t chunks() const { return starts_.size() - 1; }
+  std::size_t chunks() const { return texts_.size(); }
 
   // The reader's side: the chunk it is taking from, and its next parse.
   Chunk taking_;

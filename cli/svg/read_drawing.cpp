@@ -186,9 +186,6 @@ void Survey(pugi::xml_node root, const char* buffer, Drawing::State& state, std:
     node = node.next_sibling();
   }
   std::sort(state.ids.begin(), state.ids.end());
-  // The texts are held while the art is read: without the room the list
-  // grew into, before the records are made.
-  texts.shrink_to_fit();
   state.elements.reserve(paths);
   state.attributes.reserve(attributes);
 }
