@@ -13,15 +13,12 @@ namespace tl::cli {
 
 namespace {
 
-void Add(svg::ArtNode& node, tl::ArtHandle parent, SegmentTransfer transfer, const svg::Drawing& drawing,
-         std::vector<BoundPath>& bound) {
-  const std::string_view id = drawing.IdOf(node);
+void Add(svg::ArtNode& node, tl::ArtHandle parent, SegmentTransfer transfer, std::vector<BoundPath>& bound) {
   switch (node.kind) {
     case svg::ArtKind::kPath: {
       const tl::ArtHandle art = transfer == SegmentTransfer::kLend
                                     ? host::AddPathOver(parent, node.segments, node.closed)
                                     : host::AddPath(parent, node.segments, node.closed);
-      if (!id.empty()) host::SetArtId(art, std::string(id));
       if (node.selected) {
         host::SetSelected(art, true);
         bound.push_back({&node, art});
@@ -31,9 +28,8 @@ void Add(svg::ArtNode& node, tl::ArtHandle parent, SegmentTransfer transfer, con
     case svg::ArtKind::kCompoundPath:
     case svg::ArtKind::kGroup: {
       const tl::ArtHandle art = node.kind == svg::ArtKind::kGroup ? host::AddGroup(parent) : host::AddCompoundPath(parent);
-      if (!id.empty()) host::SetArtId(art, std::string(id));
       host::SetSelected(art, node.selected);
-      for (svg::ArtNode& child : node.children) Add(child, art, transfer, drawing, bound);
+      for (svg::ArtNode& child : node.children) Add(child, art, transfer, bound);
       return;
     }
   }
@@ -113,7 +109,7 @@ std::vector<BoundPath> BuildDocument(svg::Drawing& drawing, SegmentTransfer tran
   std::vector<BoundPath> bound;
   svg::ArtNode& root = drawing.root();
   bound.reserve(CountSelectedPaths(root));
-  Add(root, host::DocumentRoot(), transfer, drawing, bound);
+  Add(root, host::DocumentRoot(), transfer, bound);
   return bound;
 }
 

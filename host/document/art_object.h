@@ -24,23 +24,22 @@ struct ArtTag {
 namespace tl {
 
 // Kept small: a drawing of many small paths holds one per path. What few
-// objects have (an id, tags) lives in lists of the document's, found by
-// index.
+// objects have (more than one tag) lives in lists of the document's, found
+// by index.
 struct ArtObject {
   std::int16_t type = 0;
   bool closed = false;                  // paths only
   std::int32_t attributes = 0;          // bit tl::kArtSelected: selected
-  // The id of the element it came from, for file readers and writers: its
-  // place in the document's list plus one; 0: none. And its tags: its one
-  // tag itself or its first in the document's list (see host::SetArtTag).
-  std::uint32_t id = 0;
+  // Its tags: its one tag itself or its first in the document's list (see
+  // host::SetArtTag).
   std::uint32_t tags = 0;
 
   // The tree, each link the other object's number in the document
-  // (host::detail::ObjectNumbered); 0: none. Children form a singly linked
-  // list in document order.
+  // (host::detail::ObjectNumbered); 0: none. Children form a ring in
+  // document order: the last child's next is the first, so that a container
+  // needs one link to append to its children and to find the first
+  // (host::detail::FirstChildOf, host::detail::NextSiblingOf).
   std::uint32_t parent = 0;
-  std::uint32_t firstChild = 0;
   std::uint32_t lastChild = 0;
   std::uint32_t nextSibling = 0;
 

@@ -87,7 +87,6 @@ struct DocumentState {
   // after path alike.
   std::uint32_t last_tag_text = 0;
   std::deque<StoredTag> tags;           // of every object; a deque grows without copying
-  std::vector<std::string> ids;         // of the objects that have one
   // The records of every path's segments, many paths' side by side in each
   // list: one is never grown past the room it was made with, so that a
   // record stays where it is. Copies go into the last one.
@@ -191,10 +190,12 @@ tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
   if (!IsContainerType(container.type)) throw std::invalid_argument("art of this type holds no children");
   const auto [child, number] = NewObject(type);
   child->parent = ContainerNumber(container);
-  if (container.lastChild == 0)
-    container.firstChild = number;
-  else
-    detail::ObjectNumbered(container.lastChild)->nextSibling = number;
+  if (tl::ArtObject* last = detail::ObjectNumbered(container.lastChild)) {
+    child->nextSibling = last->nextSibling;  // the first child
+    last->nextSibling = number;
+  } else {
+    child->nextSibling = number;  // a ring of one
+  }
   container.lastChild = number;
   return child;
 }
@@ -305,17 +306,6 @@ void SelectTree(tl::ArtHandle art) {
 
 void SetAttributes(tl::ArtHandle art, std::int32_t attributes) { Require(art).attributes = attributes; }
 
-void SetArtId(tl::ArtHandle art, std::string id) {
-  tl::ArtObject& object = Require(art);
-  std::vector<std::string>& ids = State().ids;
-  if (object.id != 0) {
-    ids[object.id - 1] = std::move(id);
-    return;
-  }
-  ids.push_back(std::move(id));
-  object.id = static_cast<std::uint32_t>(ids.size());
-}
-
 namespace {
 
 // The number of this name, type and value among the document's tag texts,
@@ -372,12 +362,6 @@ std::int32_t Attributes(tl::ArtHandle art) { return Require(art).attributes; }
 
 bool IsSelected(tl::ArtHandle art) { return (Require(art).attributes & tl::kArtSelected) != 0; }
 
-const std::string& ArtId(tl::ArtHandle art) {
-  static const std::string kNone;
-  const tl::ArtObject& object = Require(art);
-  return object.id == 0 ? kNone : State().ids[object.id - 1];
-}
-
 std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path) { return RequireSegments(path).segments; }
 
 std::span<tl::SegmentRecord> PathRecords(tl::ArtHandle path) { return RequireSegments(path).segments; }
@@ -427,9 +411,9 @@ std::optional<ArtTag> FindArtTag(tl::ArtHandle art, std::string_view name) {
 
 tl::ArtHandle Parent(tl::ArtHandle art) { return detail::ObjectNumbered(Require(art).parent); }
 
-tl::ArtHandle FirstChild(tl::ArtHandle art) { return detail::ObjectNumbered(Require(art).firstChild); }
+tl::ArtHandle FirstChild(tl::ArtHandle art) { return detail::FirstChildOf(Require(art)); }
 
-tl::ArtHandle NextSibling(tl::ArtHandle art) { return detail::ObjectNumbered(Require(art).nextSibling); }
+tl::ArtHandle NextSibling(tl::ArtHandle art) { return detail::NextSiblingOf(Require(art)); }
 
 void WalkArt(tl::ArtHandle from, const std::function<void(tl::ArtHandle, int)>& visit) {
   Walk(&Require(from), visit);

@@ -1,6 +1,6 @@
 // The open document: a tree of art objects under one root group. Groups and
 // compound paths hold children; paths (and path-like art) hold segments; every
-// object carries a type code, attribute bits, tags and an optional id.
+// object carries a type code, attribute bits and tags.
 //
 // Handles (tl::ArtHandle) stay valid until ResetDocument(). The functions below
 // build and inspect documents for host-side code (tests, file readers and
@@ -81,8 +81,6 @@ void SelectTree(tl::ArtHandle art);
 /// The attribute bits that matching-art queries test; bit tl::kArtSelected is the selection.
 void SetAttributes(tl::ArtHandle art, std::int32_t attributes);
 
-void SetArtId(tl::ArtHandle art, std::string id);
-
 /// Sets tag `name`, replacing the type and value of one of that name.
 void SetArtTag(tl::ArtHandle art, std::string_view name, std::string_view type, std::string_view value);
 
@@ -94,7 +92,6 @@ bool IsArt(tl::ArtHandle art);
 std::int16_t ArtType(tl::ArtHandle art);
 std::int32_t Attributes(tl::ArtHandle art);
 bool IsSelected(tl::ArtHandle art);
-const std::string& ArtId(tl::ArtHandle art);
 
 std::span<const tl::SegmentRecord> PathSegments(tl::ArtHandle path);
 bool IsClosed(tl::ArtHandle path);
@@ -127,6 +124,17 @@ inline tl::ArtObject* ObjectNumbered(std::uint32_t number) {
   --number;
   return gBlocks[number / kBlockObjects].get() + number % kBlockObjects;
 }
+/// The first of the object's children; null for none.
+inline tl::ArtObject* FirstChildOf(const tl::ArtObject& art) {
+  const tl::ArtObject* last = ObjectNumbered(art.lastChild);
+  return last == nullptr ? nullptr : ObjectNumbered(last->nextSibling);
+}
+/// The object after `art` among its parent's children; null after the last.
+inline tl::ArtObject* NextSiblingOf(const tl::ArtObject& art) {
+  const tl::ArtObject* parent = ObjectNumbered(art.parent);
+  if (parent == nullptr || ObjectNumbered(parent->lastChild) == &art) return nullptr;
+  return ObjectNumbered(art.nextSibling);
+}
 }  // namespace detail
 
 /// The same walk with the visit inlined, for loops that run once per object
@@ -134,21 +142,21 @@ inline tl::ArtObject* ObjectNumbered(std::uint32_t number) {
 /// Without recursion, so that deeply nested documents cannot exhaust the stack.
 template <typename Visit>
 void ForEachArt(tl::ArtObject* from, Visit&& visit) {
-  using detail::ObjectNumbered;
   tl::ArtObject* art = from;
   int depth = 0;
   while (art != nullptr) {
     visit(art, depth);
-    if (art->firstChild != 0) {
-      art = ObjectNumbered(art->firstChild);
+    if (tl::ArtObject* first = detail::FirstChildOf(*art)) {
+      art = first;
       ++depth;
       continue;
     }
-    while (art != from && art->nextSibling == 0) {
-      art = ObjectNumbered(art->parent);
+    tl::ArtObject* next = nullptr;
+    while (art != from && (next = detail::NextSiblingOf(*art)) == nullptr) {
+      art = detail::ObjectNumbered(art->parent);
       --depth;
     }
-    art = art == from ? nullptr : ObjectNumbered(art->nextSibling);
+    art = art == from ? nullptr : next;
   }
 }
 

@@ -23,7 +23,7 @@ tl::ResultCode GetFirstChild(tl::ArtHandle art, tl::ArtHandle* child) {
   if (child == nullptr) return kBadParameter;
   const tl::ArtObject* object = FindArt(art);
   if (object == nullptr) return kUnknownObject;
-  *child = host::detail::ObjectNumbered(object->firstChild);
+  *child = host::detail::FirstChildOf(*object);
   return tl::kNoError;
 }
 
@@ -32,7 +32,7 @@ tl::ResultCode GetNextSibling(tl::ArtHandle art, tl::ArtHandle* sibling) {
   if (sibling == nullptr) return kBadParameter;
   const tl::ArtObject* object = FindArt(art);
   if (object == nullptr) return kUnknownObject;
-  *sibling = host::detail::ObjectNumbered(object->nextSibling);
+  *sibling = host::detail::NextSiblingOf(*object);
   return tl::kNoError;
 }
 
