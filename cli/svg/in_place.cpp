@@ -7,10 +7,37 @@
 
 namespace tl::svg {
 
+namespace {
+
+// Appends `n` as a variable-length integer: seven bits a byte, low bits
+// first, the top bit set on every byte but the last.
+void AppendDistance(std::vector<unsigned char>& out, std::uint32_t n) {
+  for (; n >= 0x80; n >>= 7) out.push_back(static_cast<unsigned char>(n | 0x80));
+  out.push_back(static_cast<unsigned char>(n));
+}
+
+std::size_t DistanceSize(std::uint32_t n) {
+  std::size_t size = 1;
+  for (; n >= 0x80; n >>= 7) ++size;
+  return size;
+}
+
+// Reads a distance AppendDistance wrote at `at`, and moves `at` past it.
+std::uint32_t ReadDistance(const std::vector<unsigned char>& in, std::size_t& at) {
+  std::uint32_t n = 0;
+  for (int shift = 0;; shift += 7) {
+    const unsigned char byte = in[at++];
+    n |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return n;
+  }
+}
+
+}  // namespace
+
 void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
-  offsets_.clear();
-  bytes_.clear();
-  next_ = 0;
+  kept_.clear();
+  marks_.clear();
+  next_ = {};
   // Blocks that are the same are passed over whole; in one that differs,
   // eight bytes at a time, the bits where they differ naming the bytes that
   // do (lowest address first on a little-endian machine). In a drawing of
@@ -31,44 +58,74 @@ void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
           std::memcpy(&b, was.data() + i, 8);
           for (std::uint64_t x = a ^ b; x != 0;) {
             const int byte = std::countr_zero(x) / 8;
-            keep(i + static_cast<std::size_t>(byte));
+            keep(static_cast<Offset>(i + static_cast<std::size_t>(byte)));
             x &= ~(std::uint64_t{0xFF} << (byte * 8));
           }
         }
       }
       for (; i < end; ++i) {
-        if (parsed[i] != was[i]) keep(i);
+        if (parsed[i] != was[i]) keep(static_cast<Offset>(i));
       }
     }
   };
-  std::size_t count = 0;
-  differing([&count](std::size_t) { ++count; });
-  offsets_.reserve(count);
-  bytes_.reserve(count);
-  differing([&](std::size_t i) {
-    offsets_.push_back(static_cast<Offset>(i));
-    bytes_.push_back(was[i]);
+  std::size_t entries = 0, bytes = 0;
+  Offset before = 0;
+  differing([&](Offset i) {
+    bytes += DistanceSize(i - before) + 1;
+    ++entries;
+    before = i;
+  });
+  kept_.reserve(bytes);
+  marks_.reserve((entries + kMarkEvery - 1) / kMarkEvery);
+  before = 0;
+  entries = 0;
+  differing([&](Offset i) {
+    if (entries++ % kMarkEvery == 0) marks_.push_back({kept_.size(), before});
+    AppendDistance(kept_, i - before);
+    kept_.push_back(static_cast<unsigned char>(was[i]));
+    before = i;
   });
 }
 
+OverwrittenBytes::Place OverwrittenBytes::Mark(std::size_t offset) const {
+  // The last mark whose entry before lies before `offset`: every entry from
+  // it up to the one asked for lies at or after the mark.
+  auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                                [](std::size_t o, const Place& mark) { return o <= mark.before; });
+  return after == marks_.begin() ? Place{} : *std::prev(after);
+}
+
 char OverwrittenBytes::At(std::string_view parsed, std::size_t offset) const {
-  // The walk asks in the order of the file: step on from the last answer
-  // over a few offsets, or search from the start when asked for an earlier
-  // one or one far ahead.
-  constexpr std::size_t kSteps = 8;
-  std::size_t i = next_;
-  if (i > offsets_.size() || (i > 0 && offsets_[i - 1] >= offset)) i = 0;
-  const std::size_t stop = std::min(offsets_.size(), i + kSteps);
-  while (i < stop && offsets_[i] < offset) ++i;
-  if (i == stop && i < offsets_.size() && offsets_[i] < offset)
-    i = static_cast<std::size_t>(std::lower_bound(offsets_.begin() + static_cast<std::ptrdiff_t>(i), offsets_.end(),
-                                                  offset) - offsets_.begin());
-  next_ = i;
-  return i < offsets_.size() && offsets_[i] == offset ? bytes_[i] : parsed[offset];
+  // The walk asks in the order of the file: read on from the last answer
+  // over a few entries, or from the last mark before the offset when asked
+  // for an earlier one or one far ahead.
+  Place place = next_;
+  if (place.at > 0 && place.before >= offset) place = Mark(offset);
+  bool marked = false;
+  for (std::size_t steps = 0; place.at < kept_.size(); ++steps) {
+    if (steps == kMarkEvery && !marked) {
+      const Place mark = Mark(offset);
+      if (mark.at > place.at) place = mark;
+      marked = true;
+    }
+    std::size_t at = place.at;
+    const std::size_t entry = place.before + std::size_t{ReadDistance(kept_, at)};
+    if (entry >= offset) {
+      next_ = place;
+      return entry == offset ? static_cast<char>(kept_[at]) : parsed[offset];
+    }
+    place = {at + 1, static_cast<Offset>(entry)};
+  }
+  next_ = place;
+  return parsed[offset];
 }
 
 void OverwrittenBytes::Restore(std::string& parsed) const {
-  for (std::size_t i = 0; i < offsets_.size(); ++i) parsed[offsets_[i]] = bytes_[i];
+  std::size_t offset = 0;
+  for (std::size_t at = 0; at < kept_.size(); ++at) {
+    offset += ReadDistance(kept_, at);
+    parsed[offset] = static_cast<char>(kept_[at]);
+  }
 }
 
 }  // namespace tl::svg

@@ -36,9 +36,27 @@ class OverwrittenBytes {
   void Restore(std::string& parsed) const;
 
  private:
-  std::vector<Offset> offsets_;  // increasing
-  std::string bytes_;                 // what each offset held
-  mutable std::size_t next_ = 0;      // where the last At left off in offsets_
+  // A place among the kept bytes: the entry at `at`, and the offset of the
+  // entry before it (0 before the first).
+  struct Place {
+    std::size_t at = 0;
+    Offset before = 0;
+  };
+
+  // The place to read on from for `offset`: the last mark before it.
+  Place Mark(std::size_t offset) const;
+
+  // Each changed byte, in order of offset: how far it lies past the one
+  // before (a variable-length integer, seven bits a byte, low bits first),
+  // then the byte it held. A drawing of small elements has a name or a value
+  // end every few bytes, so most entries take two bytes, where an offset
+  // and its byte took five.
+  std::vector<unsigned char> kept_;
+  // The place of every kMarkEvery-th entry, so that an offset asked out of
+  // order is found without reading every entry before it.
+  static constexpr std::size_t kMarkEvery = 64;
+  std::vector<Place> marks_;
+  mutable Place next_;  // where the last At left off
 };
 
 }  // namespace tl::svg

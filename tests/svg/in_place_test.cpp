@@ -71,5 +71,39 @@ TEST(InPlace, FindsChangesAcrossBlocks) {
   EXPECT_EQ(text, was);
 }
 
+// Changes far apart and close together (gaps that take one, two and three
+// bytes to keep), more of them than lie between two of the places kept for
+// finding one out of order; read back every offset in order (each asked
+// again once the next is read), then in a scrambled order, against the text
+// as it was.
+TEST(InPlace, FindsEveryChangeWhateverTheGapsBetweenThem) {
+  std::string was(400000, ' ');
+  for (std::size_t i = 0; i < was.size(); ++i) was[i] = static_cast<char>('a' + i % 26);
+  std::string text = was;
+  const std::size_t near[] = {1, 2, 127, 128, 129, 3};
+  const std::size_t far[] = {16383, 16384, 70000};
+  std::size_t changes = 0;
+  for (std::size_t at = 0; at < text.size(); ++changes) {
+    text[at] = '\0';
+    at += changes % 100 == 99 ? far[changes / 100 % std::size(far)] : near[changes % std::size(near)];
+  }
+  text.back() = '\0';
+  ASSERT_GT(changes, 1000u);
+
+  OverwrittenBytes overwritten;
+  overwritten.Record(text, was);
+  for (std::size_t i = 0; i < was.size(); ++i) {
+    ASSERT_EQ(overwritten.At(text, i), was[i]) << "at offset " << i;
+    if (i > 0) {
+      ASSERT_EQ(overwritten.At(text, i - 1), was[i - 1]) << "at offset " << i - 1 << ", asked again";
+    }
+  }
+  // 7919 is prime to the length: every offset once, jumping back and forth.
+  for (std::size_t n = 0, i = 0; n < was.size(); ++n, i = (i + 7919) % was.size())
+    ASSERT_EQ(overwritten.At(text, i), was[i]) << "at offset " << i;
+  overwritten.Restore(text);
+  EXPECT_EQ(text, was);
+}
+
 }  // namespace
 }  // namespace tl::svg
