@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "command/binding.h"
 #include "command/compare.h"
 #include "command/exit_status.h"
@@ -143,6 +147,17 @@ Step SelectArt(RunContext& context, FileState& file) {
   return selection.errors.empty() ? std::nullopt : Step{kExitUsage};
 }
 
+// The threads that read a drawing allocate from heaps of their own, and
+// what they freed there stays in memory while the run holds everything else
+// (a megabyte on 200,000 small paths): its pages go back to the system.
+// Building the host's document has just taken up what reading freed in this
+// thread's heap, so little else is given back, and nothing needed again soon.
+void GiveBackFreedPages() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 Step Build(RunContext& context, FileState& file) {
   context.Stage("preparing", 0.45, 0.5);
   // A report and a comparison need the paths as read beside the host's.
@@ -150,6 +165,7 @@ Step Build(RunContext& context, FileState& file) {
   // So does --keep-joins, which places the anchors from where they were.
   const bool keep_as_read = options.report != ReportFormat::kNone || !options.compare.empty() || options.keep_joins;
   file.paths = BuildDocument(*file.drawing, keep_as_read ? SegmentTransfer::kCopy : SegmentTransfer::kLend);
+  GiveBackFreedPages();
   return std::nullopt;
 }
 
