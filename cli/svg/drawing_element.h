@@ -113,41 +113,13 @@ struct ElementTransform {
   Affine inverse;
 };
 
-// Where one element's markup lies in the original bytes: offsets of its
-// name and of each attribute (name, raw value, closing quote). Offsets are
-// 32-bit, as a drawing reads only files under 4 GiB: a drawing holds one
-// record per element, and one per attribute.
-struct Drawing::Element {
-  struct Attribute {
-    std::uint32_t begin;  // of its name
-    std::uint32_t name_end;
-    std::uint32_t value_begin;
-    std::uint32_t value_end;  // offset of the closing quote
-
-    /// Its qualified name, in `text`, the original bytes.
-    std::string_view Name(std::string_view text) const { return text.substr(begin, name_end - begin); }
-  };
-
-  std::uint32_t name_begin = 0;  // just after the '<'
-  // A shape that a stylesheet rule reaches by its element name, or whose
-  // geometry an animation changes: turned into a <path>, it loses these.
-  bool typed_by_stylesheet = false;
-  bool geometry_animated = false;
-  std::uint8_t art_element = 0;  // its local name, in kArtElements
-  // Its attributes, in the drawing's list of them (State::attributes): the
-  // place of the first and how many, 32-bit numbers packed beside the
-  // fields above (a drawing holds one record per element).
-  std::uint32_t first_attribute = 0;
-  std::uint32_t attribute_count = 0;
-  // From the element's own coordinates to the document's; null for none.
+// An element's own coordinates, as far as mapping its points goes: the map
+// to the document's, null for none (SpaceOf).
+struct ElementSpace {
   const ElementTransform* transform = nullptr;
-  // As read, in the element's own coordinates, kept compactly in the
-  // drawing's State::paths_as_read. The same points in document coordinates
-  // are not kept: mapping them again gives the same bits, and a big drawing
-  // is then held once less.
-  CompactSubpaths user;
 
-  // A point as read, in document coordinates; `read` is user expanded.
+  // A point as read, in document coordinates; `read` is the element's
+  // subpaths as read (Element::user expanded).
   RealPoint AsRead(const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
                    RealPoint SegmentRecord::*field) const {
     const RealPoint p = read[sub].segments[seg].*field;
@@ -182,6 +154,46 @@ struct Drawing::Element {
     }
     return std::max(own * scale, doc);
   }
+};
+
+// Where one element's markup lies in the original bytes: offsets of its
+// name and of each attribute (name, raw value, closing quote). Offsets are
+// 32-bit, as a drawing reads only files under 4 GiB: a drawing holds one
+// record per element, and one per attribute.
+struct Drawing::Element {
+  // The most attributes an element's markup can be changed with.
+  static constexpr std::uint32_t kMostAttributes = (1u << 26) - 1;
+
+  struct Attribute {
+    std::uint32_t begin;  // of its name
+    std::uint32_t name_end;
+    std::uint32_t value_begin;
+    std::uint32_t value_end;  // offset of the closing quote
+
+    /// Its qualified name, in `text`, the original bytes.
+    std::string_view Name(std::string_view text) const { return text.substr(begin, name_end - begin); }
+  };
+
+  std::uint32_t name_begin = 0;  // just after the '<'
+  // Its attributes, in the drawing's list of them (State::attributes): the
+  // place of the first and how many. The count shares its 32 bits with the
+  // element's local name and two yes-or-no fields: a drawing holds one
+  // record per element.
+  std::uint32_t first_attribute = 0;
+  std::uint32_t attribute_count : 26 = 0;
+  std::uint32_t art_element : 4 = 0;  // its local name, in kArtElements
+  // A shape that a stylesheet rule reaches by its element name, or whose
+  // geometry an animation changes: turned into a <path>, it loses these.
+  std::uint32_t typed_by_stylesheet : 1 = 0;
+  std::uint32_t geometry_animated : 1 = 0;
+  // From the element's own coordinates to the document's: its place in
+  // State::transforms plus one; 0 for none (see SpaceOf).
+  std::uint32_t transform = 0;
+  // As read, in the element's own coordinates, kept compactly in the
+  // drawing's State::paths_as_read. The same points in document coordinates
+  // are not kept: mapping them again gives the same bits, and a big drawing
+  // is then held once less.
+  CompactSubpaths user;
 
   /// Its attributes; `all` is the drawing's list of them (State::attributes).
   std::span<const Attribute> attributes(std::span<const Attribute> all) const {
@@ -272,6 +284,11 @@ struct Drawing::State {
 // The place in State::runs of run number `run` (ArtNode::run): run 0, the
 // page's axes without a turn, for a number the drawing never gave.
 inline std::size_t KnownRun(const Drawing::State& s, std::uint32_t run) { return run < s.runs.size() ? run : 0; }
+
+// The coordinates element `e` reads its points in.
+inline ElementSpace SpaceOf(const Drawing::State& s, const Drawing::Element& e) {
+  return {e.transform == 0 ? nullptr : &s.transforms[e.transform - 1]};
+}
 
 // A path node's tag text, its run's (Drawing::TagOf); empty for none.
 inline std::string_view TagOf(const Drawing::State& s, const ArtNode& path) {

@@ -435,8 +435,8 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   if (!LocateMarkup(node, attrs, local, where, e, inkscape)) return;
   if (local != "path") MarkWhatReachesTheShape(attrs, e);
 
-  if (e.transform != nullptr) {
-    const Affine& m = e.transform->forward;
+  if (const ElementTransform* transform = SpaceOf(state_, e).transform) {
+    const Affine& m = transform->forward;
     if (!e.user.AllPoints([&m](RealPoint p) { return Finite(Map(m, p)); })) {
       state_.attributes.resize(first);
       Warn(where, node, "its coordinates leave the range of 32-bit floats once transformed; left unchanged");
@@ -496,8 +496,8 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   return e.user.size() != 0;  // an empty one draws nothing
 }
 
-// The element's transform to document coordinates, into e.transform unless
-// it is the identity. Consecutive elements with the same transform share one
+// The element's transform to document coordinates, kept for e.transform
+// unless it is the identity. Consecutive elements with the same transform share one
 // record. False, with a warning, where the transform cannot be used.
 [[gnu::always_inline]] inline bool Loader::SetTransform(pugi::xml_node node, const ElementAttributes& attrs,
                                                         std::string_view local, const StyleProperties& style,
@@ -508,7 +508,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
     auto same = [&m](const Affine& other) { return std::memcmp(&m, &other, sizeof(Affine)) == 0; };
     if (state_.transforms.empty() || !same(state_.transforms.back().forward))
       state_.transforms.push_back({m, *m.Inverse()});
-    e.transform = &state_.transforms.back();
+    e.transform = static_cast<std::uint32_t>(state_.transforms.size());
   }
   return true;
 }
@@ -547,6 +547,11 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
     located = (quote == '"' || quote == '\'') && record.value_begin > 0 &&
               Original(record.value_begin - 1) == quote;
     if (!located) break;
+    if (attributes.size() - first == Element::kMostAttributes) {
+      attributes.resize(first);
+      Warn(where, node, "has more attributes than a drawing keeps for one element; left unchanged");
+      return false;
+    }
     if (local == "path" && StaleWithNewGeometry(UriOf(name), LocalName(name), inkscape.shape))
       inkscape.stale.push_back(static_cast<std::uint32_t>(attributes.size() - first));
     attributes.push_back(record);

@@ -46,13 +46,13 @@ void GatherElementNodes(ArtNode& node, std::size_t elements, std::vector<ArtNode
 // A path's segments in document coordinates, from its subpath as read in
 // its element's coordinates, appended to `records`, whose room was made for
 // them: no record already there moves.
-void FillPath(const Drawing::Element& e, const Subpath& was, std::vector<SegmentRecord>& records, ArtNode& path) {
+void FillPath(ElementSpace space, const Subpath& was, std::vector<SegmentRecord>& records, ArtNode& path) {
   const std::size_t at = records.size();
   if (records.capacity() - at < was.segments.size()) throw std::logic_error("no room set aside for a path's segments");
-  if (e.transform == nullptr) {
+  if (space.transform == nullptr) {
     records.insert(records.end(), was.segments.begin(), was.segments.end());
   } else {
-    for (const SegmentRecord& s : was.segments) records.push_back(Map(e.transform->forward, s));
+    for (const SegmentRecord& s : was.segments) records.push_back(Map(space.transform->forward, s));
   }
   path.segments = std::span<SegmentRecord>(records.data() + at, was.segments.size());
   path.closed = was.closed;
@@ -87,8 +87,9 @@ std::size_t SegmentsTaken(const ArtNode& node, const CompactSubpaths& user) {
 // as the allocator is then the one every other record comes from; the
 // thread that fills a list is the first to touch it, so both share that
 // work too, and nothing is written twice. Each element is expanded once.
-void FillPaths(const std::vector<ArtNode*>& nodes, const std::vector<Drawing::Element>& elements,
+void FillPaths(const std::vector<ArtNode*>& nodes, const Drawing::State& state,
                std::vector<std::vector<SegmentRecord>>& lists) {
+  const std::vector<Drawing::Element>& elements = state.elements;
   const bool apart = nodes.size() >= kFillApartFrom;
   const std::size_t half = apart ? nodes.size() / 2 : nodes.size();
   std::size_t totals[2] = {0, 0};
@@ -97,14 +98,15 @@ void FillPaths(const std::vector<ArtNode*>& nodes, const std::vector<Drawing::El
   const std::size_t first = lists.size();
   lists.resize(first + (apart ? 2 : 1));
   for (std::size_t i = 0; first + i < lists.size(); ++i) lists[first + i].reserve(totals[i]);
-  auto fill = [&nodes, &elements](std::size_t from, std::size_t to, std::vector<SegmentRecord>& records) {
+  auto fill = [&nodes, &state](std::size_t from, std::size_t to, std::vector<SegmentRecord>& records) {
     std::vector<Subpath> read;  // each element's in turn, in the same room
     for (std::size_t k = from; k < to; ++k) {
       ArtNode& node = *nodes[k];
-      const Drawing::Element& e = elements[node.element_index];
+      const Drawing::Element& e = state.elements[node.element_index];
+      const ElementSpace space = SpaceOf(state, e);
       e.user.ExpandInto(read);
       ForEachSubpathNode(node, [&](ArtNode& path, std::size_t sub) {
-        if (sub < read.size()) FillPath(e, read[sub], records, path);
+        if (sub < read.size()) FillPath(space, read[sub], records, path);
       });
     }
   };
@@ -328,7 +330,7 @@ std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
   // The art tree is whole: its nodes stay where they are from now on.
   std::vector<ArtNode*> nodes;
   GatherElementNodes(state.root, state.elements.size(), nodes);
-  FillPaths(nodes, state.elements, state.segments);
+  FillPaths(nodes, state, state.segments);
   IndexCompounds(nodes, state.compounds);
   drawing->SelectAll();
   return drawing;

@@ -128,10 +128,10 @@ struct Leeway {
   double slack = 0;   // the element as read may miss them by this much more than the run's result
 };
 
-Leeway LeewayOf(const Drawing::State& s, const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+Leeway LeewayOf(const Drawing::State& s, const ElementSpace& space, const std::vector<Subpath>& read, const Pending& p) {
   const RunFrame& run = s.runs[KnownRun(s, p.size() > 0 ? p[0].run : 0)];
-  const float element = ElementRounding(e.Magnitude(read));
-  const double scale = e.Scale();
+  const float element = ElementRounding(space.Magnitude(read));
+  const double scale = space.Scale();
   // Each pass turns there and back once; one turn there and back, computed
   // as the host does (float matrix entries, each point a double sum rounded
   // to float), leaves a point within about 8 units of 2^-24 of the largest
@@ -152,76 +152,76 @@ Leeway LeewayOf(const Drawing::State& s, const Element& e, const std::vector<Sub
 // was read: on the page, or once mapped back into the element's own
 // coordinates, where the map's own rounding can bring a move at the bound
 // back within it.
-bool WithinRounding(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
+bool WithinRounding(const ElementSpace& space, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
                     RealPoint doc, RealPoint SegmentRecord::*field, Rounding rounding) {
-  if (Unmoved(doc, e.AsRead(read, sub, seg, field), rounding)) return true;
-  const RealPoint user = e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
+  if (Unmoved(doc, space.AsRead(read, sub, seg, field), rounding)) return true;
+  const RealPoint user = space.transform == nullptr ? doc : Map(space.transform->inverse, doc);
   return Unmoved(user, read[sub].segments[seg].*field, {0, rounding.own, 0});
 }
 
 // A point the run left at `doc`, in the element's own coordinates: the very
 // coordinates it was read with where it has the bits it was read with.
-RealPoint BackToUser(const Element& e, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
+RealPoint BackToUser(const ElementSpace& space, const std::vector<Subpath>& read, std::size_t sub, std::size_t seg,
                      RealPoint doc, RealPoint SegmentRecord::*field) {
-  if (SameBits(doc, e.AsRead(read, sub, seg, field))) return read[sub].segments[seg].*field;
-  return e.transform == nullptr ? doc : Map(e.transform->inverse, doc);
+  if (SameBits(doc, space.AsRead(read, sub, seg, field))) return read[sub].segments[seg].*field;
+  return space.transform == nullptr ? doc : Map(space.transform->inverse, doc);
 }
 
 // True when subpath `sub` holds every point it was read with, bit for bit.
-bool AsItWasRead(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc) {
+bool AsItWasRead(const ElementSpace& space, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc) {
   const Subpath& was = read[sub];
   if (was.closed != doc.closed || was.segments.size() != doc.segments.size()) return false;
   for (std::size_t j = 0; j < doc.segments.size(); ++j) {
     const SegmentRecord& s = doc.segments[j];
-    const SegmentRecord r = e.transform == nullptr ? was.segments[j] : Map(e.transform->forward, was.segments[j]);
+    const SegmentRecord r = space.transform == nullptr ? was.segments[j] : Map(space.transform->forward, was.segments[j]);
     if (!SameBits(s.anchor, r.anchor) || !SameBits(s.in, r.in) || !SameBits(s.out, r.out)) return false;
   }
   return true;
 }
 
 // True when every path holds every point it was read with, bit for bit.
-bool AllAsRead(const Element& e, const std::vector<Subpath>& read, const Pending& p) {
+bool AllAsRead(const ElementSpace& space, const std::vector<Subpath>& read, const Pending& p) {
   if (p.size() != read.size()) return false;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    if (!AsItWasRead(e, read, i, p[i])) return false;
+    if (!AsItWasRead(space, read, i, p[i])) return false;
   }
   return true;
 }
 
 // The anchors of subpath `sub` where the run left them (`doc`) and where
 // they were read, in document coordinates, into scratch.now and as_read.
-void AnchorsNowAndAsRead(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
+void AnchorsNowAndAsRead(const ElementSpace& space, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
                          Scratch& scratch) {
   const std::size_t n = doc.segments.size();
   scratch.now.resize(n);
   scratch.as_read.resize(n);
   for (std::size_t j = 0; j < n; ++j) {
     scratch.now[j] = doc.segments[j].anchor;
-    scratch.as_read[j] = e.AsRead(read, sub, j, &SegmentRecord::anchor);
+    scratch.as_read[j] = space.AsRead(read, sub, j, &SegmentRecord::anchor);
   }
 }
 
 // True when subpath `sub`, which the run left as `doc`, may stand as it was
 // read: every point of it is within rounding of where it was read, and no
 // segment suffers for it (StandsAsRead).
-bool SubpathStands(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
+bool SubpathStands(const ElementSpace& space, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
                    const Leeway& leeway, Scratch& scratch) {
   const std::size_t n = doc.segments.size();
   for (std::size_t j = 0; j < n; ++j) {
     const SegmentRecord& r = doc.segments[j];
-    if (!WithinRounding(e, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding) ||
-        !WithinRounding(e, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) ||
-        !WithinRounding(e, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding))
+    if (!WithinRounding(space, read, sub, j, r.anchor, &SegmentRecord::anchor, leeway.rounding) ||
+        !WithinRounding(space, read, sub, j, r.in, &SegmentRecord::in, leeway.rounding) ||
+        !WithinRounding(space, read, sub, j, r.out, &SegmentRecord::out, leeway.rounding))
       return false;
   }
-  AnchorsNowAndAsRead(e, read, sub, doc, scratch);
+  AnchorsNowAndAsRead(space, read, sub, doc, scratch);
   return StandsAsRead(scratch.now, scratch.as_read, doc.closed, leeway.frame, leeway.slack);
 }
 
 // Subpath `sub` as the run left it (`doc`), in the element's own coordinates,
 // into `user`: each anchor where the run put it, or where it was read where
 // KeepAnchors lets it go back.
-void UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
+void UserSubpath(const ElementSpace& space, const std::vector<Subpath>& read, std::size_t sub, const ArtNode& doc,
                  const Leeway& leeway, Scratch& scratch, Subpath& user) {
   const Subpath& was = read[sub];
   const std::size_t n = doc.segments.size();
@@ -229,11 +229,11 @@ void UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
   keep.assign(n, 0);
   bool some = false;
   for (std::size_t j = 0; j < n; ++j) {
-    keep[j] = WithinRounding(e, read, sub, j, doc.segments[j].anchor, &SegmentRecord::anchor, leeway.rounding);
+    keep[j] = WithinRounding(space, read, sub, j, doc.segments[j].anchor, &SegmentRecord::anchor, leeway.rounding);
     some = some || keep[j];
   }
   if (some) {
-    AnchorsNowAndAsRead(e, read, sub, doc, scratch);
+    AnchorsNowAndAsRead(space, read, sub, doc, scratch);
     KeepAnchors(scratch.now, scratch.as_read, doc.closed, leeway.frame, keep);
   }
   user.closed = doc.closed;
@@ -244,11 +244,11 @@ void UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
     // A direction point on its anchor stays on it in the element's own
     // coordinates: mapped on its own it could land a rounding away, and a
     // collapsed corner would print as a curve.
-    const RealPoint anchor = keep[j] ? w.anchor : BackToUser(e, read, sub, j, r.anchor, &SegmentRecord::anchor);
+    const RealPoint anchor = keep[j] ? w.anchor : BackToUser(space, read, sub, j, r.anchor, &SegmentRecord::anchor);
     auto direction = [&](RealPoint SegmentRecord::*field) {
       if (SameBits(r.*field, r.anchor)) return anchor;
-      if (keep[j] && WithinRounding(e, read, sub, j, r.*field, field, leeway.rounding)) return w.*field;
-      return BackToUser(e, read, sub, j, r.*field, field);
+      if (keep[j] && WithinRounding(space, read, sub, j, r.*field, field, leeway.rounding)) return w.*field;
+      return BackToUser(space, read, sub, j, r.*field, field);
     };
     user.segments[j] = {anchor, direction(&SegmentRecord::in), direction(&SegmentRecord::out), r.flags};
   }
@@ -259,7 +259,7 @@ void UserSubpath(const Element& e, const std::vector<Subpath>& read, std::size_t
 // rounding that takes no segment off its axis. That rounding keeps only a
 // whole element as it was: in one that changed, a subpath as read would
 // show segments off the axis the run put them on, by that rounding.
-bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pending& p, const Leeway& leeway,
+bool UserSubpaths(const ElementSpace& space, const std::vector<Subpath>& read, const Pending& p, const Leeway& leeway,
                   Scratch& scratch) {
   auto same_shape = [&](std::size_t i) {
     return i < read.size() && read[i].closed == p[i].closed &&
@@ -267,24 +267,24 @@ bool UserSubpaths(const Element& e, const std::vector<Subpath>& read, const Pend
   };
   bool kept = p.size() == read.size();
   for (std::size_t i = 0; i < p.size() && kept; ++i) {
-    kept = AsItWasRead(e, read, i, p[i]) ||
-           (same_shape(i) && SubpathStands(e, read, i, p[i], leeway, scratch));
+    kept = AsItWasRead(space, read, i, p[i]) ||
+           (same_shape(i) && SubpathStands(space, read, i, p[i], leeway, scratch));
   }
   if (kept) return true;
   std::vector<Subpath>& user = scratch.user;
   user.resize(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) {
     const ArtNode& doc = p[i];
-    if (i < read.size() && AsItWasRead(e, read, i, doc)) {
+    if (i < read.size() && AsItWasRead(space, read, i, doc)) {
       user[i] = read[i];
     } else if (same_shape(i)) {
-      UserSubpath(e, read, i, doc, leeway, scratch, user[i]);
+      UserSubpath(space, read, i, doc, leeway, scratch, user[i]);
     } else {
       // Anchors added or lost: nothing to go back to.
       user[i].closed = doc.closed;
       user[i].segments.clear();
       for (const SegmentRecord& r : doc.segments)
-        user[i].segments.push_back(e.transform == nullptr ? r : Map(e.transform->inverse, r));
+        user[i].segments.push_back(space.transform == nullptr ? r : Map(space.transform->inverse, r));
     }
   }
   return false;
@@ -440,9 +440,10 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
   // An element none of whose points moved keeps its bytes, tag and all; so
   // does one whose points moved only by rounding that takes no segment off
   // its axis.
-  if (AllAsRead(e, read, p)) return;
-  const Leeway leeway = LeewayOf(s, e, read, p);
-  if (UserSubpaths(e, read, p, leeway, scratch)) return;
+  const ElementSpace space = SpaceOf(s, e);
+  if (AllAsRead(space, read, p)) return;
+  const Leeway leeway = LeewayOf(s, space, read, p);
+  if (UserSubpaths(space, read, p, leeway, scratch)) return;
   std::vector<Subpath>& user = scratch.user;
   const std::string tag = TagText(s, p);
 
