@@ -37,7 +37,6 @@ std::uint32_t ReadDistance(const std::vector<unsigned char>& in, std::size_t& at
 void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
   kept_.clear();
   marks_.clear();
-  next_ = {};
   // Blocks that are the same are passed over whole; in one that differs,
   // eight bytes at a time, the bits where they differ naming the bytes that
   // do (lowest address first on a little-endian machine). In a drawing of
@@ -85,39 +84,44 @@ void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
     kept_.push_back(static_cast<unsigned char>(was[i]));
     before = i;
   });
+  next_ = Read({});
 }
 
-OverwrittenBytes::Place OverwrittenBytes::Mark(std::size_t offset) const {
+OverwrittenBytes::Mark OverwrittenBytes::MarkBefore(std::size_t offset) const {
   // The last mark whose entry before lies before `offset`: every entry from
   // it up to the one asked for lies at or after the mark.
   auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
-                                [](std::size_t o, const Place& mark) { return o <= mark.before; });
-  return after == marks_.begin() ? Place{} : *std::prev(after);
+                                [](std::size_t o, const Mark& mark) { return o <= mark.before; });
+  return after == marks_.begin() ? Mark{} : *std::prev(after);
+}
+
+OverwrittenBytes::Entry OverwrittenBytes::Read(Mark mark) const {
+  Entry entry;
+  entry.before = mark.before;
+  if (mark.at >= kept_.size()) return entry;
+  std::size_t at = mark.at;
+  entry.offset = std::size_t{mark.before} + ReadDistance(kept_, at);
+  entry.byte = static_cast<char>(kept_[at]);
+  entry.next = at + 1;
+  return entry;
 }
 
 char OverwrittenBytes::At(std::string_view parsed, std::size_t offset) const {
   // The walk asks in the order of the file: read on from the last answer
   // over a few entries, or from the last mark before the offset when asked
   // for an earlier one or one far ahead.
-  Place place = next_;
-  if (place.at > 0 && place.before >= offset) place = Mark(offset);
-  bool marked = false;
-  for (std::size_t steps = 0; place.at < kept_.size(); ++steps) {
-    if (steps == kMarkEvery && !marked) {
-      const Place mark = Mark(offset);
-      if (mark.at > place.at) place = mark;
-      marked = true;
+  Entry entry = next_;
+  if (offset <= entry.before) entry = Read(MarkBefore(offset));
+  for (std::size_t steps = 0; entry.offset < offset; ++steps) {
+    if (steps == kMarkEvery) {
+      const Entry marked = Read(MarkBefore(offset));
+      if (marked.offset > entry.offset) entry = marked;
+      if (entry.offset >= offset) break;
     }
-    std::size_t at = place.at;
-    const std::size_t entry = place.before + std::size_t{ReadDistance(kept_, at)};
-    if (entry >= offset) {
-      next_ = place;
-      return entry == offset ? static_cast<char>(kept_[at]) : parsed[offset];
-    }
-    place = {at + 1, static_cast<Offset>(entry)};
+    entry = Read({entry.next, static_cast<Offset>(entry.offset)});
   }
-  next_ = place;
-  return parsed[offset];
+  next_ = entry;
+  return entry.offset == offset ? entry.byte : parsed[offset];
 }
 
 void OverwrittenBytes::Restore(std::string& parsed) const {

@@ -36,15 +36,26 @@ class OverwrittenBytes {
   void Restore(std::string& parsed) const;
 
  private:
-  // A place among the kept bytes: the entry at `at`, and the offset of the
-  // entry before it (0 before the first).
-  struct Place {
+  // Where reading the kept entries may start: the entry whose distance lies
+  // at `at`, and the offset of the one before it (0 before the first).
+  struct Mark {
     std::size_t at = 0;
     Offset before = 0;
   };
+  // An entry read: its offset (kNone past the last), the byte it held, where
+  // the next one lies, and the offset of the one before it.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  struct Entry {
+    std::size_t offset = kNone;
+    char byte = 0;
+    std::size_t next = 0;
+    Offset before = 0;
+  };
 
-  // The place to read on from for `offset`: the last mark before it.
-  Place Mark(std::size_t offset) const;
+  // The last mark before `offset`.
+  Mark MarkBefore(std::size_t offset) const;
+  // The entry at `mark`.
+  Entry Read(Mark mark) const;
 
   // Each changed byte, in order of offset: how far it lies past the one
   // before (a variable-length integer, seven bits a byte, low bits first),
@@ -55,8 +66,8 @@ class OverwrittenBytes {
   // The place of every kMarkEvery-th entry, so that an offset asked out of
   // order is found without reading every entry before it.
   static constexpr std::size_t kMarkEvery = 64;
-  std::vector<Place> marks_;
-  mutable Place next_;  // where the last At left off
+  std::vector<Mark> marks_;
+  mutable Entry next_;  // the first entry at or past the offset asked last
 };
 
 }  // namespace tl::svg
