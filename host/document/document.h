@@ -142,21 +142,24 @@ inline tl::ArtObject* NextSiblingOf(const tl::ArtObject& art) {
 /// Without recursion, so that deeply nested documents cannot exhaust the stack.
 template <typename Visit>
 void ForEachArt(tl::ArtObject* from, Visit&& visit) {
+  using detail::ObjectNumbered;
   tl::ArtObject* art = from;
+  tl::ArtObject* last = nullptr;  // the last child of art's parent, while below `from`
   int depth = 0;
   while (art != nullptr) {
     visit(art, depth);
-    if (tl::ArtObject* first = detail::FirstChildOf(*art)) {
-      art = first;
+    if (art->lastChild != 0) {
+      last = ObjectNumbered(art->lastChild);
+      art = ObjectNumbered(last->nextSibling);  // the first child
       ++depth;
       continue;
     }
-    tl::ArtObject* next = nullptr;
-    while (art != from && (next = detail::NextSiblingOf(*art)) == nullptr) {
-      art = detail::ObjectNumbered(art->parent);
+    while (art != from && art == last) {
+      art = ObjectNumbered(art->parent);
       --depth;
+      if (art != from) last = ObjectNumbered(ObjectNumbered(art->parent)->lastChild);
     }
-    art = art == from ? nullptr : next;
+    art = art == from ? nullptr : ObjectNumbered(art->nextSibling);
   }
 }
 
