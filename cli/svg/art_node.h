@@ -43,34 +43,50 @@ constexpr std::uint8_t ArtElement(std::string_view local) {
   return 0;
 }
 
+// A path node's segment records and a group's members share the node's
+// first 12 bytes (a drawing holds one node per path, and a node has one or
+// the other): a pointer, copied in and out bytewise so that it packs among
+// 32-bit fields, and a count. The pointer to a group's members is marked
+// by its lowest bit, which no pointer to segment records has set, so that
+// either view of the bytes reads the other as empty.
+struct ArtNodeHeld {
+  unsigned char pointer[sizeof(void*)] = {};
+  std::uint32_t count = 0;
+
+  static constexpr std::uintptr_t kMembers = 1;
+  std::uintptr_t Bits() const {
+    std::uintptr_t bits;
+    std::memcpy(&bits, pointer, sizeof bits);
+    return bits;
+  }
+  void SetBits(std::uintptr_t bits) { std::memcpy(pointer, &bits, sizeof bits); }
+};
+
 /// A view of a path's segment records, as std::span<SegmentRecord> but in
-/// 12 bytes aligned to 4, so that it packs among an art node's 32-bit
-/// fields: a drawing holds one node per path.
+/// 12 bytes aligned to 4 (see ArtNodeHeld).
 class SegmentView {
  public:
   SegmentView() = default;
-  SegmentView(std::span<SegmentRecord> records) : size_(static_cast<std::uint32_t>(records.size())) {
+  SegmentView(std::span<SegmentRecord> records) {
     if (records.size() > UINT32_MAX) throw std::length_error("a path of more than 2^32 segments");
-    SegmentRecord* data = records.data();
-    std::memcpy(data_, &data, sizeof data);
+    held_.SetBits(reinterpret_cast<std::uintptr_t>(records.data()));
+    held_.count = static_cast<std::uint32_t>(records.size());
   }
-  operator std::span<SegmentRecord>() const { return {data(), size_}; }
-  operator std::span<const SegmentRecord>() const { return {data(), size_}; }
+  operator std::span<SegmentRecord>() const { return {data(), size()}; }
+  operator std::span<const SegmentRecord>() const { return {data(), size()}; }
 
   SegmentRecord* data() const {
-    SegmentRecord* data;
-    std::memcpy(&data, data_, sizeof data);
-    return data;
+    const std::uintptr_t bits = held_.Bits();
+    return (bits & ArtNodeHeld::kMembers) != 0 ? nullptr : reinterpret_cast<SegmentRecord*>(bits);
   }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return data() == nullptr ? 0 : held_.count; }
+  bool empty() const { return size() == 0; }
   SegmentRecord* begin() const { return data(); }
-  SegmentRecord* end() const { return data() + size_; }
+  SegmentRecord* end() const { return data() + size(); }
   SegmentRecord& operator[](std::size_t i) const { return data()[i]; }
 
  private:
-  unsigned char data_[sizeof(SegmentRecord*)] = {};
-  std::uint32_t size_ = 0;
+  ArtNodeHeld held_;
 };
 
 struct ArtNode;
@@ -80,7 +96,7 @@ struct ArtNode;
 /// made with the first member, together with what else only groups have:
 /// their id, classes and layer label (ArtNode::SetGroupNames) and their place
 /// in the file, which a node of an element holding paths finds in its
-/// element's record. 8 bytes a node, where they took 56.
+/// element's record. The node owns what is held, and lets it go.
 class ArtChildren {
  public:
   ArtNode* begin();
@@ -100,9 +116,13 @@ class ArtChildren {
  private:
   friend struct ArtNode;
   struct Held;
+  Held* held() const {
+    const std::uintptr_t bits = held_.Bits();
+    return (bits & ArtNodeHeld::kMembers) != 0 ? reinterpret_cast<Held*>(bits & ~ArtNodeHeld::kMembers) : nullptr;
+  }
   Held& Make();
 
-  std::unique_ptr<Held> held_;
+  ArtNodeHeld held_;
 };
 
 /// One art object. The binder reads `kind`, `selected`, `segments`,
@@ -111,13 +131,27 @@ class ArtChildren {
 /// (Drawing::SetTag). A drawing holds one per element it reads as art, so
 /// the record is kept small.
 struct ArtNode {
-  // kGroup and kCompoundPath: the members in drawing order.
-  ArtChildren children;
+  // One or the other, in the same bytes (ArtNodeHeld): each reads as empty
+  // on a node that has the other.
+  union {
+    // kGroup and kCompoundPath: the members in drawing order.
+    ArtChildren children;
+    // kPath: the segments in document coordinates (whether the path is
+    // closed is below, with the flags): a view of records the drawing holds,
+    // many paths' side by side (Drawing::KeepSegments).
+    SegmentView segments;
+  };
 
-  // kPath: the segments in document coordinates (whether the path is
-  // closed is below, with the flags): a view of records the drawing holds,
-  // many paths' side by side (Drawing::KeepSegments).
-  SegmentView segments;
+  ArtNode() : children() {}
+  ArtNode(ArtNode&& other) noexcept : children() { TakeFrom(other); }
+  ArtNode& operator=(ArtNode&& other) noexcept {
+    if (this != &other) {
+      LetGoHeld();
+      TakeFrom(other);
+    }
+    return *this;
+  }
+  ~ArtNode() { LetGoHeld(); }
 
   /// A group's id and the text of its class attribute, held with its
   /// members; a node of an element holding paths has its element's
@@ -157,6 +191,14 @@ struct ArtNode {
   bool member : 1 = false;
   bool closed : 1 = false;  // kPath: its last anchor joins its first
   bool tagged : 1 = false;  // kPath: the run tagged it (Drawing::SetTag)
+
+ private:
+  void LetGoHeld();
+  // Takes over every field of `other`, which is left holding nothing.
+  void TakeFrom(ArtNode& other) {
+    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(ArtNode));
+    std::memset(static_cast<void*>(&other.children), 0, sizeof(ArtNodeHeld));
+  }
 };
 
 struct ArtChildren::Held {
@@ -168,46 +210,54 @@ struct ArtChildren::Held {
 };
 
 inline ArtChildren::Held& ArtChildren::Make() {
-  if (!held_) held_ = std::make_unique<Held>();
-  return *held_;
+  if (Held* held = this->held()) return *held;
+  if (held_.Bits() != 0) throw std::logic_error("a path's segments cannot make way for members");
+  auto* made = new Held;
+  held_.SetBits(reinterpret_cast<std::uintptr_t>(made) | ArtNodeHeld::kMembers);
+  return *made;
 }
-inline ArtNode* ArtChildren::begin() { return held_ ? held_->members.data() : nullptr; }
-inline ArtNode* ArtChildren::end() { return held_ ? held_->members.data() + held_->members.size() : nullptr; }
-inline const ArtNode* ArtChildren::begin() const { return held_ ? held_->members.data() : nullptr; }
+inline ArtNode* ArtChildren::begin() { return held() ? held()->members.data() : nullptr; }
+inline ArtNode* ArtChildren::end() { return held() ? held()->members.data() + held()->members.size() : nullptr; }
+inline const ArtNode* ArtChildren::begin() const { return held() ? held()->members.data() : nullptr; }
 inline const ArtNode* ArtChildren::end() const {
-  return held_ ? held_->members.data() + held_->members.size() : nullptr;
+  return held() ? held()->members.data() + held()->members.size() : nullptr;
 }
-inline ArtNode& ArtChildren::operator[](std::size_t i) { return held_->members[i]; }
-inline const ArtNode& ArtChildren::operator[](std::size_t i) const { return held_->members[i]; }
-inline std::size_t ArtChildren::size() const { return held_ ? held_->members.size() : 0; }
+inline ArtNode& ArtChildren::operator[](std::size_t i) { return held()->members[i]; }
+inline const ArtNode& ArtChildren::operator[](std::size_t i) const { return held()->members[i]; }
+inline std::size_t ArtChildren::size() const { return held() ? held()->members.size() : 0; }
 inline ArtNode& ArtChildren::at(std::size_t i) {
   if (i >= size()) throw std::out_of_range("no such member of the art node");
-  return held_->members[i];
+  return held()->members[i];
 }
 inline void ArtChildren::push_back(ArtNode&& member) { Make().members.push_back(std::move(member)); }
 inline void ArtChildren::reserve(std::size_t n) {
   if (n != 0) Make().members.reserve(n);
 }
 
-inline std::string_view ArtNode::group_id() const { return children.held_ ? children.held_->group_id : std::string_view(); }
+inline void ArtNode::LetGoHeld() {
+  delete children.held();
+  std::memset(static_cast<void*>(&children), 0, sizeof(ArtNodeHeld));
+}
+
+inline std::string_view ArtNode::group_id() const { return children.held() ? children.held()->group_id : std::string_view(); }
 inline std::string_view ArtNode::group_classes() const {
-  return children.held_ ? children.held_->group_classes : std::string_view();
+  return children.held() ? children.held()->group_classes : std::string_view();
 }
 inline std::string_view ArtNode::layer() const {
-  return children.held_ ? std::string_view(children.held_->layer) : std::string_view();
+  return children.held() ? std::string_view(children.held()->layer) : std::string_view();
 }
 inline void ArtNode::SetGroupNames(std::string_view id, std::string_view classes, std::string layer) {
-  if (id.empty() && classes.empty() && layer.empty() && !children.held_) return;
+  if (id.empty() && classes.empty() && layer.empty() && !children.held()) return;
   ArtChildren::Held& held = children.Make();
   held.group_id = id;
   held.group_classes = classes;
   held.layer = std::move(layer);
 }
 inline std::uint32_t ArtNode::group_offset() const {
-  return children.held_ ? children.held_->group_offset : Location::kNowhere;
+  return children.held() ? children.held()->group_offset : Location::kNowhere;
 }
 inline void ArtNode::SetGroupOffset(std::uint32_t offset) {
-  if (offset != Location::kNowhere || children.held_) children.Make().group_offset = offset;
+  if (offset != Location::kNowhere || children.held()) children.Make().group_offset = offset;
 }
 
 }  // namespace tl::svg
