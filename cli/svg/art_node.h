@@ -151,7 +151,7 @@ struct ArtNode {
     }
     return *this;
   }
-  ~ArtNode() { LetGoHeld(); }
+  ~ArtNode();
 
   /// A group's id and the text of its class attribute, held with its
   /// members; a node of an element holding paths has its element's
@@ -233,6 +233,8 @@ inline void ArtChildren::push_back(ArtNode&& member) { Make().members.push_back(
 inline void ArtChildren::reserve(std::size_t n) {
   if (n != 0) Make().members.reserve(n);
 }
+
+inline ArtNode::~ArtNode() { delete children.held(); }
 
 inline void ArtNode::LetGoHeld() {
   delete children.held();

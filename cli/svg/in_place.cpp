@@ -9,23 +9,24 @@ namespace tl::svg {
 
 namespace {
 
-// Appends `n` as a variable-length integer: seven bits a byte, low bits
-// first, the top bit set on every byte but the last.
-void AppendDistance(std::vector<unsigned char>& out, std::uint32_t n) {
-  for (; n >= 0x80; n >>= 7) out.push_back(static_cast<unsigned char>(n | 0x80));
-  out.push_back(static_cast<unsigned char>(n));
+// Writes `n` at `out` as a variable-length integer: seven bits a byte, low
+// bits first, the top bit set on every byte but the last. Returns the end.
+unsigned char* WriteDistance(unsigned char* out, std::uint32_t n) {
+  for (; n >= 0x80; n >>= 7) *out++ = static_cast<unsigned char>(n | 0x80);
+  *out++ = static_cast<unsigned char>(n);
+  return out;
 }
 
 std::size_t DistanceSize(std::uint32_t n) {
-  std::size_t size = 1;
-  for (; n >= 0x80; n >>= 7) ++size;
-  return size;
+  return 1 + (n >= (1u << 7)) + (n >= (1u << 14)) + (n >= (1u << 21)) + (n >= (1u << 28));
 }
 
-// Reads a distance AppendDistance wrote at `at`, and moves `at` past it.
-std::uint32_t ReadDistance(const std::vector<unsigned char>& in, std::size_t& at) {
-  std::uint32_t n = 0;
-  for (int shift = 0;; shift += 7) {
+// Reads a distance WriteDistance wrote at `at`, and moves `at` past it.
+inline std::uint32_t ReadDistance(const std::vector<unsigned char>& in, std::size_t& at) {
+  std::uint32_t n = in[at++];
+  if (n < 0x80) return n;  // most are: names and values end every few bytes
+  n &= 0x7F;
+  for (int shift = 7;; shift += 7) {
     const unsigned char byte = in[at++];
     n |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
     if (byte < 0x80) return n;
@@ -74,14 +75,15 @@ void OverwrittenBytes::Record(std::string_view parsed, std::string_view was) {
     ++entries;
     before = i;
   });
-  kept_.reserve(bytes);
+  kept_.resize(bytes);
   marks_.reserve((entries + kMarkEvery - 1) / kMarkEvery);
+  unsigned char* out = kept_.data();
   before = 0;
   entries = 0;
   differing([&](Offset i) {
-    if (entries++ % kMarkEvery == 0) marks_.push_back({kept_.size(), before});
-    AppendDistance(kept_, i - before);
-    kept_.push_back(static_cast<unsigned char>(was[i]));
+    if (entries++ % kMarkEvery == 0) marks_.push_back({static_cast<std::size_t>(out - kept_.data()), before});
+    out = WriteDistance(out, i - before);
+    *out++ = static_cast<unsigned char>(was[i]);
     before = i;
   });
   next_ = Read({});
@@ -110,7 +112,7 @@ char OverwrittenBytes::At(std::string_view parsed, std::size_t offset) const {
   // The walk asks in the order of the file: read on from the last answer
   // over a few entries, or from the last mark before the offset when asked
   // for an earlier one or one far ahead.
-  Entry entry = next_;
+  Entry& entry = next_;
   if (offset <= entry.before) entry = Read(MarkBefore(offset));
   for (std::size_t steps = 0; entry.offset < offset; ++steps) {
     if (steps == kMarkEvery) {
@@ -120,7 +122,6 @@ char OverwrittenBytes::At(std::string_view parsed, std::size_t offset) const {
     }
     entry = Read({entry.next, static_cast<Offset>(entry.offset)});
   }
-  next_ = entry;
   return entry.offset == offset ? entry.byte : parsed[offset];
 }
 
