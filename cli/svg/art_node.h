@@ -47,8 +47,9 @@ constexpr std::uint8_t ArtElement(std::string_view local) {
 // first 12 bytes (a drawing holds one node per path, and a node has one or
 // the other): a pointer, copied in and out bytewise so that it packs among
 // 32-bit fields, and a count. The pointer to a group's members is marked
-// by its lowest bit, which no pointer to segment records has set, so that
-// either view of the bytes reads the other as empty.
+// by its lowest bit, which no pointer to segment records has set, and a
+// group leaves the count at 0, so that either view of the bytes reads the
+// other as empty.
 struct ArtNodeHeld {
   unsigned char pointer[sizeof(void*)] = {};
   std::uint32_t count = 0;
@@ -79,11 +80,11 @@ class SegmentView {
     const std::uintptr_t bits = held_.Bits();
     return (bits & ArtNodeHeld::kMembers) != 0 ? nullptr : reinterpret_cast<SegmentRecord*>(bits);
   }
-  std::size_t size() const { return data() == nullptr ? 0 : held_.count; }
+  std::size_t size() const { return held_.count; }
   bool empty() const { return size() == 0; }
   SegmentRecord* begin() const { return data(); }
   SegmentRecord* end() const { return data() + size(); }
-  SegmentRecord& operator[](std::size_t i) const { return data()[i]; }
+  SegmentRecord& operator[](std::size_t i) const { return reinterpret_cast<SegmentRecord*>(held_.Bits())[i]; }
 
  private:
   ArtNodeHeld held_;
