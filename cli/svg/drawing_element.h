@@ -254,7 +254,7 @@ struct Drawing::State {
   // The attributes of every element, in one list: room is made for them all
   // before the walk, from the survey's count.
   std::vector<Element::Attribute> attributes;
-  std::deque<ElementTransform> transforms;  // a deque keeps each in place for the elements
+  std::deque<ElementTransform> transforms;  // a deque grows without copying what it holds
   ArtNode root;
   std::vector<Warning> warnings;
   // The records the path nodes' segments lie in, many paths' side by side

@@ -497,8 +497,8 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
 }
 
 // The element's transform to document coordinates, kept for e.transform
-// unless it is the identity. Consecutive elements with the same transform share one
-// record. False, with a warning, where the transform cannot be used.
+// unless it is the identity. Consecutive elements with the same transform
+// share one record. False, with a warning, where the transform cannot be used.
 [[gnu::always_inline]] inline bool Loader::SetTransform(pugi::xml_node node, const ElementAttributes& attrs,
                                                         std::string_view local, const StyleProperties& style,
                                                         const Affine& ctm, Location where, Element& e) {
