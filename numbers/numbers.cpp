@@ -3,6 +3,7 @@
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,22 +37,15 @@ std::from_chars_result Read(const char* first, const char* last, Float& value) {
   return {result.ptr, std::errc()};
 }
 
+// `digits` in `count` decimal places at `out`, two digits at a time, zeros
+// before them where it has fewer; returns the end.
 char* WriteDigits(char* out, std::uint32_t digits, int count) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
-  return out + count;
+  const auto written = fmt::detail::format_decimal(out, digits, count);
+  std::fill(out, written.begin, '0');
+  return written.end;
 }
 
-int CountDigits(std::uint32_t n) {
-  int count = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++count;
-  }
-  return count;
-}
+int CountDigits(std::uint32_t n) { return fmt::detail::count_digits(n); }
 
 }  // namespace
 
