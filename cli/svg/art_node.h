@@ -145,13 +145,7 @@ struct ArtNode {
 
   ArtNode() : children() {}
   ArtNode(ArtNode&& other) noexcept : children() { TakeFrom(other); }
-  ArtNode& operator=(ArtNode&& other) noexcept {
-    if (this != &other) {
-      LetGoHeld();
-      TakeFrom(other);
-    }
-    return *this;
-  }
+  ArtNode& operator=(ArtNode&& other) noexcept;
   ~ArtNode();
 
   /// A group's id and the text of its class attribute, held with its
@@ -194,7 +188,6 @@ struct ArtNode {
   bool tagged : 1 = false;  // kPath: the run tagged it (Drawing::SetTag)
 
  private:
-  void LetGoHeld();
   // Takes over every field of `other`, which is left holding nothing.
   void TakeFrom(ArtNode& other) {
     std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(ArtNode));
@@ -237,9 +230,12 @@ inline void ArtChildren::reserve(std::size_t n) {
 
 inline ArtNode::~ArtNode() { delete children.held(); }
 
-inline void ArtNode::LetGoHeld() {
-  delete children.held();
-  std::memset(static_cast<void*>(&children), 0, sizeof(ArtNodeHeld));
+inline ArtNode& ArtNode::operator=(ArtNode&& other) noexcept {
+  if (this != &other) {
+    delete children.held();
+    TakeFrom(other);
+  }
+  return *this;
 }
 
 inline std::string_view ArtNode::group_id() const { return children.held() ? children.held()->group_id : std::string_view(); }
