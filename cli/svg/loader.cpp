@@ -351,7 +351,7 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
     ElementAttributes attrs;
     ReadAttributes(child, attrs);
     std::string_view local = LocalName(child.name());
-    if (IsSvg(child) && (IsContainer(local) || local == "path" || IsShape(local))) {
+    if (IsSvg(child) && (IsContainer(local) || IsPathName(local) || IsShape(local))) {
       std::string style_text;
       const StyleProperties style = Style(attrs, style_text);
       // What a host's Select All leaves out: hidden content and locked layers.
@@ -433,7 +433,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   const std::size_t first = state_.attributes.size();
   InkscapeData inkscape;
   if (!LocateMarkup(node, attrs, local, where, e, inkscape)) return;
-  if (local != "path") MarkWhatReachesTheShape(attrs, e);
+  if (!IsPathName(local)) MarkWhatReachesTheShape(attrs, e);
 
   if (const ElementTransform* transform = SpaceOf(state_, e).transform) {
     const Affine& m = transform->forward;
@@ -463,7 +463,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
                                                         std::string_view local, Location where, Element& e) {
   std::string message;
   std::vector<Subpath> read;  // when read here; the kept form is e.user
-  if (local == "path") {
+  if (IsPathName(local)) {
     if (attrs.d == nullptr) return false;
     ParseError parse_error;
     PathDataAhead::Parsed parsed;
@@ -527,7 +527,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   e.name_begin = static_cast<std::uint32_t>(name_begin);
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
-  if (local == "path") {
+  if (IsPathName(local)) {
     const char* type = AttributeIn(attrs, kSodipodiNamespace, "type");
     const std::string current = Decoded(type);
     const std::string older = Decoded(AttributeIn(attrs, kOldSodipodiNamespace, "type"));
@@ -552,7 +552,7 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
       Warn(where, node, "has more attributes than a drawing keeps for one element; left unchanged");
       return false;
     }
-    if (local == "path" && StaleWithNewGeometry(UriOf(name), LocalName(name), inkscape.shape))
+    if (IsPathName(local) && StaleWithNewGeometry(UriOf(name), LocalName(name), inkscape.shape))
       inkscape.stale.push_back(static_cast<std::uint32_t>(attributes.size() - first));
     attributes.push_back(record);
   }

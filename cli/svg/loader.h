@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
@@ -28,6 +29,13 @@ namespace tl::svg {
 inline std::string_view LocalName(std::string_view qualified) {
   std::size_t colon = qualified.find(':');
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+/// True for the local name of a <path>. The reader asks it several times of
+/// every element it reads: four bytes compared at once, where comparing
+/// views of equal length calls out to compare their bytes.
+inline bool IsPathName(std::string_view local) {
+  return local.size() == 4 && std::memcmp(local.data(), "path", 4) == 0;
 }
 
 // Reads the element tree that pugixml parsed in place from the file's text,

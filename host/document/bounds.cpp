@@ -180,15 +180,24 @@ bool IsEmptyRect(const tl::RealRect& rect) {
   return rect.x1 == inf && rect.y1 == inf && rect.x2 == -inf && rect.y2 == -inf;
 }
 
+namespace {
+
+// std::fmin and std::fmax, inline: a NaN is passed over, and of two equal
+// values (+0 and -0) the second is kept, as the C library's do. Called out
+// of line, they took most of the time of a union, which a selection of many
+// small paths asks for once a path.
+float Lesser(float x, float y) { return x < y || y != y ? x : y; }
+float Greater(float x, float y) { return x > y || y != y ? x : y; }
+
+}  // namespace
+
 tl::RealRect UnionOf(const tl::RealRect& a, const tl::RealRect& b) {
   if (IsEmptyRect(a) && IsEmptyRect(b)) return EmptyRect();
   if (IsEmptyRect(a)) return UnionOf(b, b);
   if (IsEmptyRect(b)) return UnionOf(a, a);
-  // Corners in either order; fmin and fmax pass over a NaN.
-  return {std::fmin(std::fmin(a.x1, a.x2), std::fmin(b.x1, b.x2)),
-          std::fmin(std::fmin(a.y1, a.y2), std::fmin(b.y1, b.y2)),
-          std::fmax(std::fmax(a.x1, a.x2), std::fmax(b.x1, b.x2)),
-          std::fmax(std::fmax(a.y1, a.y2), std::fmax(b.y1, b.y2))};
+  // Corners in either order.
+  return {Lesser(Lesser(a.x1, a.x2), Lesser(b.x1, b.x2)), Lesser(Lesser(a.y1, a.y2), Lesser(b.y1, b.y2)),
+          Greater(Greater(a.x1, a.x2), Greater(b.x1, b.x2)), Greater(Greater(a.y1, a.y2), Greater(b.y1, b.y2))};
 }
 
 tl::RealRect ArtBounds(tl::ArtHandle art) {

@@ -167,7 +167,7 @@ TEST(RectUnionTest, CornersInEitherOrderEmptyAndNaN) {
   } cases[] = {
       {{0, 0, 1, 1}, {2, 3, 4, 5}, {0, 0, 4, 5}},      {{1, 1, 0, 0}, {4, 5, 2, 3}, {0, 0, 4, 5}},
       {host::EmptyRect(), {1, 2, 3, 4}, {1, 2, 3, 4}}, {{3, 4, 1, 2}, host::EmptyRect(), {1, 2, 3, 4}},
-      {{nan, 0, 1, 1}, {2, 3, 4, 5}, {1, 0, 4, 5}},
+      {{nan, 0, 1, 1}, {2, 3, 4, 5}, {1, 0, 4, 5}},    {{0, 0, nan, 1}, {2, 3, 4, nan}, {0, 0, 4, 3}},
   };
   for (const auto& c : cases) {
     tl::RealRect result{};
