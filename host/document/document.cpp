@@ -93,7 +93,8 @@ struct DocumentState {
   std::vector<std::vector<tl::SegmentRecord>> segments;
 };
 
-DocumentState& State() {
+// Inlined: every suite call on a path asks for it, some several times.
+[[gnu::always_inline]] inline DocumentState& State() {
   static DocumentState state;
   return state;
 }
