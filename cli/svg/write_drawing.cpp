@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
@@ -477,13 +479,47 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
     std::stable_sort(out.edits.begin(), out.edits.end(), before);
 }
 
+// The pieces of the output gathered into blocks on their way to the sink. A
+// small path's element makes four pieces (the bytes before its data, its
+// data, the bytes up to its tag, its tag), and a call through the sink's
+// layers (the comparison with the file read, the file, perhaps compression)
+// costs more than copying one; a piece as big as a block goes straight
+// through, not copied.
+class Gathered {
+ public:
+  explicit Gathered(const std::function<bool(std::string_view)>& sink) : sink_(sink) {}
+
+  bool Add(std::string_view piece) {
+    if (block_.size() + piece.size() < kBlock) {
+      if (block_.capacity() == 0) block_.reserve(kBlock);
+      block_ += piece;
+      return true;
+    }
+    if (!Flush()) return false;
+    if (piece.size() >= kBlock) return sink_(piece);
+    block_ += piece;
+    return true;
+  }
+
+  bool Flush() {
+    if (block_.empty()) return true;
+    const bool passed = sink_(block_);
+    block_.clear();
+    return passed;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  const std::function<bool(std::string_view)>& sink_;
+  std::string block_;
+};
+
 // Hands the original bytes from `at` up to each edit (in order), then the
 // edit's text.
-bool Emit(const Prepared& one, std::string_view original, std::size_t& at,
-          const std::function<bool(std::string_view)>& sink) {
+bool Emit(const Prepared& one, std::string_view original, std::size_t& at, Gathered& out) {
   for (const Edit& edit : one.edits) {
     if (edit.begin < at || edit.end < edit.begin) continue;  // edits never overlap; never cut a byte twice
-    if (!sink(original.substr(at, edit.begin - at)) || !sink(one.TextOf(edit))) return false;
+    if (!out.Add(original.substr(at, edit.begin - at)) || !out.Add(one.TextOf(edit))) return false;
     at = edit.end;
   }
   return true;
@@ -528,6 +564,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
   const std::string_view original(s.original);
   const std::vector<Pending> pending = PendingInFileOrder(s);
   std::size_t at = 0;  // the original bytes before this are written
+  Gathered out(sink);
 
   // Elements are made ready a batch at a time, every other batch by a second
   // thread, while this one splices the ready ones into the output in order.
@@ -552,7 +589,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
         for (std::string& message : one.problems)
           problems->push_back({Locate(e.where()), Describe(s, e, &*entities), std::move(message)});
       }
-      if (!Emit(one, original, at, sink)) return false;
+      if (!Emit(one, original, at, out)) return false;
     }
     return true;
   };
@@ -575,7 +612,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     if (batch + 3 < count) helper.Start(batch + 3);
     if (!emit(batch + 1, ready)) return false;
   }
-  return sink(original.substr(at));
+  return out.Add(original.substr(at)) && out.Flush();
 }
 
 }  // namespace tl::svg

@@ -102,6 +102,38 @@ TEST(DrawingBytes, OnlyTheMovedPathChangesAndTakesTheTag) {
   EXPECT_EQ(WriteClean(*drawing), expected);
 }
 
+// The output reaches its sink in blocks. A sink that refuses one, as a full
+// disk does, ends the writing there, as a failure; one that takes them all
+// gets what Write returns.
+TEST(DrawingBytes, ASinkThatRefusesABlockEndsTheWritingAsAFailure) {
+  std::string body;
+  for (int i = 0; i < 8000; ++i) body += "<path id='p" + std::to_string(i) + "' d='M0 0 L1 1'/>\n";
+  auto drawing = Load(Wrap(body));
+  ASSERT_NE(drawing, nullptr);
+  for (ArtNode* path : Paths(drawing->root())) Move(*path, 1, 2, 1);
+  const std::string whole = drawing->Write(nullptr);
+  for (const int refused : {0, 1, 2, -1}) {  // -1: none
+    std::string taken;
+    int calls = 0;
+    const bool written = drawing->WriteTo(
+        [&](std::string_view piece) {
+          if (calls++ == refused) return false;
+          taken += piece;
+          return true;
+        },
+        nullptr);
+    if (refused < 0) {
+      EXPECT_TRUE(written);
+      EXPECT_EQ(taken, whole);
+      EXPECT_GT(calls, 3);
+    } else {
+      EXPECT_FALSE(written) << refused;
+      EXPECT_EQ(calls, refused + 1) << "a call after the refusal";
+      EXPECT_EQ(whole.compare(0, taken.size(), taken), 0) << refused;
+    }
+  }
+}
+
 // A run tags its paths alike and keeps the text once; a path given another
 // text keeps its own, and a compound path's element carries each distinct
 // text of its members.
