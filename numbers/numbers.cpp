@@ -47,6 +47,8 @@ char* WriteDigits(char* out, std::uint32_t digits, int count) {
 
 int CountDigits(std::uint32_t n) { return fmt::detail::count_digits(n); }
 
+constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
 }  // namespace
 
 std::from_chars_result FromChars(const char* first, const char* last, float& value) {
@@ -93,13 +95,13 @@ char* ShortestText(char* out, float value) {
       return out + exponent;
     }
     if (n + exponent > 0) {
-      const int whole = n + exponent;
-      char digits[10];
-      WriteDigits(digits, significand, n);
-      std::memcpy(out, digits, static_cast<std::size_t>(whole));
-      out[whole] = '.';
-      std::memcpy(out + whole + 1, digits + whole, static_cast<std::size_t>(n - whole));
-      return out + n + 1;
+      // The digits before the point and those after it, each written in
+      // place: `fraction` is at most 8, as a float has at most 9 digits.
+      const int fraction = -exponent;
+      const std::uint32_t scale = kPowersOfTen[fraction];
+      out = WriteDigits(out, significand / scale, n - fraction);
+      *out++ = '.';
+      return WriteDigits(out, significand % scale, fraction);
     }
     *out++ = '0';
     *out++ = '.';
