@@ -10,11 +10,11 @@
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/inkscape_data.h"
+#include "svg/jobs_in_order.h"
 #include "svg/kept_points.h"
 #include "svg/markup.h"
 #include "svg/precision.h"
 #include "svg/reshape.h"
-#include "svg/second_core.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
 
@@ -529,6 +529,10 @@ bool Emit(const Prepared& one, std::string_view original, std::size_t& at, Gathe
 // closes once it holds some thousands of segments or a thousand elements:
 // enough that the two threads seldom wait for each other, few enough that
 // little new markup is held at once.
+// How many batches the second thread may make ready beyond the one being
+// spliced: enough that neither thread waits for the other for long.
+constexpr std::size_t kBatchesAhead = 4;
+
 std::vector<std::size_t> Batches(const std::vector<Pending>& pending) {
   constexpr std::size_t kSegments = 8192;
   constexpr std::size_t kElements = 1024;
@@ -566,17 +570,17 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
   std::size_t at = 0;  // the original bytes before this are written
   Gathered out(sink);
 
-  // Elements are made ready a batch at a time, every other batch by a second
-  // thread, while this one splices the ready ones into the output in order.
+  // Elements are made ready a batch at a time, by this thread and a second
+  // one, whichever comes to a batch first, while this one splices the ready
+  // ones into the output in order.
   const std::vector<std::size_t> batches = Batches(pending);
   const std::size_t count = batches.size() - 1;
-  std::vector<Prepared> mine;
-  std::vector<Prepared> theirs;
-  Scratch my_scratch, their_scratch;
-  auto prepare = [&s, &pending, &batches](std::size_t batch, std::vector<Prepared>& into, Scratch& scratch) {
+  Scratch scratch[2];  // by thread
+  auto prepare = [&s, &pending, &batches, &scratch](std::size_t batch, std::vector<Prepared>& into,
+                                                    std::size_t thread) {
     const std::size_t from = batches[batch];
     into.resize(batches[batch + 1] - from);
-    for (std::size_t i = from; i < batches[batch + 1]; ++i) Prepare(s, pending[i], into[i - from], scratch);
+    for (std::size_t i = from; i < batches[batch + 1]; ++i) Prepare(s, pending[i], into[i - from], scratch[thread]);
   };
   std::optional<Entities> entities;
   auto emit = [&](std::size_t batch, std::vector<Prepared>& ready) {
@@ -593,24 +597,9 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     }
     return true;
   };
-  // The second thread makes the odd batches ready into `theirs`; the one it
-  // finished waits in `ready` while this thread splices it and the second
-  // thread is already on its next.
-  std::vector<Prepared> ready;
-  SecondCore helper([&](std::size_t batch) { prepare(batch, theirs, their_scratch); }, count > 1);
-  if (count > 1) helper.Start(1);
-  for (std::size_t batch = 0; batch < count; batch += 2) {
-    prepare(batch, mine, my_scratch);
-    const bool written = emit(batch, mine);
-    if (batch + 1 >= count) {
-      if (!written) return false;
-      break;
-    }
-    helper.Finish();
-    std::swap(theirs, ready);
-    if (!written) return false;
-    if (batch + 3 < count) helper.Start(batch + 3);
-    if (!emit(batch + 1, ready)) return false;
+  JobsInOrder<std::vector<Prepared>> ready(count, kBatchesAhead, prepare, count > 1);
+  for (std::size_t batch = 0; batch < count; ++batch) {
+    if (!emit(batch, ready.Next())) return false;
   }
   return out.Add(original.substr(at)) && out.Flush();
 }
