@@ -1,9 +1,6 @@
 #include "svg/path_data_ahead.h"
 
-#include "svg/second_core.h"
-
 #include <cstring>
-#include <system_error>
 #include <utility>
 
 namespace tl::svg {
@@ -44,34 +41,22 @@ PathDataAhead::PathDataAhead(std::vector<Text> texts, CompactStore& keep) : keep
     }
   }
   texts = {};
-  parsed_.resize(chunks());
-  done_.resize(chunks());
-  if (chunks() < 2 || !kSecondThreads) return;  // the reader parses what there is
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the reader parses every chunk.
-  }
+  // With one chunk, or no thread to be had, the reader parses what there is.
+  parsed_.emplace(
+      chunks(), kMostAhead,
+      [this](std::size_t k, Chunk& chunk, std::size_t thread) { Parse(k, chunk, scratch_[thread]); }, true);
 }
 
-PathDataAhead::~PathDataAhead() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  room_.notify_all();
-  if (thread_.joinable()) thread_.join();
-  KeepTaken();
-}
+PathDataAhead::~PathDataAhead() { KeepTaken(); }
 
 void PathDataAhead::KeepTaken() {
   if (taking_.taken) keep_.Adopt(std::move(taking_.bytes));
   taking_.taken = false;
 }
 
-PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& scratch) {
+void PathDataAhead::Parse(std::size_t k, Chunk& chunk, std::vector<Subpath>& scratch) {
   const std::vector<Text> texts = std::move(texts_[k]);
-  Chunk chunk;
+  chunk = Chunk{};
   chunk.parses.resize(texts.size());
   // Where each parse's bytes begin: the views are made once the block is
   // whole and stays where it is.
@@ -98,71 +83,13 @@ PathDataAhead::Chunk PathDataAhead::Parse(std::size_t k, std::vector<Subpath>& s
     if (parsed.attempted && parsed.ok)
       parsed.subpaths = CompactSubpaths::View(chunk.bytes.data() + kept[i]);
   }
-  return chunk;
-}
-
-void PathDataAhead::Run() {
-  std::vector<Subpath> scratch;
-  for (;;) {
-    std::size_t k = 0;
-    {
-      std::unique_lock lock(mutex_);
-      room_.wait(lock, [this] { return stop_ || claimed_ >= chunks() || claimed_ < reading_ + kMostAhead; });
-      if (stop_ || claimed_ >= chunks()) return;
-      k = claimed_++;
-    }
-    Chunk chunk;
-    try {
-      chunk = Parse(k, scratch);
-    } catch (...) {
-      std::lock_guard lock(mutex_);
-      failure_ = std::current_exception();
-      ready_.notify_one();
-      return;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      parsed_[k] = std::move(chunk);
-      done_[k] = true;
-    }
-    ready_.notify_one();
-  }
 }
 
 bool PathDataAhead::NextChunk() {
   KeepTaken();
-  std::unique_lock lock(mutex_);
-  const std::size_t k = reading_;
-  if (k >= chunks()) return false;
-  for (;;) {
-    if (done_[k]) {
-      taking_ = std::move(parsed_[k]);
-      break;
-    }
-    if (failure_) std::rethrow_exception(failure_);
-    if (claimed_ <= k) {
-      // The second thread has not come to it: parse it here rather than wait.
-      claimed_ = k + 1;
-      lock.unlock();
-      taking_ = Parse(k, scratch_);
-      lock.lock();
-      break;
-    }
-    if (claimed_ < chunks() && claimed_ < k + kMostAhead) {
-      // The second thread is parsing it: parse one further on meanwhile.
-      const std::size_t j = claimed_++;
-      lock.unlock();
-      Chunk chunk = Parse(j, scratch_);
-      lock.lock();
-      parsed_[j] = std::move(chunk);
-      done_[j] = true;
-      continue;
-    }
-    ready_.wait(lock, [this, k] { return done_[k] || failure_; });
-  }
-  reading_ = k + 1;
-  lock.unlock();
-  room_.notify_one();
+  if (reading_ >= chunks()) return false;
+  ++reading_;
+  taking_ = std::move(parsed_->Next());
   next_ = 0;
   return true;
 }

@@ -6,25 +6,22 @@
 // document's entities.
 //
 // The texts are cut into chunks of some kilobytes, and either thread parses
-// a chunk, whichever comes to it first: the second thread runs ahead a few
-// chunks at most; where it has fallen behind, the reader parses the chunk it
-// needs itself, and while it waits for one the second thread is parsing, it
-// parses one further on. A parse is handed over in the compact form the
-// drawing keeps, written into one block of bytes per chunk, which the
-// drawing's store takes over once the reader has taken a parse from it (a
-// chunk of paths no one took, in <defs> say, is let go whole). Each thread
-// frees its own scratch, so that while both run neither frees what the other
-// allocated: they never wait on each other's heap.
+// a chunk, whichever comes to it first (svg/jobs_in_order.h): the second
+// thread runs ahead a few chunks at most; where it has fallen behind, the
+// reader parses the chunk it needs itself, and while it waits for one the
+// second thread is parsing, it parses one further on. A parse is handed over
+// in the compact form the drawing keeps, written into one block of bytes per
+// chunk, which the drawing's store takes over once the reader has taken a
+// parse from it (a chunk of paths no one took, in <defs> say, is let go
+// whole). Each thread parses in scratch room of its own.
 #pragma once
-#include <condition_variable>
 #include <cstddef>
-#include <exception>
-#include <mutex>
+#include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "svg/compact_subpaths.h"
+#include "svg/jobs_in_order.h"
 #include "svg/path_data.h"
 
 namespace tl::svg {
@@ -72,9 +69,8 @@ class PathDataAhead {
     bool taken = false;            // the reader took one of its parses
   };
 
-  void Run();
-  // Parses chunk `k`, and lets its texts go.
-  Chunk Parse(std::size_t k, std::vector<Subpath>& scratch);
+  // Parses chunk `k` into `chunk`, and lets its texts go.
+  void Parse(std::size_t k, Chunk& chunk, std::vector<Subpath>& scratch);
   // Moves the reader on to the next chunk; false after the last.
   bool NextChunk();
   // Hands the bytes of the chunk being taken from to `keep_` when the
@@ -83,27 +79,21 @@ class PathDataAhead {
 
   // The texts of each chunk, until it is parsed: by the end of a big
   // drawing's walk they would be many, and none is needed again. The thread
-  // that claimed a chunk is the only one to touch its texts.
+  // that parses a chunk is the only one to touch its texts.
   std::vector<std::vector<Text>> texts_;
   CompactStore& keep_;
   std::size_t chunks() const { return texts_.size(); }
 
-  // The reader's side: the chunk it is taking from, and its next parse.
+  // The reader's side: the chunk it is taking from, its next parse, and how
+  // many chunks it has taken.
   Chunk taking_;
   std::size_t next_ = 0;
-  std::vector<Subpath> scratch_;
+  std::size_t reading_ = 0;
+  std::vector<Subpath> scratch_[2];  // by thread
 
-  // Between the threads.
-  std::mutex mutex_;
-  std::condition_variable ready_;  // a chunk was parsed
-  std::condition_variable room_;   // the reader took a chunk
-  std::vector<Chunk> parsed_;      // by chunk, until the reader takes it
-  std::vector<bool> done_;         // by chunk: parsed_ holds it
-  std::size_t claimed_ = 0;        // chunks before this one are taken by a thread
-  std::size_t reading_ = 0;        // the chunk the reader takes next
-  bool stop_ = false;
-  std::exception_ptr failure_;
-  std::thread thread_;
+  // The chunks, parsed by either thread. Last, so that it is let go first:
+  // its thread stops before the texts and scratch it uses go.
+  std::optional<JobsInOrder<Chunk>> parsed_;
 };
 
 }  // namespace tl::svg
