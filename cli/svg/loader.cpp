@@ -527,13 +527,15 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
   e.name_begin = static_cast<std::uint32_t>(name_begin);
   std::vector<Element::Attribute>& attributes = state_.attributes;
   const std::size_t first = attributes.size();
-  if (IsPathName(local)) {
+  const bool path = IsPathName(local);
+  // Inkscape's shape type is a prefixed attribute: most paths have none.
+  if (path && attrs.prefixed_begin != attrs.prefixed_end) {
     const char* type = AttributeIn(attrs, kSodipodiNamespace, "type");
     const std::string current = Decoded(type);
     const std::string older = Decoded(AttributeIn(attrs, kOldSodipodiNamespace, "type"));
     inkscape.shape = type != nullptr ? current : older;
   }
-  for (pugi::xml_attribute a : node.attributes()) {
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     std::size_t begin = 0, value_begin = 0;
     located = located && Offset(a.name(), begin) && Offset(a.value(), value_begin);
     if (!located) break;
@@ -552,7 +554,10 @@ void Loader::ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::
       Warn(where, node, "has more attributes than a drawing keeps for one element; left unchanged");
       return false;
     }
-    if (IsPathName(local) && StaleWithNewGeometry(UriOf(name), LocalName(name), inkscape.shape))
+    // Without a prefix, only an attribute of one of Inkscape's shapes goes
+    // stale with the path's data.
+    if (path && (!inkscape.shape.empty() || name.find(':') != std::string_view::npos) &&
+        StaleWithNewGeometry(UriOf(name), LocalName(name), inkscape.shape))
       inkscape.stale.push_back(static_cast<std::uint32_t>(attributes.size() - first));
     attributes.push_back(record);
   }
