@@ -123,8 +123,9 @@ std::optional<std::string> Loader::LivePathEffect(pugi::xml_node node, const Ele
 
 // An element is SVG when its prefix is bound to the SVG namespace, or when it
 // has no prefix and no default namespace is declared (hand-written files).
-bool Loader::IsSvg(pugi::xml_node node) const {
-  std::string_view name = node.name();
+bool Loader::IsSvg(pugi::xml_node node) const { return IsSvgName(node.name()); }
+
+bool Loader::IsSvgName(std::string_view name) const {
   std::size_t colon = name.find(':');
   std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
   for (auto it = namespaces_.rbegin(); it != namespaces_.rend(); ++it) {
@@ -344,14 +345,19 @@ void Loader::Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int d
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
     elements += child.type() == pugi::node_element ? 1 : 0;
   into.children.reserve(into.children.size() + elements);
+  // Whether a child without a prefix is SVG: the same for every child that
+  // declares no namespace of its own.
+  const bool unprefixed_svg = IsSvgName("");
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const std::size_t mark = namespaces_.size();
     const std::size_t prefixed_mark = prefixed_.size();
     ElementAttributes attrs;
     ReadAttributes(child, attrs);
-    std::string_view local = LocalName(child.name());
-    if (IsSvg(child) && (IsContainer(local) || IsPathName(local) || IsShape(local))) {
+    const std::string_view name = child.name();
+    const std::string_view local = LocalName(name);
+    const bool svg = local.size() == name.size() && namespaces_.size() == mark ? unprefixed_svg : IsSvgName(name);
+    if (svg && (IsContainer(local) || IsPathName(local) || IsShape(local))) {
       std::string style_text;
       const StyleProperties style = Style(attrs, style_text);
       // What a host's Select All leaves out: hidden content and locked layers.

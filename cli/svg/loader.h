@@ -160,7 +160,10 @@ class Loader {
   void Warn(Location where, pugi::xml_node element, std::string message) {
     state_.warnings.push_back({where, Describe(element), std::move(message)});
   }
+  // Whether the element, or an element of this qualified name, is in the
+  // SVG namespace, as the declarations in scope have it.
   bool IsSvg(pugi::xml_node node) const;
+  bool IsSvgName(std::string_view name) const;
   std::string_view UriOf(std::string_view qualified) const;
   const char* AttributeIn(const ElementAttributes& attrs, std::string_view uri, std::string_view local) const;
   const char* FirstNamed(const ElementAttributes& attrs, std::string_view name) const;

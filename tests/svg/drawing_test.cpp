@@ -350,7 +350,7 @@ TEST(DrawingArt, GroupsCompoundPathsAndWhatIsNotArt) {
   std::string text = Wrap(
       "<defs><path id='def' d='M0 0 L1 1'/></defs>"
       "<clipPath><rect width='1' height='1'/></clipPath>"
-      "<g id='layer'><path id='donut' d='M0 0 L10 0 L10 10 Z M2 2 L8 2 L8 8 Z'/>"
+      "<g id='layer'><path xmlns='urn:x' d='M0 0 L1 1'/><path id='donut' d='M0 0 L10 0 L10 10 Z M2 2 L8 2 L8 8 Z'/>"
       "<a><circle r='1'/></a></g>"
       "<text id='label'>x</text>"
       "<foreignObject><div xmlns='http://www.w3.org/1999/xhtml'><path d='M0 0 L1 1'/></div></foreignObject>"
