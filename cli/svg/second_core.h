@@ -1,7 +1,8 @@
 // A second thread that does one job at a time while the caller does its
-// own: the writer hands it every other batch of elements to make ready.
-// Started once and kept, since starting a thread costs more than a small
-// batch. Where no thread can be had, the jobs run on the caller's thread.
+// own: the reader fills in the segments of half the paths on it. Started
+// once and kept for as many jobs as the caller gives it. Where no thread can
+// be had, the jobs run on the caller's thread. (Jobs whose results are used
+// in order are shared out by svg/jobs_in_order.h.)
 #pragma once
 #include <cstddef>
 #include <exception>

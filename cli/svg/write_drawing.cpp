@@ -525,14 +525,14 @@ bool Emit(const Prepared& one, std::string_view original, std::size_t& at, Gathe
   return true;
 }
 
-// Where each batch of elements to make ready begins, then the end. A batch
-// closes once it holds some thousands of segments or a thousand elements:
-// enough that the two threads seldom wait for each other, few enough that
-// little new markup is held at once.
 // How many batches the second thread may make ready beyond the one being
 // spliced: enough that neither thread waits for the other for long.
 constexpr std::size_t kBatchesAhead = 4;
 
+// Where each batch of elements to make ready begins, then the end. A batch
+// closes once it holds some thousands of segments or a thousand elements:
+// enough that the two threads seldom wait for each other, few enough that
+// little new markup is held at once.
 std::vector<std::size_t> Batches(const std::vector<Pending>& pending) {
   constexpr std::size_t kSegments = 8192;
   constexpr std::size_t kElements = 1024;

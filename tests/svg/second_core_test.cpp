@@ -1,4 +1,4 @@
-// The writer's and the reader's second thread: every job it is given is done
+// The reader's second thread: every job it is given is done
 // once, before Finish returns, on its thread or, without one, on the
 // caller's; what a job throws reaches the caller, and leaving with a job
 // under way waits for it.
