@@ -1,7 +1,6 @@
-// The reader's second thread: every job it is given is done
-// once, before Finish returns, on its thread or, without one, on the
-// caller's; what a job throws reaches the caller, and leaving with a job
-// under way waits for it.
+// The reader's second thread: every job it is given is done once, before
+// Finish returns, on its thread or, without one, on the caller's; what a job
+// throws reaches the caller, and leaving with a job under way waits for it.
 #include "svg/second_core.h"
 
 #include <gtest/gtest.h>
