@@ -526,8 +526,10 @@ bool Emit(const Prepared& one, std::string_view original, std::size_t& at, Gathe
 }
 
 // How many batches the second thread may make ready beyond the one being
-// spliced: enough that neither thread waits for the other for long.
-constexpr std::size_t kBatchesAhead = 4;
+// spliced: splicing takes a fraction of the time of making a batch ready,
+// so two are enough that neither thread waits for long, and each batch
+// held ready is some hundreds of kilobytes of new markup on small paths.
+constexpr std::size_t kBatchesAhead = 2;
 
 // Where each batch of elements to make ready begins, then the end. A batch
 // closes once it holds some thousands of segments or a thousand elements:
