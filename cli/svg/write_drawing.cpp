@@ -526,18 +526,18 @@ bool Emit(const Prepared& one, std::string_view original, std::size_t& at, Gathe
 }
 
 // How many batches the second thread may make ready beyond the one being
-// spliced: splicing takes a fraction of the time of making a batch ready,
-// so two are enough that neither thread waits for long, and each batch
-// held ready is some hundreds of kilobytes of new markup on small paths.
-constexpr std::size_t kBatchesAhead = 2;
+// spliced. Each batch held ready is some hundred kilobytes of new markup on
+// small paths: four of half a thousand elements hold less than two of a
+// thousand did, and leave the second thread waiting less.
+constexpr std::size_t kBatchesAhead = 4;
 
 // Where each batch of elements to make ready begins, then the end. A batch
-// closes once it holds some thousands of segments or a thousand elements:
-// enough that the two threads seldom wait for each other, few enough that
-// little new markup is held at once.
+// closes once it holds some thousands of segments or half a thousand
+// elements: enough that handing it over costs little, few enough that little
+// new markup is held at once.
 std::vector<std::size_t> Batches(const std::vector<Pending>& pending) {
-  constexpr std::size_t kSegments = 8192;
-  constexpr std::size_t kElements = 1024;
+  constexpr std::size_t kSegments = 4096;
+  constexpr std::size_t kElements = 512;
   std::vector<std::size_t> starts{0};
   std::size_t segments = 0;
   for (std::size_t i = 0; i < pending.size(); ++i) {

@@ -563,9 +563,9 @@ TEST(DrawingWarnings, CoordinatesThatCannotBeWrittenLeaveTheElementAlone) {
 // place, and what cannot be written must be said in the order of the file,
 // with the line it is on.
 TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
-  constexpr int kElements = 5000;  // five batches of at most 1,024 elements
-  // In the first, third, fourth and fifth batches: both threads' batches,
-  // the last one short.
+  constexpr int kElements = 5000;  // ten batches of at most 512 elements
+  // In the first, fifth, seventh and ninth batches, whichever thread makes
+  // them ready; the last batch is short.
   const std::vector<int> unwritable = {300, 2500, 3500, 4500};
   std::string body, expected_body;
   for (int i = 0; i < kElements; ++i) {
