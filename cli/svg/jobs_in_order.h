@@ -2,7 +2,8 @@
 // the caller and a second thread: each takes the next job no one has taken.
 // The writer makes its batches of elements ready this way while it splices
 // the ready ones into the output, so that splicing and writing the file,
-// which only the caller does, do not leave the second thread waiting.
+// which only the caller does, do not leave the second thread waiting; the
+// reader parses path data in chunks ahead of its walk the same way.
 //
 // The second thread runs at most `most_ahead` jobs beyond the one the caller
 // is using. Where it has fallen behind, the caller does the job it needs
