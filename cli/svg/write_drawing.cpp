@@ -487,11 +487,10 @@ void Prepare(const Drawing::State& s, const Pending& p, Prepared& out, Scratch& 
 // through, not copied.
 class Gathered {
  public:
-  explicit Gathered(const std::function<bool(std::string_view)>& sink) : sink_(sink) {}
+  explicit Gathered(const std::function<bool(std::string_view)>& sink) : sink_(sink) { block_.reserve(kBlock); }
 
   bool Add(std::string_view piece) {
     if (block_.size() + piece.size() < kBlock) {
-      if (block_.capacity() == 0) block_.reserve(kBlock);
       block_ += piece;
       return true;
     }
