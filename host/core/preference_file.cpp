@@ -90,13 +90,18 @@ ParsedPreferences ReadPreferenceFile(const std::filesystem::path& file) {
 }
 
 std::string WritePreferenceFile(const std::filesystem::path& file, const PreferenceEntries& entries) {
+  const std::string text = FormatPreferences(entries);
+  // Most runs put back the mode they read: a file that already says so is
+  // left alone, as replacing it costs two flushes to disk.
+  std::string held, unread;
+  if (tl::files::ReadWholeFile(file, held, unread) && held == text) return {};
   std::error_code error;
   if (file.has_parent_path()) {
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return "cannot create folder " + file.parent_path().string() + ": " + error.message();
   }
   std::string failure;
-  if (!tl::files::WriteFileAtomically(file, FormatPreferences(entries), failure)) return failure;
+  if (!tl::files::WriteFileAtomically(file, text, failure)) return failure;
   return {};
 }
 

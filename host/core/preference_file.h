@@ -38,8 +38,9 @@ ParsedPreferences ReadPreferenceFile(const std::filesystem::path& file);
 
 /// Writes `entries` to `file` through a temporary file and a rename
 /// (files/atomic_write.h), so that a crash leaves either the old file or the
-/// new one, never half of one. Creates the folder if needed. Returns an empty
-/// string or the reason it failed.
+/// new one, never half of one. Creates the folder if needed. A file that
+/// already holds exactly this text is left as it is. Returns an empty string
+/// or the reason it failed.
 std::string WritePreferenceFile(const std::filesystem::path& file, const PreferenceEntries& entries);
 
 /// $XDG_CONFIG_HOME/tidyline/preferences, else ~/.config/tidyline/preferences

@@ -115,6 +115,27 @@ TEST_F(PreferenceFiles, WriteCreatesTheFolderAndReplacesTheFileWhole) {
   EXPECT_EQ(FilesIn(file.parent_path()), 1u) << "no temporary file is left beside it";
 }
 
+TEST_F(PreferenceFiles, AFileThatAlreadyHoldsTheEntriesIsNotReplaced) {
+  ASSERT_EQ(host::WritePreferenceFile(file, {{"Tidyline/mode", "3"}}), "");
+  // A second name for the file as it is now: a replacement gets a new file
+  // under the first name, and the two no longer name the same one.
+  const fs::path earlier = folder / "earlier";
+  fs::create_hard_link(file, earlier);
+
+  ASSERT_EQ(host::WritePreferenceFile(file, {{"Tidyline/mode", "3"}}), "");
+  EXPECT_TRUE(fs::equivalent(file, earlier)) << "the same entries leave the file alone";
+
+  ASSERT_EQ(host::WritePreferenceFile(file, {{"Tidyline/mode", "4"}}), "");
+  EXPECT_FALSE(fs::equivalent(file, earlier)) << "other entries replace it";
+  EXPECT_EQ(host::ReadPreferenceFile(file).entries, (host::PreferenceEntries{{"Tidyline/mode", "4"}}));
+
+  // Entries that are the same but text that is not (a comment a user added)
+  // is written over, in the file's own form.
+  Write(file, "# mine\nTidyline/mode=4\n");
+  ASSERT_EQ(host::WritePreferenceFile(file, {{"Tidyline/mode", "4"}}), "");
+  EXPECT_EQ(Read(file), host::FormatPreferences({{"Tidyline/mode", "4"}}));
+}
+
 TEST_F(PreferenceFiles, FailedWriteLeavesNoTemporaryFile) {
   fs::create_directories(file);  // a folder where the file should be
   EXPECT_NE(host::WritePreferenceFile(file, {{"Tidyline/mode", "3"}}), "");
