@@ -383,6 +383,19 @@ TEST_F(BadInput, AReadOnlyOutputFolderIsNamedAndLeftEmpty) {
   EXPECT_EQ(Slurp(folder_ / "in.svg"), kPlan);
 }
 
+// Libraries planted in the folder the command runs in, under the names of
+// those it loads: it loads its own, from where it was built or installed.
+TEST_F(BadInput, LibrariesInTheWorkingFolderAreNeverLoaded) {
+  Spit(folder_ / "in.svg", kPlan);
+  const std::vector<std::string> planted = {"libstdc++.so.6", "libpugixml.so.1", "libfmt.so.9",
+                                            "libz.so.1", "libuser32.so", "libc.so.6"};
+  for (const std::string& name : planted) Spit(folder_ / name, "not a library\n");
+  const Exit exit = Run({"in.svg", "-o", "out.svg", "--mode", "hv"});
+  ASSERT_TRUE(exit.exited) << "ended by signal " << exit.signal;
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_TRUE(fs::exists(folder_ / "out.svg")) << exit.err;
+}
+
 TEST_F(BadInput, AFullDiskLeavesNoOutputAndNoTemporaryFile) {
   const std::string big = BigDrawing();
   Spit(folder_ / "in.svg", big);
