@@ -13,6 +13,12 @@ namespace tl::files {
 /// Reads a whole file. On failure returns false with a sentence in `error`.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
 
+/// Reads a whole file into `bytes` and the same bytes into `twin`, for a
+/// reader that parses one copy in place and keeps the other. A big file's
+/// twin is copied on a second thread as the file comes in, so that it costs
+/// the caller little more time than reading the file once.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& twin, std::string& error);
+
 /// Writes `bytes` to `target`: into a new file beside it, flushed to disk,
 /// then renamed over it, so readers see the old file or the whole new one.
 /// A symbolic link as target is written through (the file it names is

@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
 
 namespace tl::files {
 namespace {
@@ -170,9 +174,60 @@ void SyncFolder(const std::filesystem::path& folder) {
   }
 }
 
-}  // namespace
+// Files from this size up have their twin copied on a second thread; below
+// it, starting one costs more than the copy.
+constexpr std::size_t kTwinApartFrom = 1 << 20;
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+// Copies the bytes a reader lands in its room into a second string, on a
+// thread of its own, as they land: the twin's first touch of fresh memory,
+// most of what a copy costs, is then made beside the reading.
+class TwinCopier {
+ public:
+  // `room` is where the reader lands the file's bytes, which stay there
+  // until Finish; `size`, how many it expects.
+  TwinCopier(const char* room, std::size_t size, std::string& twin)
+      : thread_([this, room, size, &twin] { Copy(room, size, twin); }) {}
+  ~TwinCopier() { Finish(); }
+  TwinCopier(const TwinCopier&) = delete;
+  TwinCopier& operator=(const TwinCopier&) = delete;
+
+  // The first `total` bytes of the room are there to be copied.
+  void Landed(std::size_t total) {
+    landed_.store(total, std::memory_order_release);
+    landed_.notify_one();
+  }
+  // Waits until every byte that landed is copied; the room may move after.
+  void Finish() {
+    if (!thread_.joinable()) return;
+    landed_.fetch_or(kDone, std::memory_order_release);
+    landed_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  static constexpr std::uint64_t kDone = std::uint64_t{1} << 63;
+
+  void Copy(const char* room, std::size_t size, std::string& twin) {
+    twin.reserve(size);
+    for (;;) {
+      const std::uint64_t landed = landed_.load(std::memory_order_acquire);
+      const auto total = static_cast<std::size_t>(landed & ~kDone);
+      if (total > twin.size()) {
+        twin.append(room + twin.size(), total - twin.size());
+      } else if ((landed & kDone) != 0) {
+        return;
+      } else {
+        landed_.wait(landed, std::memory_order_acquire);
+      }
+    }
+  }
+
+  std::atomic<std::uint64_t> landed_{0};
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
+// ReadWholeFile, with a twin when `twin` is not null.
+bool ReadInto(const std::filesystem::path& path, std::string& bytes, std::string* twin, std::string& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = Describe(path, "read", errno);
@@ -185,9 +240,19 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
     return false;
   }
   bytes.clear();
+  if (twin != nullptr) twin->clear();
   // Room for the whole file at once: growing by doubling would hold up to
   // three times its size for a moment.
-  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  bytes.reserve(expected);
+  std::optional<TwinCopier> copier;
+  if (twin != nullptr && expected >= kTwinApartFrom) {
+    try {
+      copier.emplace(bytes.data(), expected, *twin);
+    } catch (const std::system_error&) {
+      // No thread to be had: the twin is copied whole below.
+    }
+  }
   char buffer[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -199,10 +264,28 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
       return false;
     }
     if (n == 0) break;
+    // A file that grew since it was opened outgrows the room: the copier
+    // stops before the room moves, and the rest is copied below.
+    if (copier && bytes.size() + static_cast<std::size_t>(n) > bytes.capacity()) copier->Finish();
     bytes.append(buffer, static_cast<std::size_t>(n));
+    if (copier) copier->Landed(bytes.size());
   }
   ::close(fd);
+  if (twin != nullptr) {
+    if (copier) copier->Finish();
+    twin->append(bytes, twin->size());
+  }
   return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+  return ReadInto(path, bytes, nullptr, error);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& twin, std::string& error) {
+  return ReadInto(path, bytes, &twin, error);
 }
 
 bool WriteFileAtomically(const std::filesystem::path& target_in, const std::function<bool(const ByteSink&)>& produce,

@@ -75,6 +75,12 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   return true;
 }
 
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& twin, std::string& error) {
+  if (!ReadWholeFile(path, bytes, error)) return false;
+  twin = bytes;
+  return true;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& target, const std::function<bool(const ByteSink&)>& produce,
                          std::string& error) {
   std::filesystem::path folder = target.parent_path();

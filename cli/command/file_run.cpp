@@ -110,25 +110,30 @@ Step ReadDrawing(RunContext& context, FileState& file) {
     context.Say("tidyline: {}: {}\n", file.task->input.string(), svg::kTooBigFile);
     return kExitFileProblem;
   }
-  std::string bytes;
+  // The file twice over: the reader parses one copy in place and keeps the
+  // other aside, and the second is made as the file comes in.
+  std::string bytes, twin;
   std::string error;
-  if (!files::ReadWholeFile(file.task->input, bytes, error)) {
+  if (!files::ReadWholeFile(file.task->input, bytes, twin, error)) {
     context.Say("tidyline: {}\n", error);
     return kExitFileProblem;
   }
   // A compressed drawing (.svgz, or any file that starts as gzip does) is
   // read as the text it unpacks to.
   file.compressed = files::IsGzip(bytes);
+  svg::LoadError load_error;
   if (file.compressed) {
+    std::string().swap(twin);
     std::string text;
     if (!files::Gunzip(bytes, text, error)) {
       context.Say("tidyline: {}: {}\n", file.task->input.string(), error);
       return kExitFileProblem;
     }
-    bytes = std::move(text);
+    std::string().swap(bytes);
+    file.drawing = svg::Drawing::Read(std::move(text), &load_error);
+  } else {
+    file.drawing = svg::Drawing::Read(std::move(bytes), std::move(twin), &load_error);
   }
-  svg::LoadError load_error;
-  file.drawing = svg::Drawing::Read(std::move(bytes), &load_error);
   if (!file.drawing) {
     context.Say("tidyline: {}: {}\n", Where(file.task->input, load_error.where), load_error.message);
     return kExitFileProblem;

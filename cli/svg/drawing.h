@@ -108,6 +108,12 @@ class Drawing {
   /// singular transform, units we cannot place) are left out of the art tree
   /// with a warning and come out unchanged.
   static std::unique_ptr<Drawing> Read(std::string bytes, LoadError* error);
+  /// The same, given the bytes twice: `twin` must hold the very bytes of
+  /// `bytes` (std::invalid_argument for another size). The reader parses one
+  /// in place and keeps the other until it has found what parsing overwrote;
+  /// a caller reading a file can make the second as the file comes in
+  /// (files::ReadWholeFile), for less than Read's own copy costs.
+  static std::unique_ptr<Drawing> Read(std::string bytes, std::string twin, LoadError* error);
 
   ~Drawing();
   Drawing(const Drawing&) = delete;
@@ -206,6 +212,8 @@ class Drawing {
 
  private:
   Drawing();
+  // Read, once the bytes are known to be text that can be parsed.
+  static std::unique_ptr<Drawing> ReadReadable(std::string bytes, std::string copy, LoadError* error);
   std::unique_ptr<State> state_;
 };
 

@@ -297,14 +297,23 @@ void LocateWarnings(LineCounter& lines, std::vector<Warning>& warnings) {
 
 std::unique_ptr<Drawing> Drawing::Read(std::string bytes, LoadError* error) {
   if (std::optional<Refusal> refusal = Unreadable(bytes)) return Refuse(bytes, std::move(*refusal), error);
+  std::string twin = bytes;
+  return ReadReadable(std::move(bytes), std::move(twin), error);
+}
 
+std::unique_ptr<Drawing> Drawing::Read(std::string bytes, std::string twin, LoadError* error) {
+  if (twin.size() != bytes.size()) throw std::invalid_argument("a drawing's twin holds other bytes than it");
+  if (std::optional<Refusal> refusal = Unreadable(bytes)) return Refuse(bytes, std::move(*refusal), error);
+  return ReadReadable(std::move(bytes), std::move(twin), error);
+}
+
+std::unique_ptr<Drawing> Drawing::ReadReadable(std::string bytes, std::string copy, LoadError* error) {
   std::unique_ptr<Drawing> drawing(new Drawing());
   State& state = *drawing->state_;
   state.original = std::move(bytes);
   // The file is parsed in its own bytes; the bytes the parser overwrites are
-  // kept aside and written back once the walk is done.
+  // found in the copy, kept aside, and written back once the walk is done.
   std::string& text = state.original;
-  std::string copy = text;
   pugi::xml_document document;
   if (std::optional<Refusal> refusal = ParseInPlace(text, document)) return Refuse(copy, std::move(*refusal), error);
   OverwrittenBytes overwritten;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "tests/files/temp_folder.h"
@@ -130,6 +131,29 @@ TEST_F(AtomicWrite, FailuresLeaveNothingBehind) {
   std::string bytes;
   EXPECT_FALSE(ReadWholeFile(folder_ / "missing.svg", bytes, error));
   EXPECT_NE(error.find("missing.svg"), std::string::npos);
+}
+
+// A reader's twin is the same bytes, whether it is copied as the file comes
+// in (from 1 MiB) or after: sizes about a read's piece (64 KiB) and the
+// point where a second thread takes over, in bytes that show any piece
+// copied out of place.
+TEST_F(AtomicWrite, ATwinHoldsTheSameBytesAsTheRead) {
+  std::minstd_rand random(7);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65537},
+                                 std::size_t{(1 << 20) - 1}, std::size_t{1 << 20}, std::size_t{(3 << 20) + 12345}}) {
+    SCOPED_TRACE(std::to_string(size) + " bytes");
+    std::string file(size, '\0');
+    for (char& c : file) c = static_cast<char>(random());
+    const fs::path path = folder_ / "in.svg";
+    std::ofstream(path, std::ios::binary) << file;
+    std::string bytes = "left over", twin = "left over", error;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, twin, error)) << error;
+    EXPECT_TRUE(bytes == file);
+    EXPECT_TRUE(twin == file);
+  }
+  std::string bytes, twin, error;
+  EXPECT_FALSE(ReadWholeFile(folder_ / "missing.svg", bytes, twin, error));
+  EXPECT_NE(error.find("missing.svg"), std::string::npos) << error;
 }
 
 }  // namespace
