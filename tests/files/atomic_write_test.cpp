@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/files/temp_folder.h"
 
@@ -60,13 +61,25 @@ TEST_F(AtomicWrite, CreatesANewFileAndWritesThroughALink) {
 TEST_F(AtomicWrite, PiecesAreWrittenInOrderWhateverTheirSizes) {
   fs::path target = folder_ / "out.svg";
   const std::string big(700 * 1024, 'b');  // more than the writer gathers at once
+  // Pieces of each size about the writer's block, told apart by their
+  // bytes, past the MiB steps at which the disk is told to start writing.
+  std::vector<std::string> pieces;
+  for (const std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{300000}})
+    for (char c = 'c'; c < 'k'; ++c) pieces.push_back(std::string(size, c));
   std::string error;
   ASSERT_TRUE(WriteFileAtomically(
       target,
-      [&](const ByteSink& sink) { return sink("<svg>") && sink("") && sink(big) && sink("a") && sink("</svg>"); },
+      [&](const ByteSink& sink) {
+        bool ok = sink("<svg>") && sink("") && sink(big) && sink("a");
+        for (const std::string& piece : pieces) ok = ok && sink(piece);
+        return ok && sink("</svg>");
+      },
       error))
       << error;
-  EXPECT_EQ(Contents(target), "<svg>" + big + "a</svg>");
+  std::string expected = "<svg>" + big + "a";
+  for (const std::string& piece : pieces) expected += piece;
+  expected += "</svg>";
+  EXPECT_TRUE(Contents(target) == expected);
 }
 
 TEST_F(AtomicWrite, AProducerThatGivesUpLeavesTheOldFile) {
