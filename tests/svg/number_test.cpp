@@ -80,13 +80,14 @@ TEST(ScanFloat, KeepsTheSignOfZero) {
 }
 
 // Short decimals take a quicker way than std::from_chars; it must give the
-// same float, bit for bit, including the halfway cases near 2^24.
+// same float, bit for bit, including the halfway cases near 2^24, and end
+// where std::from_chars does.
 TEST(ScanFloat, ShortDecimalsReadAsFromChars) {
   std::mt19937 random(7);
   std::vector<std::string> texts = {"9999999", "16777217", "1677721.7", "0.000001", "9.999999", "-0.0000001",
                                     "1234567", ".1234567", "1.", "0100", "3.4028235", "0.1"};
   for (int i = 0; i < 200000; ++i) {
-    const int digits = 1 + static_cast<int>(random() % 8);
+    const int digits = 1 + static_cast<int>(random() % 12);
     const int point = static_cast<int>(random() % (digits + 1));
     std::string text = random() % 2 ? "-" : "";
     for (int d = 0; d < digits; ++d) {
@@ -95,14 +96,28 @@ TEST(ScanFloat, ShortDecimalsReadAsFromChars) {
     }
     texts.push_back(text);
   }
-  for (const std::string& text : texts) {
-    float value = 0;
-    const NumberScan scan = ScanFloat(text.data(), text.data() + text.size(), value);
-    ASSERT_EQ(scan.status, NumberStatus::kOk) << text;
-    ASSERT_EQ(scan.end, text.data() + text.size()) << text;
-    float expected = 0;
-    std::from_chars(text.data(), text.data() + text.size(), expected);
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
+  // Alone, and in path data: followed by what ends a number there, or by
+  // any byte that cannot go on with it, with more text behind, so that the
+  // digits are also read eight bytes at a time.
+  const std::string enders = " ,-+LlzZ\t\n/:";
+  for (const std::string& number : texts) {
+    for (int form = 0; form < 3; ++form) {
+      std::string text = number;
+      if (form == 1) text += std::string(1, enders[random() % enders.size()]) + "12.5 3";
+      if (form == 2) {
+        char other = '0';
+        while ((other >= '0' && other <= '9') || other == '.' || other == 'e' || other == 'E')
+          other = static_cast<char>(random() % 256);
+        text += std::string(1, other) + "99999999";
+      }
+      float value = 0;
+      const NumberScan scan = ScanFloat(text.data(), text.data() + text.size(), value);
+      ASSERT_EQ(scan.status, NumberStatus::kOk) << text;
+      ASSERT_EQ(scan.end, text.data() + number.size()) << text;
+      float expected = 0;
+      std::from_chars(number.data(), number.data() + number.size(), expected);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
+    }
   }
 }
 
