@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -237,26 +238,35 @@ class TwinCopier {
     landed_.notify_one();
     thread_.join();
   }
+  // After Finish: throws what stopped the copy (no memory for the twin).
+  void Check() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
 
  private:
   static constexpr std::uint64_t kDone = std::uint64_t{1} << 63;
 
   void Copy(const char* room, std::size_t size, std::string& twin) {
-    twin.reserve(size);
-    for (;;) {
-      const std::uint64_t landed = landed_.load(std::memory_order_acquire);
-      const auto total = static_cast<std::size_t>(landed & ~kDone);
-      if (total > twin.size()) {
-        twin.append(room + twin.size(), total - twin.size());
-      } else if ((landed & kDone) != 0) {
-        return;
-      } else {
-        landed_.wait(landed, std::memory_order_acquire);
+    try {
+      twin.reserve(size);
+      for (;;) {
+        const std::uint64_t landed = landed_.load(std::memory_order_acquire);
+        const auto total = static_cast<std::size_t>(landed & ~kDone);
+        if (total > twin.size()) {
+          twin.append(room + twin.size(), total - twin.size());
+        } else if ((landed & kDone) != 0) {
+          return;
+        } else {
+          landed_.wait(landed, std::memory_order_acquire);
+        }
       }
+    } catch (...) {
+      failure_ = std::current_exception();  // read after the join
     }
   }
 
   std::atomic<std::uint64_t> landed_{0};
+  std::exception_ptr failure_;
   std::thread thread_;  // last: it starts once the rest is made
 };
 
@@ -306,7 +316,10 @@ bool ReadInto(const std::filesystem::path& path, std::string& bytes, std::string
   }
   ::close(fd);
   if (twin != nullptr) {
-    if (copier) copier->Finish();
+    if (copier) {
+      copier->Finish();
+      copier->Check();
+    }
     twin->append(bytes, twin->size());
   }
   return true;
