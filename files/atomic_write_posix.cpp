@@ -158,8 +158,8 @@ class StartedWriteback {
 //
 // The disk is told to start writing each MiB as it is written, without
 // waiting for it: the flush once the file is whole then waits for little
-// more than the last MiB, where it waited for the whole file (4 ms of a
-// 35 ms run on a 2.6 MB drawing here).
+// more than the last MiB, where it waited for the whole file (here 0.85 ms
+// for a drawing of 26.6 MB, where it took 12.6 ms).
 int WriteProduced(int fd, const std::function<bool(const ByteSink&)>& produce) {
   constexpr std::size_t kBlock = 1 << 16;
   std::string pending;

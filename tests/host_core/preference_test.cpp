@@ -129,8 +129,8 @@ TEST_F(PreferenceFiles, AFileThatAlreadyHoldsTheEntriesIsNotReplaced) {
   EXPECT_FALSE(fs::equivalent(file, earlier)) << "other entries replace it";
   EXPECT_EQ(host::ReadPreferenceFile(file).entries, (host::PreferenceEntries{{"Tidyline/mode", "4"}}));
 
-  // Entries that are the same but text that is not (a comment a user added)
-  // is written over, in the file's own form.
+  // The same entries in other text (a comment a user added) are written
+  // again, in the file's own form.
   Write(file, "# mine\nTidyline/mode=4\n");
   ASSERT_EQ(host::WritePreferenceFile(file, {{"Tidyline/mode", "4"}}), "");
   EXPECT_EQ(Read(file), host::FormatPreferences({{"Tidyline/mode", "4"}}));

@@ -593,11 +593,11 @@ TEST(DrawingWarnings, ManyElementsComeOutInOrder) {
   }
 }
 
-// A drawing of many elements has its segments filled in on two threads,
-// which share the elements half and half: a path's must be those it has
-// when read alone, wherever the halves meet. Drawings of a few long paths,
-// of one, of a long path among short ones, and of many short paths, some in
-// compound paths and transformed groups.
+// A drawing's segments are filled in from its paths as read, on two threads
+// where it has many elements, which share them half and half: a path's must
+// be those it has when read alone, wherever the halves meet. Drawings of a
+// few long paths, of one, of a long path among short ones, and of many short
+// paths, some in compound paths and transformed groups.
 TEST(DrawingSegments, PathsFilledOnTwoThreadsAreThoseReadAlone) {
   auto path = [](int index, int segments) {
     std::string d = "M" + std::to_string(index) + " 0";

@@ -96,9 +96,8 @@ TEST(ScanFloat, ShortDecimalsReadAsFromChars) {
     }
     texts.push_back(text);
   }
-  // Alone, and in path data: followed by what ends a number there, or by
-  // any byte that cannot go on with it, with more text behind, so that the
-  // digits are also read eight bytes at a time.
+  // Alone, and as in path data: followed by what ends a number there, or by
+  // any byte that cannot go on with it, and more text behind.
   const std::string enders = " ,-+LlzZ\t\n/:";
   for (const std::string& number : texts) {
     for (int form = 0; form < 3; ++form) {
