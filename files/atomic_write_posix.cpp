@@ -167,7 +167,10 @@ int WriteProduced(int fd, const std::function<bool(const ByteSink&)>& produce) {
   int write_error = 0;
   StartedWriteback writeback;
   const ByteSink sink = [&](std::string_view piece) {
-    if (pending.size() + piece.size() < kBlock) {
+    // A piece of half a block or more is written as it is, after what is
+    // pending: a producer that gathers its own blocks (the drawing's
+    // writer) has them written without a second copy.
+    if (piece.size() < kBlock / 2 && pending.size() + piece.size() < kBlock) {
       pending += piece;
       return true;
     }
