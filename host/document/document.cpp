@@ -78,6 +78,11 @@ struct DocumentState {
   // is built child after child of one container.
   const tl::ArtObject* last_container = nullptr;
   std::uint32_t last_container_number = 0;
+  // Whether every object was added after all the others in document order,
+  // so that the order made is document order (detail::InNumberOrder); and
+  // the container last found on the document's last branch.
+  bool in_number_order = true;
+  const tl::ArtObject* last_branch = nullptr;
   tl::ArtObject* root = nullptr;
   // The tags' texts, each kept once, and numbered; the index views the
   // kept texts, which a deque never moves.
@@ -186,9 +191,27 @@ tl::ArtObject& RequireSegments(tl::ArtHandle art) {
   return object;
 }
 
+// A new last child of `container` comes after everything else in the
+// document only where the container lies on its last branch: it is the
+// root, or the last child of a container on that branch. A reader building
+// a document from a file adds every object so.
+void NoteOrder(DocumentState& s, const tl::ArtObject& container) {
+  if (!s.in_number_order || s.last_branch == &container) return;
+  for (const tl::ArtObject* at = &container; at->parent != 0;) {
+    const tl::ArtObject* parent = detail::ObjectNumbered(at->parent);
+    if (detail::ObjectNumbered(parent->lastChild) != at) {
+      s.in_number_order = false;
+      return;
+    }
+    at = parent;
+  }
+  s.last_branch = &container;
+}
+
 tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
   tl::ArtObject& container = Require(parent);
   if (!IsContainerType(container.type)) throw std::invalid_argument("art of this type holds no children");
+  NoteOrder(State(), container);
   const auto [child, number] = NewObject(type);
   child->parent = ContainerNumber(container);
   if (tl::ArtObject* last = detail::ObjectNumbered(container.lastChild)) {
@@ -422,13 +445,15 @@ void WalkArt(tl::ArtHandle from, const std::function<void(tl::ArtHandle, int)>& 
 
 std::vector<tl::ArtHandle> ArtInDocumentOrder() {
   std::vector<tl::ArtHandle> order;
-  Walk(Root(), [&order](tl::ArtHandle art, int depth) {
-    if (depth > 0) order.push_back(art);
-  });
+  ForEachBelowRoot([&order](tl::ArtHandle art) { order.push_back(art); });
   return order;
 }
 
 namespace detail {
+
+bool InNumberOrder() { return State().in_number_order; }
+
+std::size_t ObjectsMade() { return gBlocks.empty() ? 0 : (gBlocks.size() - 1) * kBlockObjects + State().last_used; }
 
 void ForgetLastFoundPath() {
   gLastFoundPath = &gNoPath;

@@ -8,6 +8,7 @@
 // Building functions throw std::invalid_argument on a handle that is not art
 // of this document or on a parent that cannot hold children.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -160,6 +161,37 @@ void ForEachArt(tl::ArtObject* from, Visit&& visit) {
       if (art != from) last = ObjectNumbered(ObjectNumbered(art->parent)->lastChild);
     }
     art = art == from ? nullptr : ObjectNumbered(art->nextSibling);
+  }
+}
+
+namespace detail {
+/// True while every object was added after all the others in document
+/// order, as a reader building a document from a file adds them: the order
+/// the objects were made in is then document order.
+bool InNumberOrder();
+/// How many objects the document has made, the root among them.
+std::size_t ObjectsMade();
+}  // namespace detail
+
+/// Calls visit(art) for every object below the root, in document order. In
+/// a document built in document order that is the order made: the records
+/// are read one after another, where following the tree's links waits on
+/// each record for the next one's number.
+template <typename Visit>
+void ForEachBelowRoot(Visit&& visit) {
+  tl::ArtObject* root = DocumentRoot();
+  if (!detail::InNumberOrder()) {
+    ForEachArt(root, [&visit](tl::ArtObject* art, int depth) {
+      if (depth > 0) visit(art);
+    });
+    return;
+  }
+  const std::size_t made = detail::ObjectsMade();
+  for (std::size_t first = 0; first < made; first += detail::kBlockObjects) {
+    tl::ArtObject* block = detail::gBlocks[first / detail::kBlockObjects].get();
+    const std::size_t count = std::min<std::size_t>(made - first, detail::kBlockObjects);
+    for (std::size_t i = 0; i < count; ++i)
+      if (block + i != root) visit(block + i);
   }
 }
 

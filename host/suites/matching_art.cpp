@@ -32,8 +32,8 @@ tl::ResultCode GetMatchingArt(const tl::MatchSpec* specs, std::int16_t specCount
   // the matches are found would hold them twice over for a moment, as many
   // as a drawing has paths.
   auto for_each_match = [&](auto visit) {
-    ForEachArt(DocumentRoot(), [&](tl::ArtHandle art, int depth) {
-      if (depth > 0 && Matches(*art, specs, specCount)) visit(art);
+    ForEachBelowRoot([&](tl::ArtHandle art) {
+      if (Matches(*art, specs, specCount)) visit(art);
     });
   };
   std::size_t found = 0;

@@ -275,6 +275,66 @@ TEST_F(DocumentTest, MatchingArtFindsSelectedArtOfTheTypesAskedInDocumentOrder) 
   EXPECT_EQ(m.art, (std::vector<tl::ArtHandle>{group})) << "the root is not part of the document's art";
 }
 
+// Documents built in document order are read in the order made; those built
+// otherwise must be walked. Each case's answers are checked against a walk
+// of the tree.
+TEST_F(DocumentTest, ArtComesInDocumentOrderWhateverOrderItWasAddedIn) {
+  using host::AddGroup;
+  using host::AddPath;
+  struct Case {
+    const char* name;
+    std::function<void(tl::ArtHandle root)> build;
+  };
+  const Case cases[] = {
+      {"in document order, nested", [](tl::ArtHandle root) {
+         tl::ArtHandle g1 = AddGroup(root);
+         tl::ArtHandle g2 = AddGroup(g1);
+         AddPath(g2);
+         AddPath(g1);  // back out of g2: g1 is still on the last branch
+         AddPath(root);
+       }},
+      {"a path added to a group after art that follows it", [](tl::ArtHandle root) {
+         tl::ArtHandle g1 = AddGroup(root);
+         AddPath(g1);
+         AddPath(root);
+         AddPath(g1);
+       }},
+      {"a path added deep inside an earlier group", [](tl::ArtHandle root) {
+         tl::ArtHandle g1 = AddGroup(root);
+         tl::ArtHandle g2 = AddGroup(g1);
+         AddPath(g2);
+         AddGroup(g1);
+         AddPath(g2);
+       }},
+      {"in order again after a reset", [](tl::ArtHandle root) {
+         tl::ArtHandle g1 = AddGroup(root);
+         AddPath(root);
+         AddPath(g1);
+         host::ResetDocument();
+         root = host::DocumentRoot();
+         tl::ArtHandle g = AddGroup(root);
+         AddPath(g);
+         AddPath(root);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ResetDocument();
+    c.build(host::DocumentRoot());
+    std::vector<tl::ArtHandle> walked, paths;
+    host::WalkArt(host::DocumentRoot(), [&](tl::ArtHandle art, int depth) {
+      if (depth == 0) return;
+      walked.push_back(art);
+      if (host::ArtType(art) == tl::kPathArt) paths.push_back(art);
+    });
+    EXPECT_EQ(host::ArtInDocumentOrder(), walked);
+    Matched m = Match({{tl::kPathArt, 0, 0, 0}});
+    ASSERT_EQ(m.result, tl::kNoError);
+    EXPECT_EQ(m.art, paths);
+    host::kMdMemoryTable.DisposeHandle(reinterpret_cast<tl::MemoryHandle>(m.handle));
+  }
+}
+
 TEST_F(DocumentTest, NoMatchStillHandsOverAHandleToDisposeOf) {
   host::AddPath(host::DocumentRoot());
   const Matched m = Match({{tl::kPathArt, 0, tl::kArtSelected, tl::kArtSelected}});
