@@ -85,7 +85,14 @@ class JobsInOrder {
   }
 
  private:
-  Slot& SlotOf(std::size_t n) { return slots_[n % slots_.size()]; }
+  Slot& SlotOf(std::size_t n) { return slots_[n % slots_.size()].slot; }
+
+  // A slot, apart from the next (kApart): a job may grow what its slot
+  // holds for every item it does while the other thread does the same in
+  // the next slot.
+  struct alignas(kApart) Apart {
+    Slot slot;
+  };
 
   // Does job n with the lock let go, and marks it done; or keeps what it
   // threw for the caller to meet in the job's turn (of two failures, the
@@ -121,7 +128,7 @@ class JobsInOrder {
   const std::size_t count_;
   const std::size_t most_ahead_;
   const Job job_;
-  std::vector<Slot> slots_;
+  std::vector<Apart> slots_;
   std::mutex mutex_;
   std::condition_variable room_;   // the second thread may take a job
   std::condition_variable ready_;  // a job is done, or failed

@@ -44,7 +44,7 @@ PathDataAhead::PathDataAhead(std::vector<Text> texts, CompactStore& keep) : keep
   // With one chunk, or no thread to be had, the reader parses what there is.
   parsed_.emplace(
       chunks(), kMostAhead,
-      [this](std::size_t k, Chunk& chunk, std::size_t thread) { Parse(k, chunk, scratch_[thread]); }, true);
+      [this](std::size_t k, Chunk& chunk, std::size_t thread) { Parse(k, chunk, scratch_[thread].subpaths); }, true);
 }
 
 PathDataAhead::~PathDataAhead() { KeepTaken(); }

@@ -89,7 +89,12 @@ class PathDataAhead {
   Chunk taking_;
   std::size_t next_ = 0;
   std::size_t reading_ = 0;
-  std::vector<Subpath> scratch_[2];  // by thread
+  // Room to parse in, by thread: the second thread resizes its own for
+  // every path, which must not take the reader's line from it.
+  struct alignas(kApart) Scratch {
+    std::vector<Subpath> subpaths;
+  };
+  Scratch scratch_[2];
 
   // The chunks, parsed by either thread. Last, so that it is let go first:
   // its thread stops before the texts and scratch it uses go.

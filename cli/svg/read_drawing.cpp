@@ -98,7 +98,12 @@ void FillPaths(const std::vector<ArtNode*>& nodes, const Drawing::State& state,
   const std::size_t first = lists.size();
   lists.resize(first + (apart ? 2 : 1));
   for (std::size_t i = 0; first + i < lists.size(); ++i) lists[first + i].reserve(totals[i]);
-  auto fill = [&nodes, &state](std::size_t from, std::size_t to, std::vector<SegmentRecord>& records) {
+  auto fill = [&nodes, &state](std::size_t from, std::size_t to, std::vector<SegmentRecord>& list) {
+    // Filled as a list of this thread's own, put back at the end: the two
+    // lists lie side by side, and growing one where it lies would take the
+    // other thread's cache line from it on every path. Its records stay
+    // where they are.
+    std::vector<SegmentRecord> records = std::move(list);
     std::vector<Subpath> read;  // each element's in turn, in the same room
     for (std::size_t k = from; k < to; ++k) {
       ArtNode& node = *nodes[k];
@@ -109,6 +114,7 @@ void FillPaths(const std::vector<ArtNode*>& nodes, const Drawing::State& state,
         if (sub < read.size()) FillPath(space, read[sub], records, path);
       });
     }
+    list = std::move(records);
   };
   SecondCore helper([&](std::size_t) { fill(half, nodes.size(), lists[first + 1]); }, apart);
   if (!apart) {

@@ -21,6 +21,12 @@ inline constexpr bool kSecondThreads = false;
 inline constexpr bool kSecondThreads = true;
 #endif
 
+/// What each thread writes for every element it works on (a scratch list's
+/// size, say) is kept this far from what the other thread touches: two
+/// threads writing one cache line take it from each other on every write.
+/// Two lines, as a core's prefetcher fetches lines in pairs.
+inline constexpr std::size_t kApart = 128;
+
 class SecondCore {
  public:
   /// `job(n)` does job n. With `wanted` false no thread is started.

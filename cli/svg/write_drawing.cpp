@@ -64,7 +64,8 @@ struct Prepared {
 // The room one thread's elements are worked out in, used again from one
 // element to the next: the paths as read and as they go into the file, and
 // one subpath's anchors now and as read, and which of them keep their text.
-struct Scratch {
+// Each thread's lies apart from the other's (kApart).
+struct alignas(kApart) Scratch {
   std::vector<Subpath> read;
   std::vector<Subpath> user;
   std::vector<RealPoint> now;
