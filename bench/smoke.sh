@@ -41,4 +41,7 @@ step "many files in one call and in separate calls, four files, one run each"
 step "command against the yardstick at 10k segments, one round"
 "$here/command.sh" --sizes 10000 --kinds "mixed curves" --rounds 1 --work "$work/yardstick" "$build" >/dev/null
 
+step "one build against itself, side by side, one run each"
+"$here/side_by_side.py" --runs 1 "$build" "$build" "$work/yardstick/mixed-10000.svg" >/dev/null
+
 step "all benchmarks ran"
