@@ -80,9 +80,9 @@ struct DocumentState {
   std::uint32_t last_container_number = 0;
   // Whether every object was added after all the others in document order,
   // so that the order made is document order (detail::InNumberOrder); and
-  // the container last found on the document's last branch.
+  // the object made last, which ends the document's last branch.
   bool in_number_order = true;
-  const tl::ArtObject* last_branch = nullptr;
+  const tl::ArtObject* last_made = nullptr;
   tl::ArtObject* root = nullptr;
   // The tags' texts, each kept once, and numbered; the index views the
   // kept texts, which a deque never moves.
@@ -193,19 +193,16 @@ tl::ArtObject& RequireSegments(tl::ArtHandle art) {
 
 // A new last child of `container` comes after everything else in the
 // document only where the container lies on its last branch: it is the
-// root, or the last child of a container on that branch. A reader building
-// a document from a file adds every object so.
+// object made last or holds it. A reader building a document from a file
+// adds every object so. The climb from the object made last ends where the
+// new object's branch leaves it, and the levels it passes are left for good:
+// over a whole document the climbs take no more steps than it has objects.
 void NoteOrder(DocumentState& s, const tl::ArtObject& container) {
-  if (!s.in_number_order || s.last_branch == &container) return;
-  for (const tl::ArtObject* at = &container; at->parent != 0;) {
-    const tl::ArtObject* parent = detail::ObjectNumbered(at->parent);
-    if (detail::ObjectNumbered(parent->lastChild) != at) {
-      s.in_number_order = false;
-      return;
-    }
-    at = parent;
-  }
-  s.last_branch = &container;
+  if (!s.in_number_order) return;
+  const tl::ArtObject* at = s.last_made;
+  while (at != nullptr && at != &container) at = detail::ObjectNumbered(at->parent);
+  // Before anything is made the root is the branch.
+  if (at == nullptr && s.last_made != nullptr) s.in_number_order = false;
 }
 
 tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
@@ -213,6 +210,7 @@ tl::ArtObject* AddChild(tl::ArtHandle parent, std::int16_t type) {
   if (!IsContainerType(container.type)) throw std::invalid_argument("art of this type holds no children");
   NoteOrder(State(), container);
   const auto [child, number] = NewObject(type);
+  State().last_made = child;
   child->parent = ContainerNumber(container);
   if (tl::ArtObject* last = detail::ObjectNumbered(container.lastChild)) {
     child->nextSibling = last->nextSibling;  // the first child
