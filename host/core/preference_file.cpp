@@ -93,8 +93,9 @@ std::string WritePreferenceFile(const std::filesystem::path& file, const Prefere
   const std::string text = FormatPreferences(entries);
   // Most runs put back the mode they read: a file that already says so is
   // left alone, as replacing it costs two flushes to disk.
-  std::string held, unread;
-  if (tl::files::ReadWholeFile(file, held, unread) && held == text) return {};
+  // A file that cannot be read is written, which says why if it fails.
+  std::string held, why_unread;
+  if (tl::files::ReadWholeFile(file, held, why_unread) && held == text) return {};
   std::error_code error;
   if (file.has_parent_path()) {
     std::filesystem::create_directories(file.parent_path(), error);
