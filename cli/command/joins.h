@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct JoinRecord {
 struct JoinsOutcome {
   std::vector<JoinRecord> joins;
   std::unordered_set<const svg::ArtNode*> placed;  // the paths the step placed (not held as the run left them)
+  // Per path: the snaps of the run let go, so that no shape folds, flattens
+  // or turns inside out; those segments keep their angle.
+  std::unordered_map<const svg::ArtNode*, std::size_t> snaps_let_go;
   std::vector<std::string> warnings;  // for a person, without "warning: "
 };
 

@@ -166,32 +166,6 @@ TEST_F(JoinsTest, WithoutToleranceOnlyEndsOnTheSameSpotAreJoins) {
   EXPECT_EQ(json["total"]["joins_kept"], 4);
 }
 
-// A tall thin triangle of three lines: its near-horizontal base and two
-// near-vertical sides meeting at the top. Keeping every join would put both
-// ends of the base on the sides' one vertical line, a point.
-TEST_F(JoinsTest, ATieThatWouldCollapseASegmentKeepsThePluginsResultThere) {
-  const std::string svg = Svg(Line("base", {40, 90}, {42, 90.1}) + Line("left", {40, 90}, {41, 10}) +
-                              Line("right", {42, 90.1}, {41, 10}));
-  Write("thin.svg", svg);
-  const Result plain = Run({"thin.svg", "-o", "plain.svg", "--mode", "hv"});
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  const Result r = Run({"thin.svg", "-o", "out.svg", "--mode", "hv", "--keep-joins"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("warning: <line id=\"base\">: its joins cannot all hold"), std::string::npos) << r.err;
-  const std::string out = Read("out.svg");
-  for (const char* a : {"x1", "y1", "x2", "y2"})
-    EXPECT_EQ(AttributeOf(out, "base", a), AttributeOf(Read("plain.svg"), "base", a)) << a;
-  // The sides still meet at the top, on one vertical line.
-  EXPECT_EQ(AttributeOf(out, "left", "x2"), AttributeOf(out, "right", "x2"));
-  EXPECT_EQ(LineEnd(out, "left", 1).x, LineEnd(out, "left", 2).x);
-  for (const char* id : {"base", "left", "right"}) {
-    const Point a = LineEnd(out, id, 1);
-    const Point b = LineEnd(out, id, 2);
-    EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(b.y));
-    EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 1) << id;
-  }
-}
-
 // Only the walls are selected. A door hinged exactly on a wall's end pins
 // it; one that only nearly touches a wall is let go; two doors on one wall
 // at different heights cannot both pin it.

@@ -1,0 +1,305 @@
+#include "command/joins_place.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+namespace tl::cli::joins {
+
+namespace {
+
+// An unselected anchor that puts one coordinate of a selected one where it is.
+struct Pin {
+  std::size_t variable;
+  double value;
+  std::size_t line;
+};
+
+// Group `lo` may not pass group `hi`, for the sake of `snap`.
+struct Order {
+  std::size_t lo;
+  std::size_t hi;
+  std::size_t snap;
+};
+
+// An end on a wall the run left off every axis (or on an unselected wall):
+// it is put on the wall's line once the rest is placed.
+struct OnDiagonal {
+  AnchorRef end;
+  AnchorRef w0;
+  AnchorRef w1;
+};
+
+struct Ties {
+  UnionFind groups;
+  std::vector<TieEdge> edges;
+  std::vector<Pin> pins;
+  std::vector<Order> orders;  // between variables; made between groups once tied
+  std::vector<OnDiagonal> diagonals;
+};
+
+class Tier {
+ public:
+  Tier(const Work& work, const Restraint& restraint, Ties& ties) : work_(work), r_(restraint), ties_(ties) {}
+
+  void Snaps() {
+    for (std::size_t s = 0; s < work_.snaps.size(); ++s) {
+      const Snap& snap = work_.snaps[s];
+      if (r_.released[s] || !Live(work_, r_, snap.line)) continue;
+      Tie(work_.Var({snap.line, snap.from}, snap.across), work_.Var({snap.line, snap.to}, snap.across), s);
+      KeepOrder({snap.line, snap.from}, {snap.line, snap.to}, snap, s);
+    }
+  }
+
+  void Join(const tl::cli::Join& j) {
+    if (j.t_junction) return TJunction(j);
+    if (Live(work_, r_, j.a.line) && Live(work_, r_, j.b.line) && work_.SameFrame(j.a.line, j.b.line)) {
+      for (int c = 0; c < 2; ++c) Tie(work_.Var(j.a, c), work_.Var(j.b, c), kNoSnap);
+      return;
+    }
+    for (auto [m, f] : {std::pair{j.a, j.b}, std::pair{j.b, j.a}}) {
+      if (!Live(work_, r_, m.line) || !Fixed(work_, f.line)) continue;
+      const PagePoint q = ToFrame(work_.frames[m.line], work_.Before(f));
+      for (int c = 0; c < 2; ++c) ties_.pins.push_back({work_.Var(m, c), Coordinate(q, c), f.line});
+    }
+  }
+
+ private:
+  void Tie(std::size_t u, std::size_t v, std::size_t snap) {
+    ties_.groups.Union(u, v);
+    ties_.edges.push_back({u, v, snap});
+  }
+
+  // `a` comes before `b` along the snapped segment's axis, the way it runs.
+  void KeepOrder(AnchorRef a, AnchorRef b, const Snap& snap, std::size_t s) {
+    const int along = 1 - snap.across;
+    const std::size_t u = work_.Var(a, along);
+    const std::size_t v = work_.Var(b, along);
+    ties_.orders.push_back(snap.forward ? Order{u, v, s} : Order{v, u, s});
+  }
+
+  const Snap* LiveSnap(AnchorRef from) const {
+    const Snap* snap = work_.SnapFrom(from.line, from.index);
+    if (snap == nullptr || r_.released[static_cast<std::size_t>(snap - work_.snaps.data())]) return nullptr;
+    return snap;
+  }
+
+  void TJunction(const tl::cli::Join& j) {
+    const bool end_live = Live(work_, r_, j.a.line);
+    const bool wall_live = Live(work_, r_, j.b.line);
+    const Snap* wall = wall_live ? LiveSnap(j.b) : nullptr;
+    const AnchorRef w1 = WallEnd(j, work_);
+    if (wall != nullptr && end_live && work_.SameFrame(j.a.line, j.b.line)) {
+      const std::size_t s = static_cast<std::size_t>(wall - work_.snaps.data());
+      Tie(work_.Var(j.a, wall->across), work_.Var(j.b, wall->across), kNoSnap);
+      // Within the wall, never past its ends.
+      KeepOrder(j.b, j.a, *wall, s);
+      KeepOrder(j.a, w1, *wall, s);
+    } else if (wall != nullptr && Fixed(work_, j.a.line)) {
+      const PagePoint q = ToFrame(work_.frames[j.b.line], work_.Before(j.a));
+      ties_.pins.push_back({work_.Var(j.b, wall->across), Coordinate(q, wall->across), j.a.line});
+    } else if (end_live && ((wall_live && wall == nullptr && work_.SameFrame(j.a.line, j.b.line)) ||
+                            Fixed(work_, j.b.line))) {
+      ties_.diagonals.push_back({j.a, j.b, w1});
+    }
+  }
+
+  const Work& work_;
+  const Restraint& r_;
+  Ties& ties_;
+};
+
+// What each group (by its root) weighs and sums: its members' places before
+// the run, or its pins' place, which outweighs any number of members.
+struct Weights {
+  std::vector<double> sum;
+  std::vector<double> weight;
+  double Value(std::size_t root) const { return sum[root] / weight[root]; }
+};
+
+constexpr double kPinWeight = 1e12;
+
+Weights GroupWeights(const Work& work, const Restraint& restraint, UnionFind& groups) {
+  Weights w{std::vector<double>(work.Variables(), 0), std::vector<double>(work.Variables(), 0)};
+  for (std::size_t l = 0; l < work.Selected(); ++l) {
+    if (!Live(work, restraint, l)) continue;
+    for (std::size_t i = 0; i < work.lines[l].anchors.size(); ++i) {
+      const PagePoint q = work.BeforeInFrame({l, i});
+      for (int c = 0; c < 2; ++c) {
+        const std::size_t root = groups.Find(work.Var({l, i}, c));
+        w.sum[root] += Coordinate(q, c);
+        w.weight[root] += 1;
+      }
+    }
+  }
+  return w;
+}
+
+std::string Names(const Work& work, const std::vector<const Pin*>& pins) {
+  std::vector<std::string> names;
+  for (const Pin* pin : pins)
+    if (std::find(names.begin(), names.end(), work.names[pin->line]) == names.end()) names.push_back(work.names[pin->line]);
+  std::string who;
+  for (std::size_t n = 0; n < names.size(); ++n) who += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+  return who;
+}
+
+// Puts each pinned group where its pins agree it is, to within the rounding;
+// pins that disagree are all let go, with a warning naming the unselected
+// lines.
+void Pins(const Work& work, std::span<const Pin> pins, UnionFind& groups, Weights& w, double rounding,
+          std::vector<std::string>& warnings) {
+  std::unordered_map<std::size_t, std::vector<const Pin*>> pinned;
+  for (const Pin& pin : pins) pinned[groups.Find(pin.variable)].push_back(&pin);
+  for (const auto& [root, list] : pinned) {
+    if (w.weight[root] == 0) continue;
+    double low = list.front()->value;
+    double high = low;
+    double total = 0;
+    for (const Pin* pin : list) {
+      low = std::min(low, pin->value);
+      high = std::max(high, pin->value);
+      total += pin->value;
+    }
+    if (high - low <= std::max(rounding, std::ldexp(std::max({1.0, std::fabs(low), std::fabs(high)}), -20))) {
+      w.weight[root] = kPinWeight;
+      w.sum[root] = kPinWeight * total / static_cast<double>(list.size());
+      continue;
+    }
+    std::size_t line = list.front()->variable;
+    line = static_cast<std::size_t>(std::upper_bound(work.first_variable.begin(), work.first_variable.end(), line) -
+                                    work.first_variable.begin()) - 1;
+    const std::string who = Names(work, list);
+    warnings.push_back(fmt::format("{}: unselected {} touch{} it where no one straight line can; "
+                                   "those joins are let go",
+                                   work.names[line], who, who.find(" and ") == std::string::npos ? "es" : ""));
+  }
+}
+
+// Pools groups that would pass each other along a snapped segment, until
+// every order holds: the least movement that keeps the order, pool by pool
+// (for the groups along one line, the pool-adjacent-violators solution).
+void PoolOrders(std::span<const Order> orders, UnionFind& groups, Weights& w, std::vector<TieEdge>& edges) {
+  std::unordered_map<std::size_t, std::vector<std::size_t>> at;
+  std::vector<std::size_t> work;
+  for (std::size_t k = 0; k < orders.size(); ++k) {
+    const std::size_t lo = groups.Find(orders[k].lo);
+    const std::size_t hi = groups.Find(orders[k].hi);
+    if (lo == hi) continue;
+    at[lo].push_back(k);
+    at[hi].push_back(k);
+    work.push_back(k);
+  }
+  while (!work.empty()) {
+    const Order& o = orders[work.back()];
+    work.pop_back();
+    const std::size_t lo = groups.Find(o.lo);
+    const std::size_t hi = groups.Find(o.hi);
+    if (lo == hi || w.Value(lo) <= w.Value(hi)) continue;
+    groups.Union(lo, hi);
+    edges.push_back({o.lo, o.hi, o.snap});
+    const std::size_t root = groups.Find(lo);
+    const std::size_t gone = root == lo ? hi : lo;
+    w.sum[root] += w.sum[gone];
+    w.weight[root] += w.weight[gone];
+    std::vector<std::size_t>& mine = at[root];
+    std::vector<std::size_t>& theirs = at[gone];
+    if (mine.size() < theirs.size()) mine.swap(theirs);
+    mine.insert(mine.end(), theirs.begin(), theirs.end());
+    theirs.clear();
+    theirs.shrink_to_fit();
+    work.insert(work.end(), mine.begin(), mine.end());
+  }
+}
+
+// Where an end on a wall off every axis goes: on the wall's line as placed.
+// An end whose own segment is snapped moves only along that segment's axis,
+// to where it crosses the wall; any other end goes to the nearest point of
+// the wall. Each end stays within the wall.
+void OnDiagonals(const Work& work, const Restraint& restraint, std::span<const OnDiagonal> diagonals,
+                 UnionFind& groups, Weights& w) {
+  auto at = [&](AnchorRef r, const Frame& frame) {
+    if (!Live(work, restraint, r.line)) return ToFrame(frame, work.Before(r));
+    const PagePoint q{w.Value(groups.Find(work.Var(r, 0))), w.Value(groups.Find(work.Var(r, 1)))};
+    return ToFrame(frame, ToPage(work.frames[r.line], q));
+  };
+  auto set = [&](AnchorRef r, int c, double value) {
+    const std::size_t root = groups.Find(work.Var(r, c));
+    if (w.weight[root] < kPinWeight) w.sum[root] = value * w.weight[root];
+  };
+  for (const OnDiagonal& d : diagonals) {
+    const Frame& frame = work.frames[d.end.line];
+    const PagePoint e = at(d.end, frame);
+    const PagePoint a = at(d.w0, frame);
+    const PagePoint b = at(d.w1, frame);
+    const PagePoint wall{b.x - a.x, b.y - a.y};
+    const double length2 = wall.x * wall.x + wall.y * wall.y;
+    if (!(length2 > 0)) continue;
+    const Polyline& line = work.lines[d.end.line];
+    const std::size_t last = line.anchors.size() - 1;
+    const Snap* own = d.end.index == 0 ? work.SnapFrom(d.end.line, 0)
+                      : d.end.index == last && last > 0 ? work.SnapFrom(d.end.line, last - 1) : nullptr;
+    if (own != nullptr && restraint.released[static_cast<std::size_t>(own - work.snaps.data())]) own = nullptr;
+    if (own != nullptr) {
+      // Along the end's own axis, to the wall's line: only if it crosses
+      // the wall there.
+      const int c = own->across;
+      const double wall_across = Coordinate(wall, c);
+      if (wall_across == 0) continue;
+      const double t = (Coordinate(e, c) - Coordinate(a, c)) / wall_across;
+      if (t < 0 || t > 1) continue;
+      set(d.end, 1 - c, Coordinate(a, 1 - c) + t * Coordinate(wall, 1 - c));
+      continue;
+    }
+    const double t = std::clamp(((e.x - a.x) * wall.x + (e.y - a.y) * wall.y) / length2, 0.0, 1.0);
+    set(d.end, 0, a.x + t * wall.x);
+    set(d.end, 1, a.y + t * wall.y);
+  }
+}
+
+void PlaceAnchors(const Work& work, const Restraint& restraint, UnionFind& groups, const Weights& w,
+                  Solution& solution) {
+  solution.anchors.resize(work.Selected());
+  solution.placed.resize(work.Selected());
+  for (std::size_t l = 0; l < work.Selected(); ++l) {
+    if (!Live(work, restraint, l)) continue;
+    const Polyline& line = work.lines[l];
+    std::vector<tl::RealPoint>& out = solution.anchors[l];
+    out = work.after[l];
+    solution.placed[l].resize(line.anchors.size());
+    for (std::size_t i = 0; i < line.anchors.size(); ++i) {
+      const PagePoint p = line.anchors[i];
+      const PagePoint q = work.BeforeInFrame({l, i});
+      const PagePoint placed{w.Value(groups.Find(work.Var({l, i}, 0))), w.Value(groups.Find(work.Var({l, i}, 1)))};
+      solution.placed[l][i] = placed;
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // the run left it alone too
+      // An anchor no tie moved keeps its very coordinates, unturned.
+      const PagePoint page = placed.x == q.x && placed.y == q.y ? p : ToPage(work.frames[l], placed);
+      out[i] = {static_cast<float>(page.x), static_cast<float>(page.y)};
+    }
+  }
+}
+
+}  // namespace
+
+Solution Solve(const Work& work, std::span<const Join> joins, const Restraint& restraint, double rounding) {
+  Ties ties{UnionFind(work.Variables()), {}, {}, {}, {}};
+  Tier tier(work, restraint, ties);
+  tier.Snaps();
+  for (const Join& j : joins) tier.Join(j);
+  Solution solution;
+  Weights w = GroupWeights(work, restraint, ties.groups);
+  Pins(work, ties.pins, ties.groups, w, rounding, solution.warnings);
+  PoolOrders(ties.orders, ties.groups, w, ties.edges);
+  OnDiagonals(work, restraint, ties.diagonals, ties.groups, w);
+  PlaceAnchors(work, restraint, ties.groups, w, solution);
+  solution.key.resize(work.Variables());
+  for (std::size_t v = 0; v < solution.key.size(); ++v) solution.key[v] = ties.groups.Find(v);
+  solution.edges = std::move(ties.edges);
+  return solution;
+}
+
+}  // namespace tl::cli::joins

@@ -1,0 +1,48 @@
+// Where --keep-joins puts the anchors: the least movement from where they
+// were before the run that keeps the ties (snaps, joins, T-junctions) and the
+// order of the anchors along each snapped segment.
+#pragma once
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "command/joins_work.h"
+
+namespace tl::cli::joins {
+
+constexpr std::size_t kNoSnap = std::numeric_limits<std::size_t>::max();
+
+// Two variables placed together: by a tie, or pooled to keep an order. The
+// snap that asked for it, if one did.
+struct TieEdge {
+  std::size_t u = 0;
+  std::size_t v = 0;
+  std::size_t snap = kNoSnap;
+};
+
+struct Solution {
+  std::vector<std::vector<tl::RealPoint>> anchors;  // per selected line; empty when not placed
+  std::vector<std::vector<PagePoint>> placed;       // per placed line, in its frame
+  std::vector<std::size_t> key;                     // per variable: the root of all placed with it
+  std::vector<TieEdge> edges;
+  std::vector<std::string> warnings;                // pins that disagree, for a person
+};
+
+/// Places the live lines. In the axis frame every tie holds one coordinate
+/// of two anchors at one value: the tied coordinates form groups, each at the
+/// mean of where its members were before the run, or where an unselected line
+/// that touches it pins it. Along each snapped segment its ends keep their
+/// order (an end on a wall stays between the wall's ends): groups that would
+/// pass each other pool at their common weighted mean, so the piece between
+/// shrinks to nothing rather than turn round. An end on a wall that is off
+/// every axis is then put on the wall's line. `rounding` is the file's.
+Solution Solve(const Work& work, std::span<const Join> joins, const Restraint& restraint, double rounding);
+
+/// The anchor a T-junction's wall runs to from `j.b`.
+inline AnchorRef WallEnd(const Join& j, const Work& work) {
+  return {j.b.line, NextAnchor(work.lines[j.b.line], j.b.index)};
+}
+
+}  // namespace tl::cli::joins

@@ -1,0 +1,256 @@
+#include "command/joins_shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <queue>
+#include <unordered_map>
+
+#include "maths/maths.h"
+
+namespace tl::cli::joins {
+
+namespace {
+
+struct Segment {
+  std::size_t line;
+  std::size_t from;
+  std::size_t to;
+};
+
+// The ties and poolings of a placing as a graph over the variables, to find
+// which snaps put two of them together.
+class TieGraph {
+ public:
+  TieGraph(std::size_t variables, std::span<const TieEdge> edges) : start_(variables + 1, 0) {
+    for (const TieEdge& e : edges) {
+      ++start_[e.u + 1];
+      ++start_[e.v + 1];
+    }
+    for (std::size_t v = 0; v < variables; ++v) start_[v + 1] += start_[v];
+    next_.resize(start_.back());
+    std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+      next_[fill[edges[k].u]++] = {edges[k].v, edges[k].snap};
+      next_[fill[edges[k].v]++] = {edges[k].u, edges[k].snap};
+    }
+  }
+
+  // The snaps on a shortest chain of ties from `u` to `v`.
+  void SnapsBetween(std::size_t u, std::size_t v, std::vector<std::size_t>& snaps) const {
+    if (u == v) return;
+    std::unordered_map<std::size_t, std::pair<std::size_t, std::size_t>> came;  // variable: (from, snap)
+    came[u] = {u, kNoSnap};
+    std::queue<std::size_t> queue;
+    queue.push(u);
+    while (!queue.empty() && !came.contains(v)) {
+      const std::size_t at = queue.front();
+      queue.pop();
+      for (std::size_t k = start_[at]; k < start_[at + 1]; ++k) {
+        if (came.contains(next_[k].first)) continue;
+        came[next_[k].first] = {at, next_[k].second};
+        queue.push(next_[k].first);
+      }
+    }
+    if (!came.contains(v)) return;
+    for (std::size_t at = v; at != u; at = came[at].first)
+      if (came[at].second != kNoSnap) snaps.push_back(came[at].second);
+  }
+
+ private:
+  std::vector<std::size_t> start_;
+  std::vector<std::pair<std::size_t, std::size_t>> next_;  // (variable, snap)
+};
+
+// A segment lying on the line of one group, from `lo` to `hi` along it.
+struct OnLine {
+  std::size_t key;
+  double lo;
+  double hi;
+  Segment segment;
+  int across;
+};
+
+double Scale(double a, double b) { return std::ldexp(std::max({1.0, std::fabs(a), std::fabs(b)}), -20); }
+
+class Inspector {
+ public:
+  Inspector(const Work& work, const Restraint& restraint, const Solution& solution, double reach)
+      : work_(work), r_(restraint), s_(solution), reach_(reach) {}
+
+  Trouble Inspect() {
+    std::vector<OnLine> on_lines;
+    for (std::size_t l = 0; l < work_.Selected(); ++l) {
+      if (!Live(work_, r_, l)) continue;
+      if (!Finite(l)) {
+        trouble_.hold.push_back(l);
+        continue;
+      }
+      const Polyline& line = work_.lines[l];
+      if (line.closed) Area(l);
+      for (std::size_t i = 0; i < line.anchors.size(); ++i) {
+        const std::size_t j = NextAnchor(line, i);
+        if (j < line.anchors.size()) Lay({l, i, j}, on_lines);
+      }
+    }
+    Stacks(on_lines);
+    std::sort(trouble_.release.begin(), trouble_.release.end());
+    trouble_.release.erase(std::unique(trouble_.release.begin(), trouble_.release.end()), trouble_.release.end());
+    std::sort(trouble_.hold.begin(), trouble_.hold.end());
+    trouble_.hold.erase(std::unique(trouble_.hold.begin(), trouble_.hold.end()), trouble_.hold.end());
+    return trouble_;
+  }
+
+ private:
+  bool Finite(std::size_t l) const {
+    const auto& placed = s_.placed[l];
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const PagePoint before = work_.Before({l, i});
+      if (std::isfinite(before.x) && std::isfinite(before.y) &&
+          !(std::isfinite(placed[i].x) && std::isfinite(placed[i].y)))
+        return false;
+    }
+    return true;
+  }
+
+  std::size_t Key(std::size_t line, std::size_t index, int c) const { return s_.key[work_.Var({line, index}, c)]; }
+
+  // A closed shape that lost its area or turned inside out: its most
+  // doubtful snaps give way.
+  void Area(std::size_t l) {
+    const auto& placed = s_.placed[l];
+    double before = 0;
+    double after = 0;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const std::size_t j = (i + 1) % placed.size();
+      const PagePoint a = work_.BeforeInFrame({l, i});
+      const PagePoint b = work_.BeforeInFrame({l, j});
+      before += a.x * b.y - b.x * a.y;
+      after += placed[i].x * placed[j].y - placed[j].x * placed[i].y;
+    }
+    if (!std::isfinite(before) || before == 0) return;
+    if (after * before > 0 && std::fabs(after) > std::fabs(before) * 1e-9) return;
+    std::vector<std::size_t> snaps;
+    for (std::size_t s = 0; s < work_.snaps.size(); ++s)
+      if (work_.snaps[s].line == l) snaps.push_back(s);
+    GiveWay(snaps, {l});
+  }
+
+  // Sorts a segment by the line it lies on, or finds it collapsed.
+  void Lay(Segment seg, std::vector<OnLine>& on_lines) {
+    const bool on[2] = {Key(seg.line, seg.from, 0) == Key(seg.line, seg.to, 0),
+                        Key(seg.line, seg.from, 1) == Key(seg.line, seg.to, 1)};
+    const PagePoint a = s_.placed[seg.line][seg.from];
+    const PagePoint b = s_.placed[seg.line][seg.to];
+    if (on[0] && on[1]) return Collapsed(seg);
+    for (int c = 0; c < 2; ++c) {
+      if (!on[c]) continue;
+      const double u = Coordinate(a, 1 - c);
+      const double v = Coordinate(b, 1 - c);
+      on_lines.push_back({Key(seg.line, seg.from, c), std::min(u, v), std::max(u, v), seg, c});
+    }
+  }
+
+  // A segment that came to a point: a snapped piece may shrink to keep the
+  // order along its wall; any other is broken.
+  void Collapsed(Segment seg) {
+    const Snap* snap = work_.SnapFrom(seg.line, seg.from);
+    if (snap != nullptr && !r_.released[Index(snap)]) return;
+    const PagePoint a = work_.Before({seg.line, seg.from});
+    const PagePoint b = work_.Before({seg.line, seg.to});
+    if (a.x == b.x && a.y == b.y) return;
+    std::vector<std::size_t> snaps;
+    TieGraph& graph = Graph();
+    for (int c = 0; c < 2; ++c)
+      graph.SnapsBetween(work_.Var({seg.line, seg.from}, c), work_.Var({seg.line, seg.to}, c), snaps);
+    GiveWay(snaps, {seg.line});
+  }
+
+  // Segments on one line that overlap there and did not lie on one another
+  // before the run.
+  void Stacks(std::vector<OnLine>& on_lines) {
+    std::sort(on_lines.begin(), on_lines.end(),
+              [](const OnLine& a, const OnLine& b) { return a.key != b.key ? a.key < b.key : a.lo < b.lo; });
+    for (std::size_t k = 0; k < on_lines.size();) {
+      std::size_t widest = k;
+      std::size_t n = k + 1;
+      for (; n < on_lines.size() && on_lines[n].key == on_lines[k].key; ++n) {
+        const OnLine& here = on_lines[n];
+        const OnLine& there = on_lines[widest];
+        const double overlap = std::min(here.hi, there.hi) - here.lo;
+        if (overlap > Scale(here.lo, there.hi) && !WereStacked(here.segment, there.segment)) Stacked(here, there);
+        if (here.hi > there.hi) widest = n;
+      }
+      k = n;
+    }
+  }
+
+  bool WereStacked(Segment s, Segment t) const {
+    PagePoint a = work_.Before({s.line, s.from});
+    PagePoint b = work_.Before({s.line, s.to});
+    PagePoint c = work_.Before({t.line, t.from});
+    PagePoint d = work_.Before({t.line, t.to});
+    if (maths::Hypot(b.x - a.x, b.y - a.y) < maths::Hypot(d.x - c.x, d.y - c.y)) {
+      std::swap(a, c);
+      std::swap(b, d);
+    }
+    const double length = maths::Hypot(b.x - a.x, b.y - a.y);
+    if (!(length > 0)) return false;
+    const PagePoint u{(b.x - a.x) / length, (b.y - a.y) / length};
+    auto across = [&](PagePoint p) { return std::fabs((p.x - a.x) * u.y - (p.y - a.y) * u.x); };
+    auto along = [&](PagePoint p) { return (p.x - a.x) * u.x + (p.y - a.y) * u.y; };
+    if (across(c) > reach_ || across(d) > reach_) return false;
+    const double lo = std::max(0.0, std::min(along(c), along(d)));
+    const double hi = std::min(length, std::max(along(c), along(d)));
+    return hi - lo > reach_;
+  }
+
+  void Stacked(const OnLine& here, const OnLine& there) {
+    std::vector<std::size_t> snaps;
+    Graph().SnapsBetween(work_.Var({here.segment.line, here.segment.from}, here.across),
+                         work_.Var({there.segment.line, there.segment.from}, there.across), snaps);
+    for (const Segment& seg : {here.segment, there.segment})
+      if (const Snap* snap = work_.SnapFrom(seg.line, seg.from)) snaps.push_back(Index(snap));
+    GiveWay(snaps, {here.segment.line, there.segment.line});
+  }
+
+  // The most doubtful of `snaps` give way; where none can, `lines` are held.
+  void GiveWay(const std::vector<std::size_t>& snaps, std::initializer_list<std::size_t> lines) {
+    double most = -1;
+    for (std::size_t s : snaps)
+      if (CanGiveWay(s)) most = std::max(most, Doubt(work_.snaps[s]));
+    if (most < 0) {
+      trouble_.hold.insert(trouble_.hold.end(), lines.begin(), lines.end());
+      return;
+    }
+    for (std::size_t s : snaps)
+      if (CanGiveWay(s) && Doubt(work_.snaps[s]) >= most) trouble_.release.push_back(s);
+  }
+
+  bool CanGiveWay(std::size_t s) const {
+    const Snap& snap = work_.snaps[s];
+    return !r_.released[s] && (snap.wall_piece || snap.angle > 0);
+  }
+
+  std::size_t Index(const Snap* snap) const { return static_cast<std::size_t>(snap - work_.snaps.data()); }
+
+  TieGraph& Graph() {
+    if (!graph_) graph_.emplace(work_.Variables(), s_.edges);
+    return *graph_;
+  }
+
+  const Work& work_;
+  const Restraint& r_;
+  const Solution& s_;
+  double reach_;
+  std::optional<TieGraph> graph_;
+  Trouble trouble_;
+};
+
+}  // namespace
+
+Trouble FindTrouble(const Work& work, const Restraint& restraint, const Solution& solution, double reach) {
+  return Inspector(work, restraint, solution, reach).Inspect();
+}
+
+}  // namespace tl::cli::joins

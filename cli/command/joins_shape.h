@@ -1,0 +1,29 @@
+// Whether a placing of --keep-joins kept every shape: no closed shape lost
+// its area or turned inside out, no segment came to lie on another (a fold,
+// where they are consecutive), none collapsed to a point unless it was a
+// snapped piece that had to shrink to keep its order; and, where one did not,
+// which snaps give way.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "command/joins_place.h"
+#include "command/joins_work.h"
+
+namespace tl::cli::joins {
+
+struct Trouble {
+  std::vector<std::size_t> release;  // snaps to let go: their segments keep their angle
+  std::vector<std::size_t> hold;     // lines to keep as the run left them: no snap of theirs can give way
+  bool Empty() const { return release.empty() && hold.empty(); }
+};
+
+/// What broke a shape in `solution`, and what gives way for it: of the snaps
+/// that tied the broken segments together, the most doubtful (Doubt). A snap
+/// of a segment that was on its axis before the run never gives way; where
+/// only such snaps and joins tie them, the lines are held. `reach` is how
+/// near two segments lay before the run to count as lying on one another
+/// already.
+Trouble FindTrouble(const Work& work, const Restraint& restraint, const Solution& solution, double reach);
+
+}  // namespace tl::cli::joins

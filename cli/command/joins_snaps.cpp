@@ -1,0 +1,202 @@
+// Which segments --keep-joins holds on an axis: what the run snapped, what
+// was on an axis already, and the pieces of a wall between snapped segments.
+#include <cmath>
+#include <optional>
+
+#include "command/joins_work.h"
+#include "maths/maths.h"
+
+namespace tl::cli::joins {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The coordinate a segment running `d` (in its frame) shares with its ends
+// once on the axis within 22.5 degrees of it, as the plug-in decides it: 1
+// for the axis, 0 for the one across, or -1 for neither.
+int Sector(PagePoint d) {
+  if (d.x == 0 && d.y == 0) return -1;
+  double degrees = maths::Atan2(d.y, d.x) * 180.0 / kPi;
+  if (degrees < 0) degrees += 180.0;
+  if (degrees < 22.5 || degrees >= 157.5) return 1;
+  if (degrees >= 67.5 && degrees < 112.5) return 0;
+  return -1;
+}
+
+double DegreesOff(PagePoint d, int across) {
+  const double off = std::fabs(Coordinate(d, across));
+  const double along = std::fabs(Coordinate(d, 1 - across));
+  return maths::Atan2(off, along) * 180.0 / kPi;
+}
+
+// The snap of one segment of a movable line, or none. The run left it on an
+// axis, to within the rounding of 32-bit coordinates, or within 22.5 degrees
+// of the same axis before and after it (one pass snaps each pair about its
+// own midpoint in turn, so in a run of nearly collinear segments the next
+// pair takes the shared anchor off again); or it was exactly on an axis
+// before, and a neighbour's snap tilted it.
+std::optional<Snap> SnapOf(const Work& work, std::size_t l, std::size_t i, std::size_t j) {
+  const Polyline& line = work.lines[l];
+  const Frame& frame = work.frames[l];
+  const PagePoint a = FromReal(work.after[l][i]);
+  const PagePoint b = FromReal(work.after[l][j]);
+  const PagePoint d = ToFrame(frame, {b.x - a.x, b.y - a.y});
+  const PagePoint was = ToFrame(frame, {line.anchors[j].x - line.anchors[i].x, line.anchors[j].y - line.anchors[i].y});
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(was.x) || !std::isfinite(was.y)) return {};
+  auto make = [&](int across, PagePoint direction) {
+    return Snap{l, i, j, across, Coordinate(direction, 1 - across) > 0, DegreesOff(was, across), false};
+  };
+  const double before_rounding = RoundingAt(line.anchors[i], line.anchors[j]);
+  for (int across = 0; across < 2; ++across) {
+    const bool on_before = std::fabs(Coordinate(was, across)) <= before_rounding &&
+                           std::fabs(Coordinate(was, 1 - across)) > before_rounding;
+    if (on_before) return Snap{l, i, j, across, Coordinate(was, 1 - across) > 0, 0.0, false};
+  }
+  const double rounding = RoundingAt(a, b);
+  for (int across = 0; across < 2; ++across) {
+    if (std::fabs(Coordinate(d, across)) <= rounding && std::fabs(Coordinate(d, 1 - across)) > rounding)
+      return make(across, d);
+  }
+  const int sector = Sector(d);
+  if (sector >= 0 && Sector(was) == sector) return make(sector, d);
+  return {};
+}
+
+}  // namespace
+
+Frame MakeFrame(double degrees) {
+  if (degrees == 0) return {};
+  return {degrees, maths::Cos(degrees * kPi / 180.0), maths::Sin(degrees * kPi / 180.0)};
+}
+
+const Snap* Work::SnapFrom(std::size_t line, std::size_t from) const {
+  const auto found = snap_at.find(SegmentKey(line, from));
+  return found == snap_at.end() ? nullptr : &snaps[found->second];
+}
+
+void FindSnaps(Work& work) {
+  for (std::size_t l = 0; l < work.Selected(); ++l) {
+    const Polyline& line = work.lines[l];
+    if (!line.movable) continue;
+    for (std::size_t i = 0; i < line.anchors.size(); ++i) {
+      const std::size_t j = NextAnchor(line, i);
+      if (j >= line.anchors.size()) continue;
+      const std::optional<Snap> snap = SnapOf(work, l, i, j);
+      if (!snap) continue;
+      work.snap_at[SegmentKey(l, i)] = work.snaps.size();
+      work.snaps.push_back(*snap);
+    }
+  }
+}
+
+namespace {
+
+// A segment that ends at a spot (anchors on one spot before the run).
+struct Incident {
+  std::size_t line;
+  std::size_t here;   // its anchor at the spot
+  std::size_t there;  // its other anchor
+  const Snap* snap;
+};
+
+// The anchors of the selected movable lines by spot: each anchor, and each
+// anchor joined to another (both on one spot), share one.
+class Spots {
+ public:
+  Spots(const Work& work, std::span<const Join> joins) : work_(work), spots_(work.Variables() / 2) {
+    for (const Join& j : joins) {
+      if (j.t_junction || !Movable(j.a.line) || !Movable(j.b.line)) continue;
+      spots_.Union(Id(j.a), Id(j.b));
+    }
+    for (std::size_t l = 0; l < work.Selected(); ++l) {
+      if (!Movable(l)) continue;
+      const Polyline& line = work.lines[l];
+      for (std::size_t i = 0; i < line.anchors.size(); ++i) {
+        const std::size_t j = NextAnchor(line, i);
+        if (j >= line.anchors.size()) continue;
+        const Snap* snap = work.SnapFrom(l, i);
+        incident_[spots_.Find(Id({l, i}))].push_back({l, i, j, snap});
+        incident_[spots_.Find(Id({l, j}))].push_back({l, j, i, snap});
+      }
+    }
+  }
+
+  const std::vector<Incident>& At(AnchorRef r) {
+    static const std::vector<Incident> kNone;
+    const auto found = incident_.find(spots_.Find(Id(r)));
+    return found == incident_.end() ? kNone : found->second;
+  }
+
+ private:
+  bool Movable(std::size_t l) const { return l < work_.Selected() && work_.lines[l].movable; }
+  std::size_t Id(AnchorRef r) const { return work_.first_variable[r.line] / 2 + r.index; }
+
+  const Work& work_;
+  UnionFind spots_;
+  std::unordered_map<std::size_t, std::vector<Incident>> incident_;
+};
+
+// A snapped segment at the spot of `end` that continues the wall beyond it,
+// on the axis across `across`, running away from `end` the way `sign` says:
+// its extent across the axis, or none.
+std::optional<double> WallBeyond(const Work& work, Spots& spots, std::size_t line, AnchorRef end, int across,
+                                 double sign) {
+  const double at = Coordinate(work.BeforeInFrame(end), 1 - across);
+  std::optional<double> extent;
+  for (const Incident& n : spots.At(end)) {
+    if (n.snap == nullptr || n.snap->across != across || n.line == line || !work.SameFrame(n.line, line)) continue;
+    const PagePoint here = work.BeforeInFrame({n.line, n.here});
+    const PagePoint there = work.BeforeInFrame({n.line, n.there});
+    if (sign * (Coordinate(there, 1 - across) - at) <= 0) continue;
+    const double spread = std::fabs(Coordinate(there, across) - Coordinate(here, across));
+    extent = std::max(extent.value_or(0.0), spread);
+  }
+  return extent;
+}
+
+// The snap that makes segment `i`-`j` of `l` a piece of the wall its
+// neighbours at both ends lie on, or none: the wall runs from a segment
+// snapped before `i` to one snapped after `j`, the way those two run,
+// whichever way noise turned this piece, and the piece strays across the
+// axis no farther than they do (or than `reach`).
+std::optional<Snap> WallPiece(const Work& work, Spots& spots, std::size_t l, std::size_t i, std::size_t j,
+                              double reach) {
+  const PagePoint a = work.BeforeInFrame({l, i});
+  const PagePoint b = work.BeforeInFrame({l, j});
+  for (int across = 0; across < 2; ++across) {
+    for (const double sign : {1.0, -1.0}) {
+      const auto behind = WallBeyond(work, spots, l, {l, i}, across, -sign);
+      const auto ahead = behind ? WallBeyond(work, spots, l, {l, j}, across, sign) : std::nullopt;
+      if (!ahead) continue;
+      const double spread = std::fabs(Coordinate(b, across) - Coordinate(a, across));
+      if (spread > std::max({*behind, *ahead, reach})) continue;
+      return Snap{l, i, j, across, sign > 0, DegreesOff({b.x - a.x, b.y - a.y}, across), true};
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void AddWallPieces(Work& work, std::span<const Join> joins, double reach) {
+  Spots spots(work, joins);
+  std::vector<Snap> pieces;
+  for (std::size_t l = 0; l < work.Selected(); ++l) {
+    const Polyline& line = work.lines[l];
+    if (!line.movable) continue;
+    for (std::size_t i = 0; i < line.anchors.size(); ++i) {
+      const std::size_t j = NextAnchor(line, i);
+      if (j >= line.anchors.size() || work.SnapFrom(l, i) != nullptr) continue;
+      if (auto piece = WallPiece(work, spots, l, i, j, reach)) pieces.push_back(*piece);
+    }
+  }
+  // Added after the search, so that a piece is judged by the segments the
+  // run snapped, never by another piece.
+  for (const Snap& piece : pieces) {
+    work.snap_at[SegmentKey(piece.line, piece.from)] = work.snaps.size();
+    work.snaps.push_back(piece);
+  }
+}
+
+}  // namespace tl::cli::joins

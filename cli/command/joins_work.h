@@ -1,0 +1,123 @@
+// What the --keep-joins step works on, shared by its parts: the lines before
+// and after the run in their axis frames, the segments the run put on an
+// axis, and what the step has let go so far.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "command/join_finder.h"
+#include "svg/drawing.h"
+#include "tidyline/segment.h"
+
+namespace tl::cli::joins {
+
+// Turning between the page and an axis frame, in double precision.
+// Coordinate 0 runs along the axis, 1 across it.
+struct Frame {
+  double degrees = 0;
+  double cos = 1;
+  double sin = 0;
+};
+
+Frame MakeFrame(double degrees);
+inline PagePoint ToFrame(const Frame& f, PagePoint p) {
+  return {p.x * f.cos + p.y * f.sin, -p.x * f.sin + p.y * f.cos};
+}
+inline PagePoint ToPage(const Frame& f, PagePoint q) {
+  return {q.x * f.cos - q.y * f.sin, q.x * f.sin + q.y * f.cos};
+}
+inline double Coordinate(PagePoint q, int c) { return c == 0 ? q.x : q.y; }
+inline PagePoint FromReal(tl::RealPoint p) { return {p.x, p.y}; }
+
+class UnionFind {
+ public:
+  explicit UnionFind(std::size_t size) : parent_(size) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
+  std::size_t Find(std::size_t v) {
+    while (parent_[v] != v) v = parent_[v] = parent_[parent_[v]];
+    return v;
+  }
+  // Joins the sets of `a` and `b`; gives the root of the set, or none when
+  // they were one already.
+  bool Union(std::size_t a, std::size_t b) {
+    a = Find(a);
+    b = Find(b);
+    if (a == b) return false;
+    parent_[std::max(a, b)] = std::min(a, b);
+    return true;
+  }
+
+ private:
+  std::vector<std::size_t> parent_;
+};
+
+// A segment held on an axis of its line's frame: its ends share coordinate
+// `across`, and along the other it runs the way it ran before.
+struct Snap {
+  std::size_t line = 0;
+  std::size_t from = 0;
+  std::size_t to = 0;
+  int across = 0;
+  bool forward = true;
+  // Degrees off that axis before the run: 0 for a segment that was on it
+  // already. The most slanted snaps are the first to give way.
+  double angle = 0;
+  // Not put on the axis by the run, but a piece of a wall between two
+  // segments that were: it follows their line.
+  bool wall_piece = false;
+};
+
+struct Work {
+  std::vector<Polyline> lines;                    // selected first, in the order of the paths
+  std::vector<std::vector<tl::RealPoint>> after;  // the run's anchors of each selected line
+  std::vector<Frame> frames;                      // of each line (unselected: the page's)
+  std::vector<const svg::ArtNode*> nodes;         // each line's drawing node
+  std::vector<std::string> names;                 // each line's name for a person
+  std::vector<std::size_t> first_variable;        // two variables per anchor, from here
+  std::vector<Snap> snaps;
+  std::unordered_map<std::uint64_t, std::size_t> snap_at;  // (line, from) to its snap
+
+  std::size_t Selected() const { return after.size(); }
+  std::size_t Variables() const { return first_variable.back(); }
+  std::size_t Var(AnchorRef r, int c) const {
+    return first_variable[r.line] + 2 * r.index + static_cast<std::size_t>(c);
+  }
+  PagePoint Before(AnchorRef r) const { return lines[r.line].anchors[r.index]; }
+  PagePoint BeforeInFrame(AnchorRef r) const { return ToFrame(frames[r.line], Before(r)); }
+  bool SameFrame(std::size_t a, std::size_t b) const { return frames[a].degrees == frames[b].degrees; }
+  // The snap of the segment from `from` in `line`, or null.
+  const Snap* SnapFrom(std::size_t line, std::size_t from) const;
+};
+
+// How doubtful a snap is: the first to give way is the most doubtful. A
+// piece of a wall is more doubtful than any snap the run made, and those
+// more the more slanted they were.
+inline double Doubt(const Snap& s) { return s.wall_piece ? 90.0 + s.angle : s.angle; }
+
+inline std::uint64_t SegmentKey(std::size_t line, std::size_t from) { return (std::uint64_t{line} << 32) ^ from; }
+
+// What the step has given up so far, to keep the shapes whole.
+struct Restraint {
+  std::vector<bool> released;  // per snap: let go, the segment keeps its angle
+  std::vector<bool> held;      // per selected line: keeps the plug-in's own result
+};
+
+inline bool Live(const Work& work, const Restraint& r, std::size_t line) {
+  return line < work.Selected() && work.lines[line].movable && !r.held[line];
+}
+inline bool Fixed(const Work& work, std::size_t line) { return !work.lines[line].movable; }
+
+/// The segments of each movable line held on an axis: those the run left on
+/// one (or within 22.5 degrees of the same one before and after it), and
+/// those that were exactly on one before.
+void FindSnaps(Work& work);
+
+/// Adds, as snaps, the pieces of a wall the run left off its axis between
+/// two segments it put on one line: short pieces that noise turned.
+void AddWallPieces(Work& work, std::span<const Join> joins, double reach);
+
+}  // namespace tl::cli::joins
