@@ -84,6 +84,7 @@ nlohmann::ordered_json Figures(const PathReport& path, bool joins) {
   if (joins) {
     figures["joins_found"] = path.joins_found;
     figures["joins_kept"] = path.joins_kept;
+    figures["snaps_let_go"] = path.snaps_let_go;
   }
   return figures;
 }
@@ -195,6 +196,8 @@ void CountPathJoins(PathReport& line, const svg::ArtNode* path, const JoinsOutco
     ++line.joins_found;
     line.joins_kept += join.kept ? 1 : 0;
   }
+  if (const auto let_go = joins.snaps_let_go.find(path); let_go != joins.snaps_let_go.end())
+    line.snaps_let_go = let_go->second;
 }
 
 // The joins that any of `paths` takes part in, each once.
@@ -206,6 +209,8 @@ void CountJoins(PathReport& total, std::span<const BoundPath> paths, const Joins
     ++total.joins_found;
     total.joins_kept += join.kept ? 1 : 0;
   }
+  for (const auto& [node, count] : joins.snaps_let_go)
+    if (nodes.contains(node)) total.snaps_let_go += count;
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ struct PathReport {
   // every join once), found before the run and holding after it.
   std::size_t joins_found = 0;
   std::size_t joins_kept = 0;
+  // With --keep-joins: snaps of the run let go so that no shape folds,
+  // flattens or turns inside out.
+  std::size_t snaps_let_go = 0;
 };
 
 struct RunReport {

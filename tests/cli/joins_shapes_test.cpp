@@ -175,6 +175,11 @@ TEST_F(JoinsShapesTest, SnapsGiveWayRatherThanFoldFlattenOrStack) {
       const auto json = nlohmann::json::parse(r.out);
       EXPECT_EQ(json["total"]["joins_kept"], json["total"]["joins_found"]);
       EXPECT_EQ(r.err.find("keeps the plug-in's own result"), std::string::npos) << r.err;
+      // The report counts what the warnings say gave way.
+      int let_go = 0;
+      for (const auto& path : json["paths"]) let_go += path["snaps_let_go"].get<int>();
+      EXPECT_EQ(json["total"]["snaps_let_go"], let_go);
+      EXPECT_EQ(let_go > 0, r.err.find("let go to keep its shape") != std::string::npos) << r.err;
       // On the page's axes, where the snaps would break the shape; the
       // dominant axis may lie along the shape itself.
       if (std::string(mode) != "hv") continue;
