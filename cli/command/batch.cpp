@@ -60,6 +60,7 @@ std::uint64_t TakeNumber(std::string_view& from) {
 
 std::string Pack(const FileReport& file) {
   return PutNumber(static_cast<std::uint64_t>(file.result.status)) + PutNumber(file.result.unchanged ? 1 : 0) +
+         PutNumber(file.result.nothing_to_straighten ? 1 : 0) +
          PutNumber(file.messages.size()) + file.messages + PutNumber(file.report.size()) + file.report;
 }
 
@@ -67,6 +68,7 @@ FileReport Unpack(std::string_view bytes) {
   FileReport file;
   file.result.status = static_cast<int>(TakeNumber(bytes));
   file.result.unchanged = TakeNumber(bytes) != 0;
+  file.result.nothing_to_straighten = TakeNumber(bytes) != 0;
   const std::size_t messages = std::min<std::size_t>(TakeNumber(bytes), bytes.size());
   file.messages = std::string(bytes.substr(0, messages));
   bytes.remove_prefix(messages);
@@ -112,17 +114,21 @@ std::string Named(const std::string& messages, const fs::path& input) {
 struct Tally {
   std::size_t done = 0;
   std::size_t unchanged = 0;
+  std::size_t nothing = 0;  // nothing to straighten: not written, not failed
   std::size_t failed = 0;
   nlohmann::ordered_json json = nlohmann::ordered_json::array();
 };
 
 void Print(RunContext& context, const FileTask& task, const FileReport& file, Tally& tally) {
-  if (file.result.status != kExitOk) ++tally.failed;
+  const bool nothing = file.result.status != kExitOk && file.result.nothing_to_straighten;
+  if (nothing) ++tally.nothing;
+  else if (file.result.status != kExitOk) ++tally.failed;
   else if (file.result.unchanged) ++tally.unchanged;
   else ++tally.done;
   context.progress.Pause();
   context.io.err << Named(file.messages, task.input);
-  if (file.result.status != kExitOk) context.io.err << "tidyline: " << task.input.string() << ": not straightened\n";
+  if (nothing) context.io.err << "tidyline: " << task.input.string() << ": nothing to straighten; not written\n";
+  else if (file.result.status != kExitOk) context.io.err << "tidyline: " << task.input.string() << ": not straightened\n";
   context.io.err.flush();
   if (!file.report.empty() && context.options.report == ReportFormat::kJson) {
     nlohmann::ordered_json entry;
@@ -213,8 +219,9 @@ int RunBatch(RunContext& context, std::span<const FileTask> tasks) {
     json["files"] = std::move(tally.json);
     context.io.out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n" << std::flush;
   }
-  context.Say("tidyline: {} file{}: {} straightened, {} unchanged, {} failed\n", count, count == 1 ? "" : "s",
-              tally.done, tally.unchanged, tally.failed);
+  const std::string nothing = tally.nothing == 0 ? "" : fmt::format(", {} with nothing to straighten", tally.nothing);
+  context.Say("tidyline: {} file{}: {} straightened, {} unchanged{}, {} failed\n", count, count == 1 ? "" : "s",
+              tally.done, tally.unchanged, nothing, tally.failed);
   return tally.failed == 0 ? kExitOk : kExitSomeFailed;
 }
 

@@ -2,7 +2,8 @@
 // plug-in is started and its mode chosen once; each file is then its own
 // document, straightened as a host's "apply last filter" would. A file that
 // fails is reported with its name and reason and the others go on; a
-// summary counts the files done, unchanged and failed.
+// summary counts the files done, unchanged, with nothing to straighten (not
+// written, and no failure) and failed.
 #pragma once
 #include <optional>
 #include <span>

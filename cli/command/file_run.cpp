@@ -76,6 +76,7 @@ struct FileState {
   std::string report;
   std::string comparison;
   bool unchanged = false;
+  bool nothing_to_straighten = false;  // the plug-in found no path it could use
   bool compressed = false;  // the input was gzip-compressed
   // The drawing and its paths let go once written (LetGo); joined when the
   // file is done, before anything else here is.
@@ -253,6 +254,7 @@ Step Straighten(RunContext& context, FileState& file) {
   file.passes = ApplyPasses(context, file.paths);
   if (!file.passes.run.ok()) {
     SayFailure(context, file, file.passes.run, file.paths, "");
+    file.nothing_to_straighten = file.passes.run.code == tl::kNoSelection;
     // Nothing to straighten, where the command's own selection left shapes
     // out: say so, and how to reach them.
     if (file.passes.run.code == tl::kNoSelection && context.options.select.empty()) {
@@ -452,9 +454,9 @@ FileResult StraightenFile(RunContext& context, const FileTask& task) {
       PrintReport,
   };
   for (StepFunction step : kSteps) {
-    if (const Step status = step(context, file)) return {*status, false};
+    if (const Step status = step(context, file)) return {*status, false, file.nothing_to_straighten};
   }
-  return {kExitOk, file.unchanged};
+  return {kExitOk, file.unchanged, false};
 }
 
 }  // namespace tl::cli

@@ -16,6 +16,9 @@ struct FileTask {
 struct FileResult {
   int status = 0;          // exit status (command/exit_status.h)
   bool unchanged = false;  // written, byte for byte as read
+  // Not written: the drawing holds nothing the plug-in can straighten (text,
+  // pictures). One file among many is not a failure for it.
+  bool nothing_to_straighten = false;
 };
 
 /// Straightens one file with the started plug-in, choosing the mode first if

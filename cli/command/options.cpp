@@ -73,7 +73,9 @@ files, found in it and its subfolders, keep their places under DIR. --in-place
 replaces each INPUT instead. The plug-in is started and the mode chosen once,
 then each file is its own document, --jobs N of them at once (in N processes;
 default one per core). A file that fails is named with its reason and the
-others go on; a last line counts the files straightened, unchanged and failed.
+others go on; a last line counts the files straightened, unchanged, with
+nothing to straighten (text or pictures only: not written, not a failure) and
+failed.
 
 --each applies the filter once per selected top-level object, with only that
 object selected, as "apply to each object" would: a group is one object (an

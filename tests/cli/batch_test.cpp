@@ -89,12 +89,24 @@ TEST_F(BatchTest, AFailingFileIsNamedAndTheOthersGoOn) {
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("tidyline: in/2-broken.svg: not straightened"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("4 files: 1 straightened, 1 unchanged, 2 failed"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tidyline: in/3-text.svg: nothing to straighten; not written"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("4 files: 1 straightened, 1 unchanged, 1 with nothing to straighten, 1 failed"),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(AttributeOf(Read("out/1-good.svg"), "p", "d"), kSnapped);
     EXPECT_EQ(Read("out/4-again.svg"), Read("in/4-again.svg"));
     EXPECT_FALSE(Exists("out/2-broken.svg"));
     EXPECT_FALSE(Exists("out/3-text.svg"));
   }
+  // A drawing with nothing to straighten is no failure of the batch; alone,
+  // it is the plug-in's own failure.
+  const Result batch = Run({"in/1-good.svg", "in/3-text.svg", "-o", "out2/", "--mode", "hv"});
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_NE(batch.err.find("2 files: 1 straightened, 0 unchanged, 1 with nothing to straighten, 0 failed"),
+            std::string::npos)
+      << batch.err;
+  EXPECT_EQ(Run({"in/3-text.svg", "-o", "text.svg", "--mode", "hv"}).status, 1);
 }
 
 TEST_F(BatchTest, TheModeIsChosenOnceForAllFiles) {
