@@ -210,7 +210,7 @@ JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> p
                        double tolerance, double rounding) {
   Work work = Gather(drawing, paths, axes);
   const std::vector<Join> joins = FindJoins(work.lines, tolerance, rounding);
-  joins::AddWallPieces(work, joins, rounding);
+  joins::AddWallPieces(work, joins);
   JoinsOutcome outcome;
   joins::Restraint restraint;
   const joins::Solution solution = PlaceAll(work, joins, rounding, restraint, outcome);

@@ -50,7 +50,8 @@ class Tier {
       const Snap& snap = work_.snaps[s];
       if (r_.released[s] || !Live(work_, r_, snap.line)) continue;
       Tie(work_.Var({snap.line, snap.from}, snap.across), work_.Var({snap.line, snap.to}, snap.across), s);
-      KeepOrder({snap.line, snap.from}, {snap.line, snap.to}, snap, s);
+      if (snap.both) Tie(work_.Var({snap.line, snap.from}, 1 - snap.across), work_.Var({snap.line, snap.to}, 1 - snap.across), s);
+      else KeepOrder({snap.line, snap.from}, {snap.line, snap.to}, snap, s);
     }
   }
 

@@ -1,5 +1,6 @@
 // Which segments --keep-joins holds on an axis: what the run snapped, what
 // was on an axis already, and the pieces of a wall between snapped segments.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -137,49 +138,72 @@ class Spots {
   std::unordered_map<std::size_t, std::vector<Incident>> incident_;
 };
 
-// A snapped segment at the spot of `end` that continues the wall beyond it,
-// on the axis across `across`, running away from `end` the way `sign` says:
-// its extent across the axis, or none.
-std::optional<double> WallBeyond(const Work& work, Spots& spots, std::size_t line, AnchorRef end, int across,
+// A snapped segment at the spot of `end` (of the segment from `end` to
+// `other`) that continues the wall beyond it, on the axis across `across`,
+// running away from `end` the way `sign` says: the length of the longest
+// such, or none.
+std::optional<double> WallBeyond(const Work& work, Spots& spots, AnchorRef end, AnchorRef other, int across,
                                  double sign) {
   const double at = Coordinate(work.BeforeInFrame(end), 1 - across);
-  std::optional<double> extent;
+  std::optional<double> longest;
   for (const Incident& n : spots.At(end)) {
-    if (n.snap == nullptr || n.snap->across != across || n.line == line || !work.SameFrame(n.line, line)) continue;
+    const bool itself = n.line == end.line && (n.here == end.index || n.there == end.index) &&
+                        (n.here == other.index || n.there == other.index);
+    if (itself || n.snap == nullptr || n.snap->across != across || n.snap->wall_piece ||
+        !work.SameFrame(n.line, end.line))
+      continue;
     const PagePoint here = work.BeforeInFrame({n.line, n.here});
     const PagePoint there = work.BeforeInFrame({n.line, n.there});
     if (sign * (Coordinate(there, 1 - across) - at) <= 0) continue;
-    const double spread = std::fabs(Coordinate(there, across) - Coordinate(here, across));
-    extent = std::max(extent.value_or(0.0), spread);
+    longest = std::max(longest.value_or(0.0), maths::Hypot(there.x - here.x, there.y - here.y));
   }
-  return extent;
+  return longest;
 }
 
-// The snap that makes segment `i`-`j` of `l` a piece of the wall its
-// neighbours at both ends lie on, or none: the wall runs from a segment
-// snapped before `i` to one snapped after `j`, the way those two run,
-// whichever way noise turned this piece, and the piece strays across the
-// axis no farther than they do (or than `reach`).
-std::optional<Snap> WallPiece(const Work& work, Spots& spots, std::size_t l, std::size_t i, std::size_t j,
-                              double reach) {
+// A piece is short beside the wall it is part of: at most this share of
+// each of the segments it lies between; a piece of two walls at once, at
+// most half that share of each of the four.
+constexpr double kPieceShare = 0.1;
+
+// Segment `i`-`j` of `l` as a piece of a wall on the axis across `across`,
+// or none: the wall runs from a segment snapped before `i` to one snapped
+// after `j`, the way those two run, whichever way noise turned this piece,
+// and the piece is short beside both.
+std::optional<Snap> PieceOn(const Work& work, Spots& spots, std::size_t l, std::size_t i, std::size_t j, int across,
+                            double share) {
   const PagePoint a = work.BeforeInFrame({l, i});
   const PagePoint b = work.BeforeInFrame({l, j});
-  for (int across = 0; across < 2; ++across) {
-    for (const double sign : {1.0, -1.0}) {
-      const auto behind = WallBeyond(work, spots, l, {l, i}, across, -sign);
-      const auto ahead = behind ? WallBeyond(work, spots, l, {l, j}, across, sign) : std::nullopt;
-      if (!ahead) continue;
-      const double spread = std::fabs(Coordinate(b, across) - Coordinate(a, across));
-      if (spread > std::max({*behind, *ahead, reach})) continue;
+  const double length = maths::Hypot(b.x - a.x, b.y - a.y);
+  for (const double sign : {1.0, -1.0}) {
+    const auto behind = WallBeyond(work, spots, {l, i}, {l, j}, across, -sign);
+    const auto ahead = behind ? WallBeyond(work, spots, {l, j}, {l, i}, across, sign) : std::nullopt;
+    if (ahead && length <= share * std::min(*behind, *ahead))
       return Snap{l, i, j, across, sign > 0, DegreesOff({b.x - a.x, b.y - a.y}, across), true};
-    }
   }
   return {};
 }
 
+// The snap that makes segment `i`-`j` of `l` a piece of the wall its
+// neighbours lie on, or none. A piece of two walls at once (where two close
+// junctions cut both) is held on both: it shrinks to nothing, and each wall
+// is one line. One the run snapped becomes a piece only so.
+std::optional<Snap> WallPiece(const Work& work, Spots& spots, std::size_t l, std::size_t i, std::size_t j) {
+  std::optional<Snap> on[2] = {PieceOn(work, spots, l, i, j, 0, kPieceShare),
+                               PieceOn(work, spots, l, i, j, 1, kPieceShare)};
+  if (on[0] && on[1] && PieceOn(work, spots, l, i, j, 0, kPieceShare / 2) &&
+      PieceOn(work, spots, l, i, j, 1, kPieceShare / 2)) {
+    const Snap* snap = work.SnapFrom(l, i);
+    Snap both = *on[snap != nullptr ? 1 - snap->across : 0];
+    both.both = true;
+    return both;
+  }
+  if (work.SnapFrom(l, i) != nullptr) return {};
+  return on[0] ? on[0] : on[1];
+}
+
 }  // namespace
 
-void AddWallPieces(Work& work, std::span<const Join> joins, double reach) {
+void AddWallPieces(Work& work, std::span<const Join> joins) {
   Spots spots(work, joins);
   std::vector<Snap> pieces;
   for (std::size_t l = 0; l < work.Selected(); ++l) {
@@ -187,15 +211,17 @@ void AddWallPieces(Work& work, std::span<const Join> joins, double reach) {
     if (!line.movable) continue;
     for (std::size_t i = 0; i < line.anchors.size(); ++i) {
       const std::size_t j = NextAnchor(line, i);
-      if (j >= line.anchors.size() || work.SnapFrom(l, i) != nullptr) continue;
-      if (auto piece = WallPiece(work, spots, l, i, j, reach)) pieces.push_back(*piece);
+      const Snap* snap = work.SnapFrom(l, i);
+      if (j >= line.anchors.size() || (snap != nullptr && snap->angle == 0)) continue;
+      if (auto piece = WallPiece(work, spots, l, i, j)) pieces.push_back(*piece);
     }
   }
   // Added after the search, so that a piece is judged by the segments the
   // run snapped, never by another piece.
   for (const Snap& piece : pieces) {
-    work.snap_at[SegmentKey(piece.line, piece.from)] = work.snaps.size();
-    work.snaps.push_back(piece);
+    const auto [at, added] = work.snap_at.try_emplace(SegmentKey(piece.line, piece.from), work.snaps.size());
+    if (added) work.snaps.push_back(piece);
+    else work.snaps[at->second] = piece;
   }
 }
 

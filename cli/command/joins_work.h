@@ -69,6 +69,9 @@ struct Snap {
   // Not put on the axis by the run, but a piece of a wall between two
   // segments that were: it follows their line.
   bool wall_piece = false;
+  // A piece of two walls at once, across each other: both its coordinates
+  // are held, and it shrinks to a point where the walls cross.
+  bool both = false;
 };
 
 struct Work {
@@ -116,8 +119,9 @@ inline bool Fixed(const Work& work, std::size_t line) { return !work.lines[line]
 /// those that were exactly on one before.
 void FindSnaps(Work& work);
 
-/// Adds, as snaps, the pieces of a wall the run left off its axis between
-/// two segments it put on one line: short pieces that noise turned.
-void AddWallPieces(Work& work, std::span<const Join> joins, double reach);
+/// Holds, as snaps on their wall's axis, the pieces of a wall between two
+/// segments on one line that the run left off that axis (off every axis, or
+/// snapped across the wall): short pieces that noise turned.
+void AddWallPieces(Work& work, std::span<const Join> joins);
 
 }  // namespace tl::cli::joins

@@ -252,6 +252,28 @@ TEST_F(JoinsShapesTest, AWallIsOneLine) {
   }
 }
 
+// Two cross walls meet a wall from either side less than a unit apart, and
+// noise turned the piece between the junctions nearly across the wall, so
+// the run snapped it that way. The piece belongs to both walls: it shrinks
+// to a point, the wall is one line and so are the cross walls.
+TEST_F(JoinsShapesTest, CloseJunctionsBecomeOneCrossing) {
+  Write("in.svg", Svg(Line("upper", {100, 0}, {100.4, 100}) + Line("piece", {100.4, 100}, {101.2, 100.15}) +
+                      Line("lower", {101.2, 100.15}, {101, 200}) + Line("left", {0, 100.5}, {100.4, 100}) +
+                      Line("right", {101.2, 100.15}, {200, 99.5})));
+  const Result r = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--keep-joins", "--report=json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto json = nlohmann::json::parse(r.out);
+  EXPECT_EQ(json["total"]["joins_kept"], json["total"]["joins_found"]);
+  const auto out = Shapes(Read("out.svg"));
+  const double x = out.at("upper").anchors[0].x;
+  for (const char* id : {"upper", "piece", "lower"})
+    for (const Point& p : out.at(id).anchors) EXPECT_EQ(p.x, x) << id << "\n" << Read("out.svg");
+  const double y = out.at("left").anchors[0].y;
+  for (const char* id : {"left", "piece", "right"})
+    for (const Point& p : out.at(id).anchors) EXPECT_EQ(p.y, y) << id << "\n" << Read("out.svg");
+}
+
 // An end on a wall stays on the wall's line and within the wall: on a
 // diagonal wall, which no tie holds, and near a wall's end, where its cross
 // wall leans out past it.
