@@ -180,6 +180,80 @@ def plan(seed, split=False, max_turn=10.0, noise=0.8):
     return svg, truth
 
 
+def cut_plan(seed, turn_range=(-10.0, 10.0), noise=0.8, close=0.3):
+    """A plan with every wall cut at every junction on it, so that each
+    junction is a corner of three or four lines, and junctions close
+    together: a cross wall on the far side of a wall meets it `close` units
+    from one on the near side, so the piece between is shorter than the
+    noise. Every node gets noise. Returns (svg text, truth)."""
+    rng = random.Random(seed)
+    w = rng.uniform(300, 600)
+    h = rng.uniform(200, 400)
+    x0, y0 = 60.0, 60.0
+    centre = (x0 + w / 2, y0 + h / 2)
+    turn = rng.uniform(*turn_range)
+    xs = [0.0] + sorted(rng.uniform(0.15, 0.85) * w for _ in range(rng.randint(2, 4))) + [w]
+    xs = [x for i, x in enumerate(xs) if i == 0 or x - xs[i - 1] > 40 or x == w]
+    clean = {}
+    on_column = {i: [0.0, h] for i in range(len(xs))}  # the ys where each vertical wall is cut
+    cross = []  # (band, y)
+    y = None
+    for band in range(len(xs) - 1):
+        if rng.random() < 0.8:
+            if y is not None and rng.random() < 0.5:
+                y = y + rng.choice([-close, close])  # close beside the last band's cross wall
+            else:
+                y = rng.uniform(0.2, 0.8) * h
+            cross.append((band, y))
+            on_column[band].append(y)
+            on_column[band + 1].append(y)
+        else:
+            y = None
+    lines = []
+    walls = []
+
+    def node(x, y):
+        key = (round(x, 6), round(y, 6))
+        clean.setdefault(key, (x0 + x, y0 + y))
+        return key
+
+    def chain(prefix, nodes):
+        ids = []
+        for k in range(len(nodes) - 1):
+            ids.append("%s_%d" % (prefix, k))
+            lines.append((ids[-1], nodes[k], nodes[k + 1]))
+        walls.append(ids)
+
+    for i, x in enumerate(xs):
+        chain("v%d" % i, [node(x, y) for y in sorted(set(on_column[i]))])
+    chain("top", [node(x, 0.0) for x in xs])
+    chain("bottom", [node(x, h) for x in xs])
+    for k, (band, y) in enumerate(cross):
+        chain("cross%d" % k, [node(xs[band], y), node(xs[band + 1], y)])
+    noisy = {key: (p[0] + rng.uniform(-noise, noise), p[1] + rng.uniform(-noise, noise)) for key, p in clean.items()}
+    ends = {}
+    for ident, a, b in lines:
+        ends.setdefault(a, []).append([ident, 1])
+        ends.setdefault(b, []).append([ident, 2])
+    corners = [members for members in ends.values() if len(members) > 1]
+    body = []
+    truth_lines = {}
+    for ident, a, b in lines:
+        pa, pb = turned(noisy[a], centre, turn), turned(noisy[b], centre, turn)
+        body.append('<line id="%s" x1="%s" y1="%s" x2="%s" y2="%s"/>' % (ident, num(pa[0]), num(pa[1]),
+                                                                         num(pb[0]), num(pb[1])))
+        truth_lines[ident] = {"clean": [turned(clean[a], centre, turn), turned(clean[b], centre, turn)],
+                              "flat": [clean[a], clean[b]]}
+    width, height = x0 * 2 + w, y0 * 2 + h
+    side = max(width, height) * 1.5
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="%d %d %d %d">\n'
+           '<g fill="none" stroke="black" stroke-width="4">\n%s\n</g>\n</svg>\n'
+           % (side, side, centre[0] - side / 2, centre[1] - side / 2, side, side, "\n".join(body)))
+    truth = {"kind": "plan", "turn": turn, "centre": centre, "lines": truth_lines, "corners": corners,
+             "t_junctions": [], "walls": walls, "noise": noise}
+    return svg, truth
+
+
 SHAPES = {
     "rectangle": [(0, 0), (1, 0), (1, 1), (0, 1)],
     "L": [(0, 0), (0.5, 0), (0.5, 0.5), (1, 0.5), (1, 1), (0, 1)],

@@ -115,19 +115,24 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
 // Places the lines; where a shape breaks, its most doubtful snaps give way
 // (or, where none can, its lines keep the plug-in's own result) and the
 // lines are placed again, until every shape holds.
-joins::Solution PlaceAll(const Work& work, std::span<const Join> joins, double rounding, joins::Restraint& restraint,
-                         JoinsOutcome& outcome) {
+joins::Solution PlaceAll(const Work& work, std::span<const Join> joins, double rounding, double tolerance,
+                         joins::Restraint& restraint, JoinsOutcome& outcome) {
   restraint.released.assign(work.snaps.size(), false);
   restraint.held.assign(work.Selected(), false);
-  const double reach = std::max(rounding, 0.0);
+  restraint.cut.assign(joins.size(), false);
+  // Two segments lay on one another before the run when an end of one was
+  // as near the other as it may be to be on it: the rounding of three
+  // printed points, or the tolerance.
+  const double reach = std::max(2 * rounding, tolerance);
   for (;;) {
     joins::Solution solution = joins::Solve(work, joins, restraint, rounding);
-    const joins::Trouble trouble = joins::FindTrouble(work, restraint, solution, reach);
+    const joins::Trouble trouble = joins::FindTrouble(work, joins, restraint, solution, reach);
     if (trouble.Empty()) {
       outcome.warnings.insert(outcome.warnings.end(), solution.warnings.begin(), solution.warnings.end());
       return solution;
     }
     for (std::size_t s : trouble.release) restraint.released[s] = true;
+    for (std::size_t j : trouble.cut) restraint.cut[j] = true;
     for (std::size_t l : trouble.hold) {
       if (restraint.held[l]) continue;
       restraint.held[l] = true;
@@ -213,7 +218,7 @@ JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> p
   joins::AddWallPieces(work, joins);
   JoinsOutcome outcome;
   joins::Restraint restraint;
-  const joins::Solution solution = PlaceAll(work, joins, rounding, restraint, outcome);
+  const joins::Solution solution = PlaceAll(work, joins, rounding, tolerance, restraint, outcome);
   const auto now = Store(paths, work, solution, outcome);
   Record(joins, paths.size(), work, now, rounding, outcome);
   Warn(paths, work, restraint, outcome);

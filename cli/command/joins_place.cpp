@@ -55,10 +55,12 @@ class Tier {
     }
   }
 
-  void Join(const tl::cli::Join& j) {
+  void Join(const tl::cli::Join& j, std::size_t index) {
+    if (r_.cut[index]) return;
+    join_ = index;
     if (j.t_junction) return TJunction(j);
     if (Live(work_, r_, j.a.line) && Live(work_, r_, j.b.line) && work_.SameFrame(j.a.line, j.b.line)) {
-      for (int c = 0; c < 2; ++c) Tie(work_.Var(j.a, c), work_.Var(j.b, c), kNoSnap);
+      for (int c = 0; c < 2; ++c) Tie(work_.Var(j.a, c), work_.Var(j.b, c), kNone);
       return;
     }
     for (auto [m, f] : {std::pair{j.a, j.b}, std::pair{j.b, j.a}}) {
@@ -71,7 +73,7 @@ class Tier {
  private:
   void Tie(std::size_t u, std::size_t v, std::size_t snap) {
     ties_.groups.Union(u, v);
-    ties_.edges.push_back({u, v, snap});
+    ties_.edges.push_back({u, v, snap, snap == kNone ? join_ : kNone});
   }
 
   // `a` comes before `b` along the snapped segment's axis, the way it runs.
@@ -95,7 +97,7 @@ class Tier {
     const AnchorRef w1 = WallEnd(j, work_);
     if (wall != nullptr && end_live && work_.SameFrame(j.a.line, j.b.line)) {
       const std::size_t s = static_cast<std::size_t>(wall - work_.snaps.data());
-      Tie(work_.Var(j.a, wall->across), work_.Var(j.b, wall->across), kNoSnap);
+      Tie(work_.Var(j.a, wall->across), work_.Var(j.b, wall->across), kNone);
       // Within the wall, never past its ends.
       KeepOrder(j.b, j.a, *wall, s);
       KeepOrder(j.a, w1, *wall, s);
@@ -111,6 +113,7 @@ class Tier {
   const Work& work_;
   const Restraint& r_;
   Ties& ties_;
+  std::size_t join_ = kNone;  // the join being tied
 };
 
 // What each group (by its root) weighs and sums: its members' places before
@@ -201,7 +204,7 @@ void PoolOrders(std::span<const Order> orders, UnionFind& groups, Weights& w, st
     const std::size_t hi = groups.Find(o.hi);
     if (lo == hi || w.Value(lo) <= w.Value(hi)) continue;
     groups.Union(lo, hi);
-    edges.push_back({o.lo, o.hi, o.snap});
+    edges.push_back({o.lo, o.hi, o.snap, kNone});
     const std::size_t root = groups.Find(lo);
     const std::size_t gone = root == lo ? hi : lo;
     w.sum[root] += w.sum[gone];
@@ -290,7 +293,7 @@ Solution Solve(const Work& work, std::span<const Join> joins, const Restraint& r
   Ties ties{UnionFind(work.Variables()), {}, {}, {}, {}};
   Tier tier(work, restraint, ties);
   tier.Snaps();
-  for (const Join& j : joins) tier.Join(j);
+  for (std::size_t k = 0; k < joins.size(); ++k) tier.Join(joins[k], k);
   Solution solution;
   Weights w = GroupWeights(work, restraint, ties.groups);
   Pins(work, ties.pins, ties.groups, w, rounding, solution.warnings);

@@ -12,14 +12,15 @@
 
 namespace tl::cli::joins {
 
-constexpr std::size_t kNoSnap = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 // Two variables placed together: by a tie, or pooled to keep an order. The
-// snap that asked for it, if one did.
+// snap or the join (an index into the joins) that asked for it, if one did.
 struct TieEdge {
   std::size_t u = 0;
   std::size_t v = 0;
-  std::size_t snap = kNoSnap;
+  std::size_t snap = kNone;
+  std::size_t join = kNone;
 };
 
 struct Solution {

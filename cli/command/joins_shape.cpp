@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <queue>
+#include <tuple>
 #include <unordered_map>
 
 #include "maths/maths.h"
@@ -22,7 +23,7 @@ struct Segment {
 // which snaps put two of them together.
 class TieGraph {
  public:
-  TieGraph(std::size_t variables, std::span<const TieEdge> edges) : start_(variables + 1, 0) {
+  TieGraph(std::size_t variables, std::span<const TieEdge> edges) : all_(edges), start_(variables + 1, 0) {
     for (const TieEdge& e : edges) {
       ++start_[e.u + 1];
       ++start_[e.v + 1];
@@ -31,16 +32,16 @@ class TieGraph {
     next_.resize(start_.back());
     std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
     for (std::size_t k = 0; k < edges.size(); ++k) {
-      next_[fill[edges[k].u]++] = {edges[k].v, edges[k].snap};
-      next_[fill[edges[k].v]++] = {edges[k].u, edges[k].snap};
+      next_[fill[edges[k].u]++] = {edges[k].v, k};
+      next_[fill[edges[k].v]++] = {edges[k].u, k};
     }
   }
 
-  // The snaps on a shortest chain of ties from `u` to `v`.
-  void SnapsBetween(std::size_t u, std::size_t v, std::vector<std::size_t>& snaps) const {
+  // The ties on a shortest chain of ties from `u` to `v`.
+  void Between(std::size_t u, std::size_t v, std::vector<TieEdge>& ties) const {
     if (u == v) return;
-    std::unordered_map<std::size_t, std::pair<std::size_t, std::size_t>> came;  // variable: (from, snap)
-    came[u] = {u, kNoSnap};
+    std::unordered_map<std::size_t, std::pair<std::size_t, std::size_t>> came;  // variable: (from, edge)
+    came[u] = {u, kNone};
     std::queue<std::size_t> queue;
     queue.push(u);
     while (!queue.empty() && !came.contains(v)) {
@@ -53,30 +54,35 @@ class TieGraph {
       }
     }
     if (!came.contains(v)) return;
-    for (std::size_t at = v; at != u; at = came[at].first)
-      if (came[at].second != kNoSnap) snaps.push_back(came[at].second);
+    for (std::size_t at = v; at != u; at = came[at].first) ties.push_back(all_[came[at].second]);
   }
 
  private:
+  std::span<const TieEdge> all_;
   std::vector<std::size_t> start_;
-  std::vector<std::pair<std::size_t, std::size_t>> next_;  // (variable, snap)
+  std::vector<std::pair<std::size_t, std::size_t>> next_;  // (variable, edge)
 };
 
-// A segment lying on the line of one group, from `lo` to `hi` along it.
+// A segment lying exactly on a line of its frame's axes: the line (its
+// frame, the coordinate its ends share and their value), and from `lo` to
+// `hi` along it. Segments of different groups that came to one value by
+// chance lie on one line too.
 struct OnLine {
-  std::size_t key;
+  double frame;
+  int shared;
+  double value;
   double lo;
   double hi;
   Segment segment;
-  int across;
 };
 
 double Scale(double a, double b) { return std::ldexp(std::max({1.0, std::fabs(a), std::fabs(b)}), -20); }
 
 class Inspector {
  public:
-  Inspector(const Work& work, const Restraint& restraint, const Solution& solution, double reach)
-      : work_(work), r_(restraint), s_(solution), reach_(reach) {}
+  Inspector(const Work& work, std::span<const Join> joins, const Restraint& restraint, const Solution& solution,
+            double reach)
+      : work_(work), joins_(joins), r_(restraint), s_(solution), reach_(reach) {}
 
   Trouble Inspect() {
     std::vector<OnLine> on_lines;
@@ -96,6 +102,8 @@ class Inspector {
     Stacks(on_lines);
     std::sort(trouble_.release.begin(), trouble_.release.end());
     trouble_.release.erase(std::unique(trouble_.release.begin(), trouble_.release.end()), trouble_.release.end());
+    std::sort(trouble_.cut.begin(), trouble_.cut.end());
+    trouble_.cut.erase(std::unique(trouble_.cut.begin(), trouble_.cut.end()), trouble_.cut.end());
     std::sort(trouble_.hold.begin(), trouble_.hold.end());
     trouble_.hold.erase(std::unique(trouble_.hold.begin(), trouble_.hold.end()), trouble_.hold.end());
     return trouble_;
@@ -130,10 +138,10 @@ class Inspector {
     }
     if (!std::isfinite(before) || before == 0) return;
     if (after * before > 0 && std::fabs(after) > std::fabs(before) * 1e-9) return;
-    std::vector<std::size_t> snaps;
+    std::vector<TieEdge> ties;
     for (std::size_t s = 0; s < work_.snaps.size(); ++s)
-      if (work_.snaps[s].line == l) snaps.push_back(s);
-    GiveWay(snaps, {l});
+      if (work_.snaps[s].line == l) ties.push_back({0, 0, s, kNone});
+    GiveWay(ties, {l});
   }
 
   // Sorts a segment by the line it lies on, or finds it collapsed.
@@ -147,7 +155,7 @@ class Inspector {
       if (!on[c]) continue;
       const double u = Coordinate(a, 1 - c);
       const double v = Coordinate(b, 1 - c);
-      on_lines.push_back({Key(seg.line, seg.from, c), std::min(u, v), std::max(u, v), seg, c});
+      on_lines.push_back({work_.frames[seg.line].degrees, c, Coordinate(a, c), std::min(u, v), std::max(u, v), seg});
     }
   }
 
@@ -159,22 +167,23 @@ class Inspector {
     const PagePoint a = work_.Before({seg.line, seg.from});
     const PagePoint b = work_.Before({seg.line, seg.to});
     if (a.x == b.x && a.y == b.y) return;
-    std::vector<std::size_t> snaps;
+    std::vector<TieEdge> ties;
     TieGraph& graph = Graph();
-    for (int c = 0; c < 2; ++c)
-      graph.SnapsBetween(work_.Var({seg.line, seg.from}, c), work_.Var({seg.line, seg.to}, c), snaps);
-    GiveWay(snaps, {seg.line});
+    for (int c = 0; c < 2; ++c) graph.Between(work_.Var({seg.line, seg.from}, c), work_.Var({seg.line, seg.to}, c), ties);
+    GiveWay(ties, {seg.line});
   }
 
   // Segments on one line that overlap there and did not lie on one another
   // before the run.
   void Stacks(std::vector<OnLine>& on_lines) {
-    std::sort(on_lines.begin(), on_lines.end(),
-              [](const OnLine& a, const OnLine& b) { return a.key != b.key ? a.key < b.key : a.lo < b.lo; });
+    auto line = [](const OnLine& o) { return std::tie(o.frame, o.shared, o.value); };
+    std::sort(on_lines.begin(), on_lines.end(), [&](const OnLine& a, const OnLine& b) {
+      return line(a) != line(b) ? line(a) < line(b) : a.lo < b.lo;
+    });
     for (std::size_t k = 0; k < on_lines.size();) {
       std::size_t widest = k;
       std::size_t n = k + 1;
-      for (; n < on_lines.size() && on_lines[n].key == on_lines[k].key; ++n) {
+      for (; n < on_lines.size() && line(on_lines[n]) == line(on_lines[k]); ++n) {
         const OnLine& here = on_lines[n];
         const OnLine& there = on_lines[widest];
         const double overlap = std::min(here.hi, there.hi) - here.lo;
@@ -206,25 +215,34 @@ class Inspector {
   }
 
   void Stacked(const OnLine& here, const OnLine& there) {
-    std::vector<std::size_t> snaps;
-    Graph().SnapsBetween(work_.Var({here.segment.line, here.segment.from}, here.across),
-                         work_.Var({there.segment.line, there.segment.from}, there.across), snaps);
+    std::vector<TieEdge> ties;
+    Graph().Between(work_.Var({here.segment.line, here.segment.from}, here.shared),
+                    work_.Var({there.segment.line, there.segment.from}, there.shared), ties);
     for (const Segment& seg : {here.segment, there.segment})
-      if (const Snap* snap = work_.SnapFrom(seg.line, seg.from)) snaps.push_back(Index(snap));
-    GiveWay(snaps, {here.segment.line, there.segment.line});
+      if (const Snap* snap = work_.SnapFrom(seg.line, seg.from)) ties.push_back({0, 0, Index(snap), kNone});
+    GiveWay(ties, {here.segment.line, there.segment.line});
   }
 
-  // The most doubtful of `snaps` give way; where none can, `lines` are held.
-  void GiveWay(const std::vector<std::size_t>& snaps, std::initializer_list<std::size_t> lines) {
+  // The most doubtful snaps of `ties` give way; where none can, their
+  // T-junctions, or else their joins; where there are none, `lines` are
+  // held.
+  void GiveWay(const std::vector<TieEdge>& ties, std::initializer_list<std::size_t> lines) {
     double most = -1;
-    for (std::size_t s : snaps)
-      if (CanGiveWay(s)) most = std::max(most, Doubt(work_.snaps[s]));
-    if (most < 0) {
-      trouble_.hold.insert(trouble_.hold.end(), lines.begin(), lines.end());
+    for (const TieEdge& t : ties)
+      if (t.snap != kNone && CanGiveWay(t.snap)) most = std::max(most, Doubt(work_.snaps[t.snap]));
+    if (most >= 0) {
+      for (const TieEdge& t : ties)
+        if (t.snap != kNone && CanGiveWay(t.snap) && Doubt(work_.snaps[t.snap]) >= most)
+          trouble_.release.push_back(t.snap);
       return;
     }
-    for (std::size_t s : snaps)
-      if (CanGiveWay(s) && Doubt(work_.snaps[s]) >= most) trouble_.release.push_back(s);
+    for (const bool t_junctions : {true, false}) {
+      const std::size_t before = trouble_.cut.size();
+      for (const TieEdge& t : ties)
+        if (t.join != kNone && joins_[t.join].t_junction == t_junctions) trouble_.cut.push_back(t.join);
+      if (trouble_.cut.size() > before) return;
+    }
+    trouble_.hold.insert(trouble_.hold.end(), lines.begin(), lines.end());
   }
 
   bool CanGiveWay(std::size_t s) const {
@@ -240,6 +258,7 @@ class Inspector {
   }
 
   const Work& work_;
+  std::span<const Join> joins_;
   const Restraint& r_;
   const Solution& s_;
   double reach_;
@@ -249,8 +268,9 @@ class Inspector {
 
 }  // namespace
 
-Trouble FindTrouble(const Work& work, const Restraint& restraint, const Solution& solution, double reach) {
-  return Inspector(work, restraint, solution, reach).Inspect();
+Trouble FindTrouble(const Work& work, std::span<const Join> joins, const Restraint& restraint,
+                    const Solution& solution, double reach) {
+  return Inspector(work, joins, restraint, solution, reach).Inspect();
 }
 
 }  // namespace tl::cli::joins

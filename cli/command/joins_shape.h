@@ -14,16 +14,18 @@ namespace tl::cli::joins {
 
 struct Trouble {
   std::vector<std::size_t> release;  // snaps to let go: their segments keep their angle
-  std::vector<std::size_t> hold;     // lines to keep as the run left them: no snap of theirs can give way
-  bool Empty() const { return release.empty() && hold.empty(); }
+  std::vector<std::size_t> cut;      // joins to let go
+  std::vector<std::size_t> hold;     // lines to keep as the run left them: nothing else can give way
+  bool Empty() const { return release.empty() && cut.empty() && hold.empty(); }
 };
 
 /// What broke a shape in `solution`, and what gives way for it: of the snaps
 /// that tied the broken segments together, the most doubtful (Doubt). A snap
 /// of a segment that was on its axis before the run never gives way; where
-/// only such snaps and joins tie them, the lines are held. `reach` is how
-/// near two segments lay before the run to count as lying on one another
-/// already.
-Trouble FindTrouble(const Work& work, const Restraint& restraint, const Solution& solution, double reach);
+/// only such snaps and joins tie them, the joins on the ties go (T-junctions
+/// first); where there are none, the lines are held. `reach` is how near two
+/// segments lay before the run to count as lying on one another already.
+Trouble FindTrouble(const Work& work, std::span<const Join> joins, const Restraint& restraint,
+                    const Solution& solution, double reach);
 
 }  // namespace tl::cli::joins

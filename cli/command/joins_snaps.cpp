@@ -48,10 +48,15 @@ std::optional<Snap> SnapOf(const Work& work, std::size_t l, std::size_t i, std::
   auto make = [&](int across, PagePoint direction) {
     return Snap{l, i, j, across, Coordinate(direction, 1 - across) > 0, DegreesOff(was, across), false};
   };
+  // On an axis before: its ends share the coordinate to within the
+  // rounding of 32-bit coordinates (in a turned frame), and no more than a
+  // hundredth of a degree off it, however short it is.
   const double before_rounding = RoundingAt(line.anchors[i], line.anchors[j]);
+  constexpr double kHundredthOfADegree = 1.745e-4;
   for (int across = 0; across < 2; ++across) {
-    const bool on_before = std::fabs(Coordinate(was, across)) <= before_rounding &&
-                           std::fabs(Coordinate(was, 1 - across)) > before_rounding;
+    const double off = std::fabs(Coordinate(was, across));
+    const double along = std::fabs(Coordinate(was, 1 - across));
+    const bool on_before = off <= before_rounding && off <= along * kHundredthOfADegree && along > before_rounding;
     if (on_before) return Snap{l, i, j, across, Coordinate(was, 1 - across) > 0, 0.0, false};
   }
   const double rounding = RoundingAt(a, b);

@@ -106,6 +106,7 @@ inline std::uint64_t SegmentKey(std::size_t line, std::size_t from) { return (st
 // What the step has given up so far, to keep the shapes whole.
 struct Restraint {
   std::vector<bool> released;  // per snap: let go, the segment keeps its angle
+  std::vector<bool> cut;       // per join: let go, where only joins tie a shape flat
   std::vector<bool> held;      // per selected line: keeps the plug-in's own result
 };
 
