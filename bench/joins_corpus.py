@@ -139,11 +139,14 @@ def stacked(segs, size):
             ux, uy = -ux, -uy
         offset = -uy * a[0] + ux * a[1]
         k = (round(math.atan2(uy, ux), 6), round(offset / size, 6))
-        t0, t1 = sorted((ux * a[0] + uy * a[1], ux * b[0] + uy * b[1]))
-        lines.setdefault(k, []).append((t0, t1, ref))
+        # Every segment of a line is measured along the line's first one's
+        # direction, so that an end two of them share is one place.
+        u = lines.setdefault(k, [(ux, uy)])[0]
+        t0, t1 = sorted((u[0] * a[0] + u[1] * a[1], u[0] * b[0] + u[1] * b[1]))
+        lines[k].append((t0, t1, ref))
     pairs = set()
-    for spans in lines.values():
-        spans.sort()
+    for line in lines.values():
+        spans = sorted(line[1:])
         for i, (lo, hi, ref) in enumerate(spans):
             for lo2, hi2, ref2 in spans[i + 1:]:
                 if lo2 >= hi - 1e-6 * size:
@@ -291,7 +294,9 @@ def one(args):
                                capture_output=True, text=True, timeout=120)
             entry = {"status": r.returncode}
             if r.returncode == 0:
-                after = read(out) or {}
+                # Only what was read before: a rounded rect, skipped as a
+                # curve, may come out straight.
+                after = {k: v for k, v in (read(out) or {}).items() if k in before}
                 entry["flat"], entry["inside_out"] = shape_damage(before, after, size)
                 pairs = stacked(segments(after), size)
                 entry["stacked"] = len(pairs)

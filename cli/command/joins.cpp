@@ -194,7 +194,7 @@ void Warn(std::span<const BoundPath> paths, const Work& work, const joins::Restr
   for (const JoinRecord& record : outcome.joins) {
     if (record.kept) continue;
     ++lost[record.a];
-    if (record.b != nullptr) ++lost[record.b];
+    if (record.b != nullptr && record.b != record.a) ++lost[record.b];
   }
   for (std::size_t p = 0; p < paths.size(); ++p) {
     const svg::ArtNode* node = paths[p].node;

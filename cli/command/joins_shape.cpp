@@ -211,7 +211,9 @@ class Inspector {
     if (across(c) > reach_ || across(d) > reach_) return false;
     const double lo = std::max(0.0, std::min(along(c), along(d)));
     const double hi = std::min(length, std::max(along(c), along(d)));
-    return hi - lo > reach_;
+    // Over more than the reach, or half the shorter one where that is less:
+    // a segment shorter than the rounding lies on a copy of itself too.
+    return hi - lo > std::min(reach_, 0.5 * maths::Hypot(d.x - c.x, d.y - c.y));
   }
 
   void Stacked(const OnLine& here, const OnLine& there) {
