@@ -6,8 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <set>
-#include <unordered_map>
+#include <cstdlib>
+#include <limits>
+#include <unordered_set>
 
 #include "maths/maths.h"
 
@@ -21,14 +22,52 @@ double Size(PagePoint p) { return std::max({1.0, std::fabs(p.x), std::fabs(p.y)}
 
 // A square grid over the page: each cell lists the items near it. Items are
 // found by geometry afterwards, so a key shared by two cells costs a look,
-// never a wrong answer.
+// never a wrong answer. Filled first, then sorted once (Seal) into one
+// array, so that a drawing of many lines costs no allocation per cell.
 class Grid {
  public:
   explicit Grid(double cell) : cell_(cell) {}
 
   std::int64_t Cell(double v) const { return static_cast<std::int64_t>(std::floor(v / cell_)); }
 
-  void Add(std::int64_t cx, std::int64_t cy, std::uint32_t item) { cells_[Key(cx, cy)].push_back(item); }
+  void Add(std::int64_t cx, std::int64_t cy, std::uint32_t item) { entries_.push_back({Key(cx, cy), item}); }
+
+  // Calls `visit` with every cell the segment from `a` to `b` passes
+  // through, in order (where it passes a corner, with one of the cells
+  // beside it too): a point within a cell of the segment lies within one
+  // cell of one of them.
+  template <typename Visit>
+  void Along(PagePoint a, PagePoint b, Visit visit) const {
+    std::int64_t cx = Cell(a.x);
+    std::int64_t cy = Cell(a.y);
+    const std::int64_t ex = Cell(b.x);
+    const std::int64_t ey = Cell(b.y);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const std::int64_t sx = dx > 0 ? 1 : -1;
+    const std::int64_t sy = dy > 0 ? 1 : -1;
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    // Where along the segment (0 to 1) it next crosses a column's and a
+    // row's edge, and how far apart those crossings are.
+    double tx = dx != 0 ? (static_cast<double>(cx + (sx > 0 ? 1 : 0)) * cell_ - a.x) / dx : kNever;
+    double ty = dy != 0 ? (static_cast<double>(cy + (sy > 0 ? 1 : 0)) * cell_ - a.y) / dy : kNever;
+    const double step_x = dx != 0 ? cell_ / std::fabs(dx) : kNever;
+    const double step_y = dy != 0 ? cell_ / std::fabs(dy) : kNever;
+    visit(cx, cy);
+    const std::int64_t steps = std::llabs(ex - cx) + std::llabs(ey - cy);
+    for (std::int64_t k = 0; k < steps; ++k) {
+      if (tx <= ty) {
+        cx += sx;
+        tx += step_x;
+      } else {
+        cy += sy;
+        ty += step_y;
+      }
+      visit(cx, cy);
+    }
+    if (cx != ex || cy != ey) visit(ex, ey);
+  }
+  void Seal() { std::sort(entries_.begin(), entries_.end()); }
 
   // Calls `visit` with every item listed within one cell of `p`'s.
   template <typename Visit>
@@ -37,9 +76,9 @@ class Grid {
     const std::int64_t cy = Cell(p.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells_.find(Key(cx + dx, cy + dy));
-        if (found == cells_.end()) continue;
-        for (std::uint32_t item : found->second) visit(item);
+        const std::uint64_t key = Key(cx + dx, cy + dy);
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+        for (; it != entries_.end() && it->first == key; ++it) visit(it->second);
       }
     }
   }
@@ -50,7 +89,7 @@ class Grid {
   }
 
   double cell_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> entries_;
 };
 
 struct Flat {
@@ -62,7 +101,13 @@ bool BoundSameSegment(const Polyline& line, std::size_t i, std::size_t j) {
   return NextAnchor(line, i) == j || NextAnchor(line, j) == i;
 }
 
-double Distance(PagePoint a, PagePoint b) { return maths::Hypot(a.x - b.x, a.y - b.y); }
+// A correctly rounded square root, alike in every build, and much cheaper
+// than a hypot that guards against overflow no page coordinate reaches.
+double Distance(PagePoint a, PagePoint b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 // Two printed points count as one spot within this many units of the last
 // decimal place: distinct ones lie at least one unit apart.
@@ -70,7 +115,8 @@ constexpr double kSameSpot = 0.75;
 
 }  // namespace
 
-double RoundingAt(PagePoint a, PagePoint b) { return std::ldexp(std::max(Size(a), Size(b)), -20); }
+// Scaled by a power of two as ldexp does, exactly, without its call.
+double RoundingAt(PagePoint a, PagePoint b) { return std::max(Size(a), Size(b)) * 0x1p-20; }
 
 std::size_t NextAnchor(const Polyline& line, std::size_t index) {
   const std::size_t count = line.anchors.size();
@@ -138,7 +184,7 @@ double OnSegmentReach(double rounding, PagePoint end, PagePoint a, PagePoint b) 
   // mean of its ends'): each half a unit of the last decimal, and a unit in
   // the last place of a 32-bit coordinate (2^-23 of its size at most).
   const double across = (std::fabs(b.x - a.x) + std::fabs(b.y - a.y)) / length;
-  return std::max(exact, across * (unit + std::ldexp(size, -22)));
+  return std::max(exact, across * (unit + size * 0x1p-22));
 }
 
 namespace {
@@ -149,10 +195,12 @@ struct Inventory {
   double extent = 1;       // the largest coordinate, at least 1
   double length = 0;       // of the movable segments
   std::size_t segments = 0;
+  double median = 0;       // length of a movable segment
 };
 
 Inventory TakeInventory(std::span<const Polyline> lines) {
   Inventory inventory;
+  std::vector<double> lengths;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Polyline& line = lines[l];
     for (std::size_t i = 0; i < line.anchors.size(); ++i) {
@@ -162,10 +210,16 @@ Inventory TakeInventory(std::span<const Polyline> lines) {
       inventory.extent = std::max(inventory.extent, Size(p));
       const std::size_t j = NextAnchor(line, i);
       if (line.movable && j < line.anchors.size() && Finite(line.anchors[j])) {
-        inventory.length += Distance(p, line.anchors[j]);
+        lengths.push_back(Distance(p, line.anchors[j]));
+        inventory.length += lengths.back();
         ++inventory.segments;
       }
     }
+  }
+  if (!lengths.empty()) {
+    const auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+    std::nth_element(lengths.begin(), middle, lengths.end());
+    inventory.median = *middle;
   }
   return inventory;
 }
@@ -243,6 +297,7 @@ void JoinNearSpots(std::span<const Polyline> lines, const std::vector<Flat>& anc
     const PagePoint p = anchors[spots.spot[k]].p;
     points.Add(points.Cell(p.x), points.Cell(p.y), k);
   }
+  points.Seal();
   for (std::uint32_t k = 0; k < spots.spot.size(); ++k) {
     const Flat& a = anchors[spots.spot[k]];
     const Polyline& la = lines[a.ref.line];
@@ -259,16 +314,35 @@ void JoinNearSpots(std::span<const Polyline> lines, const std::vector<Flat>& anc
   }
 }
 
-// The movable segments, each listed in the cells around points spaced half
-// a cell along it, and found by its first anchor.
-struct Walls {
-  Grid grid;
-  std::vector<Flat> starts;
+struct SegmentHash {
+  std::size_t operator()(const std::array<double, 4>& s) const {
+    std::size_t h = 0;
+    for (double v : s) h = h * 1000003u ^ std::hash<double>{}(v);
+    return h;
+  }
 };
 
-Walls ListWalls(std::span<const Polyline> lines, double cell) {
-  Walls walls{Grid(cell), {}};
-  std::set<std::array<double, 4>> listed;
+// The movable segments, each listed in the cells it passes through, and
+// found by its first anchor.
+struct Walls {
+  Grid fine;    // the short segments
+  Grid coarse;  // the long ones
+  std::vector<Flat> starts;
+
+  template <typename Visit>
+  void Near(PagePoint p, Visit visit) const {
+    fine.Near(p, visit);
+    coarse.Near(p, visit);
+  }
+};
+
+// Two grids, so that neither many short segments crowd a cell nor a long
+// one crosses thousands: cells as wide as the median segment (`fine`, at
+// least the reach) for those up to four cells long, and as the mean
+// (`coarse`) for the others.
+Walls ListWalls(std::span<const Polyline> lines, double fine, double coarse) {
+  Walls walls{Grid(fine), Grid(std::max(fine, coarse)), {}};
+  std::unordered_set<std::array<double, 4>, SegmentHash> listed;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Polyline& line = lines[l];
     if (!line.movable) continue;
@@ -285,20 +359,12 @@ Walls ListWalls(std::span<const Polyline> lines, double cell) {
         continue;
       const auto item = static_cast<std::uint32_t>(walls.starts.size());
       walls.starts.push_back({{l, i}, a});
-      const auto steps = static_cast<std::size_t>(std::ceil(Distance(a, b) / (cell / 2)));
-      std::vector<std::pair<std::int64_t, std::int64_t>> cells;
-      for (std::size_t s = 0; s <= steps; ++s) {
-        const double t = static_cast<double>(s) / static_cast<double>(steps);
-        const std::int64_t cx = walls.grid.Cell(a.x + (b.x - a.x) * t);
-        const std::int64_t cy = walls.grid.Cell(a.y + (b.y - a.y) * t);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-          for (std::int64_t dy = -1; dy <= 1; ++dy) cells.emplace_back(cx + dx, cy + dy);
-      }
-      std::sort(cells.begin(), cells.end());
-      cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-      for (const auto& [cx, cy] : cells) walls.grid.Add(cx, cy, item);
+      Grid& grid = Distance(a, b) <= 4 * fine ? walls.fine : walls.coarse;
+      grid.Along(a, b, [&](std::int64_t cx, std::int64_t cy) { grid.Add(cx, cy, item); });
     }
   }
+  walls.fine.Seal();
+  walls.coarse.Seal();
   return walls;
 }
 
@@ -310,7 +376,7 @@ void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& a
     if (spots.end[k] == kNone) continue;
     const Flat& end = anchors[spots.end[k]];
     const Polyline& le = lines[end.ref.line];
-    walls.grid.Near(end.p, [&](std::uint32_t item) {
+    walls.Near(end.p, [&](std::uint32_t item) {
       if (seen[item] == k) return;
       seen[item] = k;
       const AnchorRef from = walls.starts[item].ref;
@@ -347,11 +413,12 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
   JoinNearSpots(lines, inventory.anchors, spots, reach, spot_cell, joins);
   if (inventory.segments == 0) return joins;
   // The cells are at least as wide as the farthest reach of an end from a
-  // segment and as the mean segment, so an end within reach of a segment
-  // lies within two cells of one of the points it is listed around.
+  // segment, so an end within reach of a segment lies within one cell of
+  // one of the cells it passes through.
   const double on_segment = std::sqrt(2.0) * (rounding / kSameSpot + std::ldexp(inventory.extent, -22));
-  const double cell = std::max({spot_cell, on_segment, inventory.length / static_cast<double>(inventory.segments)});
-  const Walls walls = ListWalls(lines, cell);
+  const double least = std::max(spot_cell, on_segment);
+  const Walls walls = ListWalls(lines, std::max(least, inventory.median),
+                                std::max(least, inventory.length / static_cast<double>(inventory.segments)));
   JoinEndsOnWalls(lines, inventory.anchors, spots, walls, reach, joins);
   return joins;
 }

@@ -23,9 +23,17 @@ namespace {
 using joins::FromReal;
 using joins::Work;
 
-std::string Name(const svg::ArtNode& node, const svg::Drawing& drawing) {
-  return Describe(BoundPath{const_cast<svg::ArtNode*>(&node), nullptr}, drawing);
+}  // namespace
+
+namespace joins {
+
+std::string Work::Name(std::size_t line) const {
+  return Describe(BoundPath{const_cast<svg::ArtNode*>(nodes[line]), nullptr}, *drawing);
 }
+
+}  // namespace joins
+
+namespace {
 
 void AddUnselected(const svg::ArtNode& node, const std::unordered_set<const svg::ArtNode*>& selected,
                    const svg::Drawing& drawing, Work& work) {
@@ -37,7 +45,6 @@ void AddUnselected(const svg::ArtNode& node, const std::unordered_set<const svg:
     work.lines.push_back(std::move(line));
     work.frames.emplace_back();
     work.nodes.push_back(&node);
-    work.names.push_back(Name(node, drawing));
     return;
   }
   for (const svg::ArtNode& child : node.children) AddUnselected(child, selected, drawing, work);
@@ -87,6 +94,7 @@ bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, co
 // the run left them) and the unselected lines of the drawing.
 Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::span<const double> axes) {
   Work work;
+  work.drawing = &drawing;
   std::unordered_set<const svg::ArtNode*> selected;
   for (std::size_t p = 0; p < paths.size(); ++p) {
     const BoundPath& path = paths[p];
@@ -103,7 +111,6 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
     work.lines.push_back(std::move(line));
     work.frames.push_back(joins::MakeFrame(axes[p]));
     work.nodes.push_back(path.node);
-    work.names.push_back(Describe(path, drawing));
   }
   AddUnselected(drawing.root(), selected, drawing, work);
   work.first_variable.push_back(0);
@@ -138,7 +145,7 @@ joins::Solution PlaceAll(const Work& work, std::span<const Join> joins, double r
       restraint.held[l] = true;
       outcome.warnings.push_back(fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
                                              "it keeps the plug-in's own result",
-                                             work.names[l]));
+                                             work.Name(l)));
     }
   }
 }
@@ -205,7 +212,7 @@ void Warn(std::span<const BoundPath> paths, const Work& work, const joins::Restr
       parts.push_back(Count(snaps->second, "snap", "snaps") + " let go to keep its shape");
     if (joins != lost.end()) parts.push_back(Count(joins->second, "join", "joins") + " let go");
     if (parts.empty()) continue;
-    outcome.warnings.push_back(fmt::format("{}: {}", work.names[p], fmt::join(parts, "; ")));
+    outcome.warnings.push_back(fmt::format("{}: {}", work.Name(p), fmt::join(parts, "; ")));
   }
 }
 

@@ -145,7 +145,8 @@ Weights GroupWeights(const Work& work, const Restraint& restraint, UnionFind& gr
 std::string Names(const Work& work, const std::vector<const Pin*>& pins) {
   std::vector<std::string> names;
   for (const Pin* pin : pins)
-    if (std::find(names.begin(), names.end(), work.names[pin->line]) == names.end()) names.push_back(work.names[pin->line]);
+    if (std::string name = work.Name(pin->line); std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(std::move(name));
   std::string who;
   for (std::size_t n = 0; n < names.size(); ++n) who += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
   return who;
@@ -179,7 +180,7 @@ void Pins(const Work& work, std::span<const Pin> pins, UnionFind& groups, Weight
     const std::string who = Names(work, list);
     warnings.push_back(fmt::format("{}: unselected {} touch{} it where no one straight line can; "
                                    "those joins are let go",
-                                   work.names[line], who, who.find(" and ") == std::string::npos ? "es" : ""));
+                                   work.Name(line), who, who.find(" and ") == std::string::npos ? "es" : ""));
   }
 }
 

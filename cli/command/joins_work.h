@@ -79,7 +79,7 @@ struct Work {
   std::vector<std::vector<tl::RealPoint>> after;  // the run's anchors of each selected line
   std::vector<Frame> frames;                      // of each line (unselected: the page's)
   std::vector<const svg::ArtNode*> nodes;         // each line's drawing node
-  std::vector<std::string> names;                 // each line's name for a person
+  const svg::Drawing* drawing = nullptr;          // names the lines for a person
   std::vector<std::size_t> first_variable;        // two variables per anchor, from here
   std::vector<Snap> snaps;
   std::unordered_map<std::uint64_t, std::size_t> snap_at;  // (line, from) to its snap
@@ -92,6 +92,8 @@ struct Work {
   PagePoint Before(AnchorRef r) const { return lines[r.line].anchors[r.index]; }
   PagePoint BeforeInFrame(AnchorRef r) const { return ToFrame(frames[r.line], Before(r)); }
   bool SameFrame(std::size_t a, std::size_t b) const { return frames[a].degrees == frames[b].degrees; }
+  // A line's name for a person, as warnings give it: made only when needed.
+  std::string Name(std::size_t line) const;
   // The snap of the segment from `from` in `line`, or null.
   const Snap* SnapFrom(std::size_t line, std::size_t from) const;
 };
