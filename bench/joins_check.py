@@ -15,12 +15,19 @@ rounding of an end on a wall: it finds nothing the default does not).
                    on one of the collinear pieces the wall was cut into
   largest gap      the largest distance between ends that met, or of an end
                    from its wall (past its ends included)
-  on axis          segments within 1e-4 degrees of an axis of the run
+  on axis          segments within 1e-4 degrees of an axis of the run (or
+                   the rounding of 32-bit coordinates, for a short one)
   move             how far line ends moved from the input (mean, largest)
   off clean        how far line ends are from the noise-free plan squared on
                    the run's axis (hv: the plan turned back onto the page's
                    axes about its centre; dominant: the plan as turned)
   passes           filter applications (mean, largest)
+
+Plans cut at every junction (bench/plans.py cut_plan: junctions close
+together, pieces shorter than the noise), with --keep-joins, hv turned up to
+10 degrees and dominant 0-90 degrees: corners kept, segments on axis (of
+those not shrunk to nothing), pieces shrunk to nothing, paths given up,
+snaps and joins let go (from the warnings), and the most any segment grew.
 
 Outlines (one drawing of building outlines, --mode dominant --each): how many
 of the outlines whose walls all lie within 22.5 degrees of their own axis
@@ -131,7 +138,10 @@ def measure_plan(truth, before, after, mode, tag):
     for a, b in after.values():
         m = miss(a, b, axis)
         out["axis"][1] += 1
-        out["axis"][0] += m is not None and m <= 1e-4
+        # Within 1e-4 degrees, or the rounding of 32-bit coordinates across
+        # a short segment in a turned frame.
+        rounding = math.degrees(2.0 ** -20 * max(map(abs, a + b)) / max(math.dist(a, b), 1e-30))
+        out["axis"][0] += m is not None and m <= max(1e-4, rounding)
     for ident, (a, b) in after.items():
         # hv: the noise-free plan turned back onto the page's axes about its
         # centre, which a turn leaves where it is.
@@ -244,6 +254,47 @@ def outline_table(tidyline, work, count, prefs):
     return "\n".join(text)
 
 
+def cut_table(tidyline, work, count, prefs):
+    """Plans cut at every junction (bench/plans.py cut_plan), with --keep-joins:
+    hv turned up to 10 degrees, dominant turned 0-90 degrees."""
+    text = ["| mode | turn | corners kept | segments on axis | shrunk to nothing | paths given up | snaps let go | "
+            "joins lost | longest growth |",
+            "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
+    for mode, turn in (("hv", (-10.0, 10.0)), ("dominant", (0.0, 90.0))):
+        corners = [0, 0]
+        axis = [0, 0]
+        shrunk = given_up = let_go = lost = 0
+        growth = 0.0
+        for seed in range(count):
+            svg, truth = plans.cut_plan(seed, turn)
+            source = os.path.join(work, "cut%d.svg" % seed)
+            with open(source, "w") as f:
+                f.write(svg)
+            output = source[:-4] + "-out.svg"
+            _, err = run(tidyline, source, output, ["--mode", mode, "--keep-joins", "--report=json"], prefs)
+            given_up += err.count("keeps the plug-in's own result")
+            let_go += sum(int(n) for n in re.findall(r"(\d+) snaps? let go", err))
+            lost += sum(int(n) for n in re.findall(r"(\d+) joins? let go", err))
+            before, _ = read_lines(source)
+            after, tag = read_lines(output)
+            m = measure_plan(truth, before, after, mode, tag)
+            corners[0] += m["corners"][0]
+            corners[1] += m["corners"][1]
+            # A piece that shrank to nothing has no direction to be on an axis.
+            zero = sum(1 for a, b in after.values() if a == b)
+            shrunk += zero
+            axis[0] += m["axis"][0]
+            axis[1] += m["axis"][1] - zero
+            for ident, (a, b) in after.items():
+                growth = max(growth, math.dist(a, b) - math.dist(*before[ident]))
+        text.append("| %s | %g° to %g° | %d/%d | %d/%d | %d | %d | %d | %d | %.2f |" % (
+            mode, turn[0], turn[1], corners[0], corners[1], axis[0], axis[1], shrunk, given_up, let_go, lost,
+            growth))
+    text.append("")
+    text.append("%d plans a mode, noise 0.8." % count)
+    return "\n".join(text)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tidyline", default="build/release/cli/tidyline")
@@ -255,6 +306,8 @@ def main():
         print(plan_table(args.tidyline, work, args.plans, prefs))
         print()
         print(outline_table(args.tidyline, work, args.outlines, prefs))
+        print()
+        print(cut_table(args.tidyline, work, args.plans, prefs))
 
 
 if __name__ == "__main__":
