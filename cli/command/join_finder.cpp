@@ -77,7 +77,8 @@ class Grid {
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
         const std::uint64_t key = Key(cx + dx, cy + dy);
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+        auto it = std::lower_bound(entries_.begin(), entries_.end(),
+                                   std::pair<std::uint64_t, std::uint32_t>{key, 0});
         for (; it != entries_.end() && it->first == key; ++it) visit(it->second);
       }
     }
@@ -125,7 +126,7 @@ std::size_t NextAnchor(const Polyline& line, std::size_t index) {
 }
 
 double FileRounding(std::string_view svg) {
-  static constexpr std::string_view kGeometry[] = {"d",  "points", "x",  "y", "x1", "y1", "x2",    "y2",
+  static constexpr std::string_view kGeometry[] = {"d",  "points", "x", "y",  "x1", "y1",    "x2",    "y2",
                                                    "cx", "cy",     "r", "rx", "ry", "width", "height"};
   int decimals = -1;
   std::size_t at = 0;
@@ -133,7 +134,8 @@ double FileRounding(std::string_view svg) {
     const std::size_t equals = at++;
     if (at >= svg.size() || (svg[at] != '"' && svg[at] != '\'')) continue;
     std::size_t name = equals;
-    while (name > 0 && (std::isalnum(static_cast<unsigned char>(svg[name - 1])) != 0 || svg[name - 1] == '-')) --name;
+    while (name > 0 && (std::isalnum(static_cast<unsigned char>(svg[name - 1])) != 0 || svg[name - 1] == '-'))
+      --name;
     if (name == 0 || std::isspace(static_cast<unsigned char>(svg[name - 1])) == 0) continue;
     const std::string_view attribute = svg.substr(name, equals - name);
     const std::size_t end = svg.find(svg[at], at + 1);
@@ -141,7 +143,9 @@ double FileRounding(std::string_view svg) {
     const std::string_view value = svg.substr(at + 1, end - at - 1);
     at = end + 1;
     if (std::find(std::begin(kGeometry), std::end(kGeometry), attribute) == std::end(kGeometry)) continue;
-    auto digit = [&](std::size_t k) { return k < value.size() && std::isdigit(static_cast<unsigned char>(value[k])) != 0; };
+    auto digit = [&](std::size_t k) {
+      return k < value.size() && std::isdigit(static_cast<unsigned char>(value[k])) != 0;
+    };
     for (std::size_t i = 0; i < value.size(); ++i) {
       // A number starts with a digit, or with a point before one (".5").
       if (!digit(i) && !(value[i] == '.' && digit(i + 1))) continue;
@@ -153,7 +157,8 @@ double FileRounding(std::string_view svg) {
       if (i + 1 < value.size() && (value[i] == 'e' || value[i] == 'E')) {
         int exponent = 0;
         const char* first = value.data() + i + 1;
-        const auto [past, error] = std::from_chars(first + (*first == '+' ? 1 : 0), value.data() + value.size(), exponent);
+        const auto [past, error] =
+            std::from_chars(first + (*first == '+' ? 1 : 0), value.data() + value.size(), exponent);
         if (error == std::errc{}) {
           places -= exponent;
           i = static_cast<std::size_t>(past - value.data());
@@ -192,10 +197,10 @@ namespace {
 // The anchors of all lines, and the figures the grids are sized by.
 struct Inventory {
   std::vector<Flat> anchors;
-  double extent = 1;       // the largest coordinate, at least 1
-  double length = 0;       // of the movable segments
+  double extent = 1;  // the largest coordinate, at least 1
+  double length = 0;  // of the movable segments
   std::size_t segments = 0;
-  double median = 0;       // length of a movable segment
+  double median = 0;  // length of a movable segment
 };
 
 Inventory TakeInventory(std::span<const Polyline> lines) {
@@ -255,11 +260,13 @@ bool IsEnd(const Polyline& line, std::size_t index) {
 // Anchors on the very same spot join one of them (a movable one where there
 // is one): where k anchors meet, k - 1 joins, so that copies stacked on one
 // another cost one join each, not one per pair.
-Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& anchors, std::vector<Join>& joins) {
+Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& anchors,
+                    std::vector<Join>& joins) {
   std::vector<std::uint32_t> order(anchors.size());
   for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return anchors[a].p.x != anchors[b].p.x ? anchors[a].p.x < anchors[b].p.x : anchors[a].p.y < anchors[b].p.y;
+    return anchors[a].p.x != anchors[b].p.x ? anchors[a].p.x < anchors[b].p.x
+                                            : anchors[a].p.y < anchors[b].p.y;
   });
   auto movable = [&](std::uint32_t k) { return lines[anchors[k].ref.line].movable; };
   Spots spots;
@@ -273,7 +280,8 @@ Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& an
     for (std::size_t i = from; i < to; ++i) {
       const AnchorRef r = anchors[order[i]].ref;
       if (movable(order[i]) && !movable(spot)) spot = order[i];
-      if (IsEnd(lines[r.line], r.index) && (end == kNone || (movable(order[i]) && !movable(end)))) end = order[i];
+      if (IsEnd(lines[r.line], r.index) && (end == kNone || (movable(order[i]) && !movable(end))))
+        end = order[i];
     }
     const AnchorRef s = anchors[spot].ref;
     for (std::size_t i = from; i < to; ++i) {
@@ -355,7 +363,8 @@ Walls ListWalls(std::span<const Polyline> lines, double fine, double coarse) {
       // A copy of a segment already listed adds nothing: its ends are joined
       // to that one's.
       const bool forward = a.x != b.x ? a.x < b.x : a.y < b.y;
-      if (!listed.insert({forward ? a.x : b.x, forward ? a.y : b.y, forward ? b.x : a.x, forward ? b.y : a.y}).second)
+      if (!listed.insert({forward ? a.x : b.x, forward ? a.y : b.y, forward ? b.x : a.x, forward ? b.y : a.y})
+               .second)
         continue;
       const auto item = static_cast<std::uint32_t>(walls.starts.size());
       walls.starts.push_back({{l, i}, a});

@@ -78,15 +78,17 @@ std::pair<double, double> Gap(const Join& j, const Work& work, At at) {
 // the rounding of the file's numbers before the run (for an end on a wall,
 // that of the three points), no less closely than then (a join the run had
 // no cause to move, such as an end on a diagonal).
-bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, const Work& work, double file_rounding) {
+bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, const Work& work,
+           double file_rounding) {
   const auto [after, rounding] = Gap(j, work, [&](AnchorRef r) {
     return r.line < now.size() ? FromReal(now[r.line][r.index]) : work.lines[r.line].anchors[r.index];
   });
   if (after <= rounding) return true;
   auto was = [&](AnchorRef r) { return work.lines[r.line].anchors[r.index]; };
   const double before = Gap(j, work, was).first;
-  const double reach =
-      j.t_junction ? OnSegmentReach(file_rounding, was(j.a), was(j.b), was(joins::WallEnd(j, work))) : file_rounding;
+  const double reach = j.t_junction
+                           ? OnSegmentReach(file_rounding, was(j.a), was(j.b), was(joins::WallEnd(j, work)))
+                           : file_rounding;
   return before <= reach && after <= before + rounding;
 }
 
@@ -105,7 +107,8 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
     for (const tl::SegmentRecord& s : path.node->segments) line.anchors.push_back(FromReal(s.anchor));
     // A path the run did not straighten, or whose anchors it did not keep one
     // for one, is held as the run left it.
-    line.movable = WasStraightened(path) && after.size() == line.anchors.size() && host::IsClosed(path.art) == line.closed;
+    line.movable = WasStraightened(path) && after.size() == line.anchors.size() &&
+                   host::IsClosed(path.art) == line.closed;
     work.after.emplace_back();
     for (const tl::SegmentRecord& s : after) work.after.back().push_back(s.anchor);
     work.lines.push_back(std::move(line));
@@ -114,7 +117,8 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
   }
   AddUnselected(drawing.root(), selected, drawing, work);
   work.first_variable.push_back(0);
-  for (const Polyline& line : work.lines) work.first_variable.push_back(work.first_variable.back() + 2 * line.anchors.size());
+  for (const Polyline& line : work.lines)
+    work.first_variable.push_back(work.first_variable.back() + 2 * line.anchors.size());
   joins::FindSnaps(work);
   return work;
 }
@@ -143,9 +147,10 @@ joins::Solution PlaceAll(const Work& work, std::span<const Join> joins, double r
     for (std::size_t l : trouble.hold) {
       if (restraint.held[l]) continue;
       restraint.held[l] = true;
-      outcome.warnings.push_back(fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
-                                             "it keeps the plug-in's own result",
-                                             work.Name(l)));
+      outcome.warnings.push_back(
+          fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
+                      "it keeps the plug-in's own result",
+                      work.Name(l)));
     }
   }
 }
@@ -164,7 +169,8 @@ std::vector<std::vector<tl::RealPoint>> Store(std::span<const BoundPath> paths, 
     outcome.placed.insert(paths[p].node);
     std::vector<tl::SegmentRecord> segments(host::PathSegments(paths[p].art).begin(),
                                             host::PathSegments(paths[p].art).end());
-    for (std::size_t i = 0; i < segments.size(); ++i) segments[i].anchor = segments[i].in = segments[i].out = now[p][i];
+    for (std::size_t i = 0; i < segments.size(); ++i)
+      segments[i].anchor = segments[i].in = segments[i].out = now[p][i];
     host::SetPathSegments(paths[p].art, segments);
   }
   return now;
@@ -218,8 +224,8 @@ void Warn(std::span<const BoundPath> paths, const Work& work, const joins::Restr
 
 }  // namespace
 
-JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::span<const double> axes,
-                       double tolerance, double rounding) {
+JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> paths,
+                       std::span<const double> axes, double tolerance, double rounding) {
   Work work = Gather(drawing, paths, axes);
   const std::vector<Join> joins = FindJoins(work.lines, tolerance, rounding);
   joins::AddWallPieces(work, joins);

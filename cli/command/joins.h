@@ -43,7 +43,8 @@ struct JoinRecord {
 
 struct JoinsOutcome {
   std::vector<JoinRecord> joins;
-  std::unordered_set<const svg::ArtNode*> placed;  // the paths the step placed (not held as the run left them)
+  std::unordered_set<const svg::ArtNode*>
+      placed;  // the paths the step placed (not held as the run left them)
   // Per path: the snaps of the run let go, so that no shape folds, flattens
   // or turns inside out; those segments keep their angle.
   std::unordered_map<const svg::ArtNode*, std::size_t> snaps_let_go;
@@ -57,7 +58,7 @@ struct JoinsOutcome {
 /// widens "the same spot" between selected lines, in page units, beyond it.
 /// `drawing`, whose lines are counted (Drawing::IndexLines), gives the
 /// unselected lines and names the paths in warnings.
-JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::span<const double> axes,
-                       double tolerance, double rounding);
+JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> paths,
+                       std::span<const double> axes, double tolerance, double rounding);
 
 }  // namespace tl::cli

@@ -50,8 +50,11 @@ class Tier {
       const Snap& snap = work_.snaps[s];
       if (r_.released[s] || !Live(work_, r_, snap.line)) continue;
       Tie(work_.Var({snap.line, snap.from}, snap.across), work_.Var({snap.line, snap.to}, snap.across), s);
-      if (snap.both) Tie(work_.Var({snap.line, snap.from}, 1 - snap.across), work_.Var({snap.line, snap.to}, 1 - snap.across), s);
-      else KeepOrder({snap.line, snap.from}, {snap.line, snap.to}, snap, s);
+      if (snap.both)
+        Tie(work_.Var({snap.line, snap.from}, 1 - snap.across),
+            work_.Var({snap.line, snap.to}, 1 - snap.across), s);
+      else
+        KeepOrder({snap.line, snap.from}, {snap.line, snap.to}, snap, s);
     }
   }
 
@@ -148,7 +151,8 @@ std::string Names(const Work& work, const std::vector<const Pin*>& pins) {
     if (std::string name = work.Name(pin->line); std::find(names.begin(), names.end(), name) == names.end())
       names.push_back(std::move(name));
   std::string who;
-  for (std::size_t n = 0; n < names.size(); ++n) who += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+  for (std::size_t n = 0; n < names.size(); ++n)
+    who += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
   return who;
 }
 
@@ -175,12 +179,15 @@ void Pins(const Work& work, std::span<const Pin> pins, UnionFind& groups, Weight
       continue;
     }
     std::size_t line = list.front()->variable;
-    line = static_cast<std::size_t>(std::upper_bound(work.first_variable.begin(), work.first_variable.end(), line) -
-                                    work.first_variable.begin()) - 1;
+    line = static_cast<std::size_t>(
+               std::upper_bound(work.first_variable.begin(), work.first_variable.end(), line) -
+               work.first_variable.begin()) -
+           1;
     const std::string who = Names(work, list);
-    warnings.push_back(fmt::format("{}: unselected {} touch{} it where no one straight line can; "
-                                   "those joins are let go",
-                                   work.Name(line), who, who.find(" and ") == std::string::npos ? "es" : ""));
+    warnings.push_back(
+        fmt::format("{}: unselected {} touch{} it where no one straight line can; "
+                    "those joins are let go",
+                    work.Name(line), who, who.find(" and ") == std::string::npos ? "es" : ""));
   }
 }
 
@@ -245,9 +252,11 @@ void OnDiagonals(const Work& work, const Restraint& restraint, std::span<const O
     if (!(length2 > 0)) continue;
     const Polyline& line = work.lines[d.end.line];
     const std::size_t last = line.anchors.size() - 1;
-    const Snap* own = d.end.index == 0 ? work.SnapFrom(d.end.line, 0)
-                      : d.end.index == last && last > 0 ? work.SnapFrom(d.end.line, last - 1) : nullptr;
-    if (own != nullptr && restraint.released[static_cast<std::size_t>(own - work.snaps.data())]) own = nullptr;
+    const Snap* own = d.end.index == 0                  ? work.SnapFrom(d.end.line, 0)
+                      : d.end.index == last && last > 0 ? work.SnapFrom(d.end.line, last - 1)
+                                                        : nullptr;
+    if (own != nullptr && restraint.released[static_cast<std::size_t>(own - work.snaps.data())])
+      own = nullptr;
     if (own != nullptr) {
       // Along the end's own axis, to the wall's line: only if it crosses
       // the wall there.
@@ -278,7 +287,8 @@ void PlaceAnchors(const Work& work, const Restraint& restraint, UnionFind& group
     for (std::size_t i = 0; i < line.anchors.size(); ++i) {
       const PagePoint p = line.anchors[i];
       const PagePoint q = work.BeforeInFrame({l, i});
-      const PagePoint placed{w.Value(groups.Find(work.Var({l, i}, 0))), w.Value(groups.Find(work.Var({l, i}, 1)))};
+      const PagePoint placed{w.Value(groups.Find(work.Var({l, i}, 0))),
+                             w.Value(groups.Find(work.Var({l, i}, 1)))};
       solution.placed[l][i] = placed;
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // the run left it alone too
       // An anchor no tie moved keeps its very coordinates, unturned.

@@ -28,7 +28,7 @@ struct Solution {
   std::vector<std::vector<PagePoint>> placed;       // per placed line, in its frame
   std::vector<std::size_t> key;                     // per variable: the root of all placed with it
   std::vector<TieEdge> edges;
-  std::vector<std::string> warnings;                // pins that disagree, for a person
+  std::vector<std::string> warnings;  // pins that disagree, for a person
 };
 
 /// Places the live lines. In the axis frame every tie holds one coordinate

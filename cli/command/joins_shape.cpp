@@ -80,8 +80,8 @@ double Scale(double a, double b) { return std::ldexp(std::max({1.0, std::fabs(a)
 
 class Inspector {
  public:
-  Inspector(const Work& work, std::span<const Join> joins, const Restraint& restraint, const Solution& solution,
-            double reach)
+  Inspector(const Work& work, std::span<const Join> joins, const Restraint& restraint,
+            const Solution& solution, double reach)
       : work_(work), joins_(joins), r_(restraint), s_(solution), reach_(reach) {}
 
   Trouble Inspect() {
@@ -101,7 +101,8 @@ class Inspector {
     }
     Stacks(on_lines);
     std::sort(trouble_.release.begin(), trouble_.release.end());
-    trouble_.release.erase(std::unique(trouble_.release.begin(), trouble_.release.end()), trouble_.release.end());
+    trouble_.release.erase(std::unique(trouble_.release.begin(), trouble_.release.end()),
+                           trouble_.release.end());
     std::sort(trouble_.cut.begin(), trouble_.cut.end());
     trouble_.cut.erase(std::unique(trouble_.cut.begin(), trouble_.cut.end()), trouble_.cut.end());
     std::sort(trouble_.hold.begin(), trouble_.hold.end());
@@ -121,7 +122,9 @@ class Inspector {
     return true;
   }
 
-  std::size_t Key(std::size_t line, std::size_t index, int c) const { return s_.key[work_.Var({line, index}, c)]; }
+  std::size_t Key(std::size_t line, std::size_t index, int c) const {
+    return s_.key[work_.Var({line, index}, c)];
+  }
 
   // A closed shape that lost its area or turned inside out: its most
   // doubtful snaps give way.
@@ -155,7 +158,8 @@ class Inspector {
       if (!on[c]) continue;
       const double u = Coordinate(a, 1 - c);
       const double v = Coordinate(b, 1 - c);
-      on_lines.push_back({work_.frames[seg.line].degrees, c, Coordinate(a, c), std::min(u, v), std::max(u, v), seg});
+      on_lines.push_back(
+          {work_.frames[seg.line].degrees, c, Coordinate(a, c), std::min(u, v), std::max(u, v), seg});
     }
   }
 
@@ -169,7 +173,8 @@ class Inspector {
     if (a.x == b.x && a.y == b.y) return;
     std::vector<TieEdge> ties;
     TieGraph& graph = Graph();
-    for (int c = 0; c < 2; ++c) graph.Between(work_.Var({seg.line, seg.from}, c), work_.Var({seg.line, seg.to}, c), ties);
+    for (int c = 0; c < 2; ++c)
+      graph.Between(work_.Var({seg.line, seg.from}, c), work_.Var({seg.line, seg.to}, c), ties);
     GiveWay(ties, {seg.line});
   }
 
@@ -187,7 +192,8 @@ class Inspector {
         const OnLine& here = on_lines[n];
         const OnLine& there = on_lines[widest];
         const double overlap = std::min(here.hi, there.hi) - here.lo;
-        if (overlap > Scale(here.lo, there.hi) && !WereStacked(here.segment, there.segment)) Stacked(here, there);
+        if (overlap > Scale(here.lo, there.hi) && !WereStacked(here.segment, there.segment))
+          Stacked(here, there);
         if (here.hi > there.hi) widest = n;
       }
       k = n;

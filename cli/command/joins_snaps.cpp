@@ -43,7 +43,8 @@ std::optional<Snap> SnapOf(const Work& work, std::size_t l, std::size_t i, std::
   const PagePoint a = FromReal(work.after[l][i]);
   const PagePoint b = FromReal(work.after[l][j]);
   const PagePoint d = ToFrame(frame, {b.x - a.x, b.y - a.y});
-  const PagePoint was = ToFrame(frame, {line.anchors[j].x - line.anchors[i].x, line.anchors[j].y - line.anchors[i].y});
+  const PagePoint was =
+      ToFrame(frame, {line.anchors[j].x - line.anchors[i].x, line.anchors[j].y - line.anchors[i].y});
   if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(was.x) || !std::isfinite(was.y)) return {};
   auto make = [&](int across, PagePoint direction) {
     return Snap{l, i, j, across, Coordinate(direction, 1 - across) > 0, DegreesOff(was, across), false};
@@ -56,7 +57,8 @@ std::optional<Snap> SnapOf(const Work& work, std::size_t l, std::size_t i, std::
   for (int across = 0; across < 2; ++across) {
     const double off = std::fabs(Coordinate(was, across));
     const double along = std::fabs(Coordinate(was, 1 - across));
-    const bool on_before = off <= before_rounding && off <= along * kHundredthOfADegree && along > before_rounding;
+    const bool on_before =
+        off <= before_rounding && off <= along * kHundredthOfADegree && along > before_rounding;
     if (on_before) return Snap{l, i, j, across, Coordinate(was, 1 - across) > 0, 0.0, false};
   }
   const double rounding = RoundingAt(a, b);
@@ -174,8 +176,8 @@ constexpr double kPieceShare = 0.1;
 // or none: the wall runs from a segment snapped before `i` to one snapped
 // after `j`, the way those two run, whichever way noise turned this piece,
 // and the piece is short beside both.
-std::optional<Snap> PieceOn(const Work& work, Spots& spots, std::size_t l, std::size_t i, std::size_t j, int across,
-                            double share) {
+std::optional<Snap> PieceOn(const Work& work, Spots& spots, std::size_t l, std::size_t i, std::size_t j,
+                            int across, double share) {
   const PagePoint a = work.BeforeInFrame({l, i});
   const PagePoint b = work.BeforeInFrame({l, j});
   const double length = maths::Hypot(b.x - a.x, b.y - a.y);
@@ -225,8 +227,10 @@ void AddWallPieces(Work& work, std::span<const Join> joins) {
   // run snapped, never by another piece.
   for (const Snap& piece : pieces) {
     const auto [at, added] = work.snap_at.try_emplace(SegmentKey(piece.line, piece.from), work.snaps.size());
-    if (added) work.snaps.push_back(piece);
-    else work.snaps[at->second] = piece;
+    if (added)
+      work.snaps.push_back(piece);
+    else
+      work.snaps[at->second] = piece;
   }
 }
 

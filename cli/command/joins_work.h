@@ -36,7 +36,9 @@ inline PagePoint FromReal(tl::RealPoint p) { return {p.x, p.y}; }
 
 class UnionFind {
  public:
-  explicit UnionFind(std::size_t size) : parent_(size) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
+  explicit UnionFind(std::size_t size) : parent_(size) {
+    std::iota(parent_.begin(), parent_.end(), std::size_t{0});
+  }
   std::size_t Find(std::size_t v) {
     while (parent_[v] != v) v = parent_[v] = parent_[parent_[v]];
     return v;
@@ -103,7 +105,9 @@ struct Work {
 // more the more slanted they were.
 inline double Doubt(const Snap& s) { return s.wall_piece ? 90.0 + s.angle : s.angle; }
 
-inline std::uint64_t SegmentKey(std::size_t line, std::size_t from) { return (std::uint64_t{line} << 32) ^ from; }
+inline std::uint64_t SegmentKey(std::size_t line, std::size_t from) {
+  return (std::uint64_t{line} << 32) ^ from;
+}
 
 // What the step has given up so far, to keep the shapes whole.
 struct Restraint {

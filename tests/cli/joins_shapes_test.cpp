@@ -2,11 +2,10 @@
 // shape folds, flattens or comes to lie on another; pieces of a wall shrink
 // rather than turn round and follow the wall's line; ends stay on their walls,
 // diagonal ones too; and whatever gives way is named.
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -25,8 +24,8 @@ std::string Num(double v) {
 }
 
 std::string Line(const std::string& id, Point a, Point b) {
-  return "<line id=\"" + id + "\" x1=\"" + Num(a.x) + "\" y1=\"" + Num(a.y) + "\" x2=\"" + Num(b.x) + "\" y2=\"" +
-         Num(b.y) + "\"/>\n";
+  return "<line id=\"" + id + "\" x1=\"" + Num(a.x) + "\" y1=\"" + Num(a.y) + "\" x2=\"" + Num(b.x) +
+         "\" y2=\"" + Num(b.y) + "\"/>\n";
 }
 
 std::string Polygon(const std::string& id, const std::vector<Point>& points) {
@@ -155,7 +154,8 @@ TEST_F(JoinsShapesTest, SnapsGiveWayRatherThanFoldFlattenOrStack) {
       // A tall thin triangle of separate lines: both sides near vertical, so
       // the base's ends would meet on one vertical line.
       {"thin triangle",
-       Line("base", {40, 90}, {42, 90.1}) + Line("left", {40, 90}, {41, 10}) + Line("right", {42, 90.1}, {41, 10}),
+       Line("base", {40, 90}, {42, 90.1}) + Line("left", {40, 90}, {41, 10}) +
+           Line("right", {42, 90.1}, {41, 10}),
        "left"},
   };
   for (const Case& c : cases) {
@@ -196,7 +196,8 @@ TEST_F(JoinsShapesTest, SnapsGiveWayRatherThanFoldFlattenOrStack) {
 TEST_F(JoinsShapesTest, JunctionsThatWouldSwapPoolAndThePieceShrinks) {
   const double turn = 10 * 3.14159265358979323846 / 180;
   auto at = [&](double x, double y) {
-    return Point{100 + x * std::cos(turn) - y * std::sin(turn), 100 + x * std::sin(turn) + y * std::cos(turn)};
+    return Point{100 + x * std::cos(turn) - y * std::sin(turn),
+                 100 + x * std::sin(turn) + y * std::cos(turn)};
   };
   Write("in.svg", Svg(Line("p1", at(0, 0), at(40, 0)) + Line("p2", at(40, 0), at(42, 0)) +
                       Line("p3", at(42, 0), at(100, 0)) + Line("up", at(40, 0), at(40, -50)) +
@@ -211,7 +212,8 @@ TEST_F(JoinsShapesTest, JunctionsThatWouldSwapPoolAndThePieceShrinks) {
   EXPECT_EQ(p2[0].x, p2[1].x) << Read("out.svg");
   EXPECT_EQ(out.at("down").anchors[0].x, out.at("down").anchors[1].x);
   EXPECT_EQ(out.at("up").anchors[0].x, out.at("down").anchors[0].x);
-  for (const char* id : {"p1", "p2", "p3"}) EXPECT_EQ(out.at(id).anchors[0].y, out.at("p1").anchors[1].y) << id;
+  for (const char* id : {"p1", "p2", "p3"})
+    EXPECT_EQ(out.at(id).anchors[0].y, out.at("p1").anchors[1].y) << id;
   // p1 still runs left to right, p3 too: nothing turned round.
   EXPECT_LT(out.at("p1").anchors[0].x, out.at("p1").anchors[1].x);
   EXPECT_LT(out.at("p3").anchors[0].x, out.at("p3").anchors[1].x);
@@ -234,7 +236,8 @@ TEST_F(JoinsShapesTest, AWallIsOneLine) {
            Line("b", {50.273, 0.376}, {100, 0}) + Line("up", {50, 0.5}, {50.4, -40}) +
            Line("down", {50.273, 0.376}, {50, 40}),
        {"a", "piece", "b"}},
-      {"tilted wall", "<path id=\"wall\" d=\"M 0,100 L 10,104 L 60,104\"/>\n" + Line("stem", {40, 104}, {40, 160}),
+      {"tilted wall",
+       "<path id=\"wall\" d=\"M 0,100 L 10,104 L 60,104\"/>\n" + Line("stem", {40, 104}, {40, 160}),
        {"wall"}},
   };
   for (const Case& c : cases) {
@@ -312,10 +315,12 @@ TEST_F(JoinsShapesTest, AnEndStaysOnItsWallAndWithinIt) {
 // Every join that does not hold is named, path by path, with a count: here
 // joins between two objects straightened on different axes.
 TEST_F(JoinsShapesTest, EveryJoinLetGoIsNamed) {
-  const std::string svg = Svg("<g id=\"left\">" + Polygon("l", {{0, 0}, {50, 1}, {49, 50}, {-1, 49}}) +
-                              "</g><g id=\"right\">" + Polygon("r", {{50, 1}, {90, 20}, {70, 60}, {30, 40}}) + "</g>");
+  const std::string svg =
+      Svg("<g id=\"left\">" + Polygon("l", {{0, 0}, {50, 1}, {49, 50}, {-1, 49}}) + "</g><g id=\"right\">" +
+          Polygon("r", {{50, 1}, {90, 20}, {70, 60}, {30, 40}}) + "</g>");
   Write("in.svg", svg);
-  const Result r = Run({"in.svg", "-o", "out.svg", "--mode", "dominant", "--each", "--keep-joins", "--report=json"});
+  const Result r =
+      Run({"in.svg", "-o", "out.svg", "--mode", "dominant", "--each", "--keep-joins", "--report=json"});
   ASSERT_EQ(r.status, 0) << r.err;
   int lost = 0;
   const auto json = nlohmann::json::parse(r.out);
@@ -347,7 +352,8 @@ TEST_F(JoinsShapesTest, RandomDrawingsNeverFoldAndKeptJoinsHold) {
       for (int k = 0; k < corners; ++k) {
         const double angle = turn + 6.283 * k / corners + (unit(random) - 0.5) * 0.9;
         const double radius = size * (0.3 + unit(random));
-        points.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle) * (unit(random) < 0.3 ? 0.15 : 1)});
+        points.push_back({centre.x + radius * std::cos(angle),
+                          centre.y + radius * std::sin(angle) * (unit(random) < 0.3 ? 0.15 : 1)});
       }
       if (unit(random) < 0.5) {
         body += Polygon("g" + std::to_string(id++), points);
@@ -395,7 +401,9 @@ TEST_F(JoinsShapesTest, RandomDrawingsNeverFoldAndKeptJoinsHold) {
           ++met;
           const Point c = after.at(ends[i].first).anchors[ends[i].second];
           const Point d = after.at(ends[j].first).anchors[ends[j].second];
-          meeting += std::hypot(c.x - d.x, c.y - d.y) <= 1e-4 * std::max(1.0, std::fabs(c.x) + std::fabs(c.y)) ? 1 : 0;
+          meeting += std::hypot(c.x - d.x, c.y - d.y) <= 1e-4 * std::max(1.0, std::fabs(c.x) + std::fabs(c.y))
+                         ? 1
+                         : 0;
         }
       const auto json = nlohmann::json::parse(r.out);
       const int found = json["total"]["joins_found"];
