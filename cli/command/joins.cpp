@@ -144,6 +144,9 @@ joins::Solution PlaceAll(const Work& work, std::span<const Join> joins, double r
     }
     for (std::size_t s : trouble.release) restraint.released[s] = true;
     for (std::size_t j : trouble.cut) restraint.cut[j] = true;
+    // A line is held only when nothing else gives way: what does may mend
+    // the shape that would have held it.
+    if (!trouble.release.empty() || !trouble.cut.empty()) continue;
     for (std::size_t l : trouble.hold) {
       if (restraint.held[l]) continue;
       restraint.held[l] = true;
