@@ -84,25 +84,29 @@ every selected group is one too. In dominant mode each object is squared along
 its own walls; --until-square converges each by itself, and --report reports
 each object with its own axis.
 
---keep-joins keeps a drawing whole: lines that met before the run still meet
-after it. Two anchors of the selected paths on the same spot (in different paths
-or subpaths) stay on one spot, and an end lying on another selected segment
-stays on that segment's line; every segment the run put on an axis stays exactly
-on it, and the anchors move as little as that allows, in one pass. Where a
-path's joins cannot all hold (a segment would collapse to a point), it keeps the
-plug-in's own result and is named in a warning. "The same spot" is the rounding
-of the file's own numbers: 0.75 units in the last decimal place its coordinates
-are written with (so distinct points never merge), or of 32-bit coordinates
-where that is larger; an end lies on a segment, away from its ends, within the
-rounding of all three points, up to sqrt(2) units across a segment at 45 degrees
-(a gap of one unit across a segment along an axis stays a gap); --join-tolerance
-D widens both, in page units, for sketches whose ends only nearly meet. An
-unselected line that touches a selected one exactly pins it there (a door stays
-on its wall); one that only nearly touches is let go. With --each, objects on
-the same axis keep their joins; a join between objects on different axes is let
-go. With --until-square too, the passes only decide which segments reach an
-axis; the joins then place the anchors once, from where they were before the
-first pass. --report counts the joins found and kept.
+--keep-joins keeps a drawing whole, in one pass: the shape first, then the
+joins, then the snaps. Two anchors of the selected paths on the same spot (in
+different paths or subpaths) stay on one spot, and an end lying on another
+selected segment stays on that segment's line, within it; every segment the run
+put on an axis stays exactly on it, a short piece of a wall follows the wall's
+line, and the anchors move as little as that allows. No shape folds, flattens
+or comes to lie on another: where the snaps and the joins together would do
+so, the most slanted snap behind it gives way and that segment keeps its angle;
+where two junctions would pass each other, the piece between them shrinks to
+nothing. Whatever gives way is named in a warning, one per path with its
+counts. "The same spot" is the rounding of the file's own numbers: 0.75 units
+in the last decimal place its coordinates are written with (so distinct points
+never merge), or of 32-bit coordinates where that is larger; an end lies on a
+segment, away from its ends, within the rounding of all three points, up to
+sqrt(2) units across a segment at 45 degrees (a gap of one unit across a
+segment along an axis stays a gap); --join-tolerance D widens both, in page
+units, for sketches whose ends only nearly meet. An unselected line that
+touches a selected one exactly pins it there (a door stays on its wall); one
+that only nearly touches is let go. With --each, objects on the same axis keep
+their joins; a join between objects on different axes is let go. With
+--until-square too, the passes only decide which segments reach an axis; the
+joins then place the anchors once, from where they were before the first pass.
+--report counts the joins found and kept, and the snaps let go.
 
 Modifier keys (--key): holding one when the filter is chosen skips the dialog:
 win chooses hv, shift constrain, alt dominant, ctrl collapse; with several
