@@ -151,6 +151,12 @@ TEST_F(JoinsShapesTest, SnapsGiveWayRatherThanFoldFlattenOrStack) {
        Polygon("frame", {{0, 0}, {100, 0}, {100, 200}, {0, 200}}) +
            Polygon("sheet", {{0, 60}, {100, 60}, {100, 90}}),
        "sheet"},
+      // An arrowhead whose two long edges are 15 degrees off vertical, its
+      // tip and notch on the axis line it ends: no path is given up for it.
+      {"arrowhead on its axis",
+       "<polyline id=\"axis\" points=\"585,945 585,1395\"/>\n" +
+           Polygon("head", {{555, 1267}, {585, 1380}, {615, 1267}, {585, 1290}, {555, 1267}}),
+       "head"},
       // A tall thin triangle of separate lines: both sides near vertical, so
       // the base's ends would meet on one vertical line.
       {"thin triangle",
