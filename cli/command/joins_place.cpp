@@ -195,6 +195,11 @@ void Pins(const Work& work, std::span<const Pin> pins, UnionFind& groups, Weight
 // every order holds: the least movement that keeps the order, pool by pool
 // (for the groups along one line, the pool-adjacent-violators solution).
 void PoolOrders(std::span<const Order> orders, UnionFind& groups, Weights& w, std::vector<TieEdge>& edges) {
+  // Most placings keep every order: then there is nothing to pool.
+  const bool any = std::any_of(orders.begin(), orders.end(), [&](const Order& o) {
+    return w.Value(groups.Find(o.lo)) > w.Value(groups.Find(o.hi));
+  });
+  if (!any) return;
   std::unordered_map<std::size_t, std::vector<std::size_t>> at;
   std::vector<std::size_t> work;
   for (std::size_t k = 0; k < orders.size(); ++k) {
