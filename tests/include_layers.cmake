@@ -19,7 +19,8 @@ set(rules
   "numbers|numbers"
   "maths|maths,libm.h"
   "host|tidyline,host,files,text,numbers,maths,user32_keyboard.h"
-  "cli|tidyline,host,files,text,numbers,maths,svg,command"
+  "cli|tidyline,host,files,text,numbers,maths,threads,svg,command"
+  "cli/threads|threads"
   "wasm|tidyline,host,command")
 
 set(faults "")

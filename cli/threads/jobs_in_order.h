@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "svg/second_core.h"
+#include "threads/second_core.h"
 
-namespace tl::svg {
+namespace tl::threads {
 
 template <typename Slot>
 class JobsInOrder {
@@ -141,4 +141,4 @@ class JobsInOrder {
   std::thread thread_;
 };
 
-}  // namespace tl::svg
+}  // namespace tl::threads

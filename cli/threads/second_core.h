@@ -2,7 +2,7 @@
 // own: the reader fills in the segments of half the paths on it. Started
 // once and kept for as many jobs as the caller gives it. Where no thread can
 // be had, the jobs run on the caller's thread. (Jobs whose results are used
-// in order are shared out by svg/jobs_in_order.h.)
+// in order are shared out by threads/jobs_in_order.h.)
 #pragma once
 #include <cstddef>
 #include <exception>
@@ -10,7 +10,7 @@
 #include <semaphore>
 #include <thread>
 
-namespace tl::svg {
+namespace tl::threads {
 
 /// Whether this build starts second threads at all. The browser's does not:
 /// a page opened from a file cannot have threads, so the reader and the
@@ -56,4 +56,4 @@ class SecondCore {
   std::thread thread_;
 };
 
-}  // namespace tl::svg
+}  // namespace tl::threads

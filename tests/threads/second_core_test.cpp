@@ -1,7 +1,7 @@
 // The reader's second thread: every job it is given is done once, before
 // Finish returns, on its thread or, without one, on the caller's; what a job
 // throws reaches the caller, and leaving with a job under way waits for it.
-#include "svg/second_core.h"
+#include "threads/second_core.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace tl::svg {
+namespace tl::threads {
 namespace {
 
 TEST(SecondCore, DoesEachJobOnceWithOrWithoutAThread) {
@@ -66,4 +66,4 @@ TEST(SecondCore, LeavingWaitsForAJobUnderWay) {
 }
 
 }  // namespace
-}  // namespace tl::svg
+}  // namespace tl::threads

@@ -3,7 +3,7 @@
 // while the caller holds it, the second thread never runs further ahead than
 // it may, what a job throws reaches the caller, and leaving early waits for
 // nothing but the job under way.
-#include "svg/jobs_in_order.h"
+#include "threads/jobs_in_order.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace tl::svg {
+namespace tl::threads {
 namespace {
 
 // A job that takes a while, longer on some jobs than others, so that the
@@ -99,4 +99,4 @@ TEST(JobsInOrder, LeavingEarlyEndsTheSecondThread) {
 }
 
 }  // namespace
-}  // namespace tl::svg
+}  // namespace tl::threads

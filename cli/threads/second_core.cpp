@@ -1,9 +1,9 @@
-#include "svg/second_core.h"
+#include "threads/second_core.h"
 
 #include <system_error>
 #include <utility>
 
-namespace tl::svg {
+namespace tl::threads {
 
 SecondCore::SecondCore(std::function<void(std::size_t)> job, bool wanted) : job_(std::move(job)) {
   if (!wanted || !kSecondThreads) return;
@@ -57,4 +57,4 @@ void SecondCore::Finish() {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-}  // namespace tl::svg
+}  // namespace tl::threads
