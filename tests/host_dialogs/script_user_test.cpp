@@ -2,7 +2,7 @@
 // does not go as the script expects.
 #include "host/dialogs/dialog_manager.h"
 #include "host/suites/tables.h"
-#include "ui_fixture.h"
+#include "tests/support/ui_fixture.h"
 
 namespace tidyline_test {
 namespace {

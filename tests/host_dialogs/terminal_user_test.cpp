@@ -5,7 +5,7 @@
 
 #include "host/dialogs/dialog_manager.h"
 #include "host/suites/tables.h"
-#include "ui_fixture.h"
+#include "tests/support/ui_fixture.h"
 
 namespace tidyline_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "host/resources/plugin_resources.h"
 #include "host/loader/plugin_object.h"
 #include "host/suites/tables.h"
-#include "ui_fixture.h"
+#include "tests/support/ui_fixture.h"
 
 namespace tidyline_test {
 namespace {
