@@ -1,6 +1,7 @@
 # Checks that every folder includes only from the folders it may build on:
-# the plug-in's layers point one way (hostapi <- core <- engine, ui <- shell),
-# and the host never includes the command.
+# the plug-in's layers point one way (hostapi <- core <- engine, ui <- shell;
+# they include each other from plugin/ down, as "core/suites.h"), and the host
+# never includes the command.
 #   cmake -DSOURCE=<repository> -P include_layers.cmake
 # Exit status 0 when every include is allowed; one line per fault otherwise.
 cmake_minimum_required(VERSION 3.25)
@@ -8,17 +9,18 @@ cmake_minimum_required(VERSION 3.25)
 # Folder, then the folders (or plain header names) its includes may name.
 set(rules
   "hostapi|tidyline"
-  "core|tidyline,core"
-  "engine|tidyline,core,engine"
-  "ui|tidyline,core,ui,user32_keyboard.h"
-  "shell|tidyline,core,engine,ui,shell"
-  "user32|user32_keyboard.h"
+  "plugin/core|tidyline,core"
+  "plugin/engine|tidyline,core,engine"
+  "plugin/ui|tidyline,core,ui,user32_keyboard.h"
+  "plugin/shell|tidyline,core,engine,ui,shell"
+  "plugin/user32|user32_keyboard.h"
   "text|text"
   "files|files"
   "numbers|numbers"
   "maths|maths,libm.h"
   "host|tidyline,host,files,text,numbers,maths,user32_keyboard.h"
-  "cli|tidyline,host,files,text,numbers,maths,svg,command"
+  "cli|tidyline,host,files,text,numbers,maths,threads,svg,command"
+  "cli/threads|threads"
   "wasm|tidyline,host,command")
 
 set(faults "")

@@ -32,7 +32,7 @@
 #include "files/gzip.h"
 #include "host/document/document.h"
 #include "svg/drawing.h"
-#include "svg/second_core.h"
+#include "threads/second_core.h"
 
 namespace fs = std::filesystem;
 
@@ -344,7 +344,7 @@ void LetGo(FileState& file) {
     paths.clear();
     drawing.reset();
   };
-  if (!svg::kSecondThreads) return records();
+  if (!threads::kSecondThreads) return records();
   try {
     file.letting_go = std::thread(std::move(records));
   } catch (const std::system_error&) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "svg/second_core.h"
+#include "threads/second_core.h"
 
 namespace tl::cli {
 
@@ -36,7 +36,7 @@ void WriteAll(int fd, const std::string& text) {
 
 Progress::Progress(bool enabled, int fd, std::function<void(double)> listener)
     : fd_(fd), start_(std::chrono::steady_clock::now()), listener_(std::move(listener)) {
-  if (enabled && svg::kSecondThreads && ::isatty(fd) == 1) thread_ = std::thread([this] { Loop(); });
+  if (enabled && threads::kSecondThreads && ::isatty(fd) == 1) thread_ = std::thread([this] { Loop(); });
 }
 
 Progress::~Progress() { Finish(); }

@@ -1,6 +1,9 @@
 // The walk that reads a parsed document into a drawing's art tree: groups,
 // paths and shapes with their transforms, viewports and styles, and where
 // each element's markup lies so that the writer can change just those bytes.
+// The walk is loader.cpp; each of its other jobs has a file of its own:
+// loader_namespaces.cpp, loader_attributes.cpp, loader_transforms.cpp and
+// loader_markup.cpp.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -52,67 +55,17 @@ class Loader {
  private:
   using Element = Drawing::Element;
 
+  // The walk (loader.cpp).
   void Walk(pugi::xml_node parent, const Affine& ctm, ArtNode& into, int depth, LeftOut left_out);
   void ReadPath(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
                 const StyleProperties& style, const Affine& ctm, ArtNode& into, LeftOut left_out);
-  // ReadPath's steps.
+  // ReadPath's steps of its own, inlined into it.
   bool ReadGeometry(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local, Location where,
                     Element& e);
-  bool SetTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
-                    const StyleProperties& style, const Affine& ctm, Location where, Element& e);
-  bool LocateMarkup(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local, Location where,
-                    Element& e, InkscapeData& inkscape);
   void AddArt(const ElementAttributes& attrs, LeftOut left_out, Element&& e, ArtNode& into);
-  // Whether the element may have a transform of its own: a transform
-  // attribute or property, or a stylesheet rule that may set one.
-  bool MayTransform(const ElementAttributes& attrs, const StyleProperties& style) const {
-    return style.transform || attrs.transform != nullptr || !state_.stylesheet.transforming.empty();
-  }
-  bool OwnTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
-                    const StyleProperties& style, Affine& own, Location where, std::string_view consequence);
-  bool ChildTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
-                      const StyleProperties& style, const Affine& ctm, Affine& out, Location where);
-
-  // One pass over the element's attributes: pushes its namespace
-  // declarations and fills `out`.
-  void ReadAttributes(pugi::xml_node node, ElementAttributes& out);
-  // An attribute's value as read from its raw text: references resolved,
-  // tabs and line breaks as spaces; the raw text itself where it holds
-  // neither, or where it cannot be decoded. `storage` holds decoded text.
-  std::string_view Value(const char* raw, std::string& storage) {
-    if (raw == nullptr) return {};
-    const std::string_view text = raw;
-    if (!ChangesWhenDecoded(text)) return text;
-    if (!DecodeAttribute(text, storage, &state_.entities)) return text;
-    return storage;
-  }
-  std::string Decoded(const char* raw) {
-    std::string storage;
-    return std::string(Value(raw, storage));
-  }
-  // A group's attribute value as its art node keeps it: a view of the
-  // file's own bytes, or of the drawing's copy where it had to be decoded.
-  std::string_view KeptText(const char* raw) {
-    std::string storage;
-    const std::string_view text = Value(raw, storage);
-    if (text.empty()) return {};
-    if (text.data() != storage.data()) return text;
-    return state_.decoded_group_texts.emplace_back(std::move(storage));
-  }
-  // An attribute of element `element` holding paths is read from the file's
-  // bytes when asked for; one that holds references (or tabs and line
-  // breaks) is kept decoded in `decoded`, by element.
-  void KeepDecoded(const char* raw, std::uint32_t element, ByElement<std::string>& decoded) {
-    if (raw == nullptr || !ChangesWhenDecoded(raw)) return;
-    std::string storage;
-    if (DecodeAttribute(raw, storage, &state_.entities)) decoded.emplace_back(element, std::move(storage));
-  }
-  // The style attribute's declarations, read once per element; `storage`
-  // holds its text where it had to be decoded.
-  StyleProperties Style(const ElementAttributes& attrs, std::string& storage) {
-    if (attrs.style == nullptr) return {};
-    return ReadStyleAttribute(Value(attrs.style, storage));
-  }
+  void MarkWhatReachesTheShape(const ElementAttributes& attrs, Element& e);
+  std::optional<std::string> LivePathEffect(pugi::xml_node node, const ElementAttributes& attrs);
+  void NameGroup(const ElementAttributes& attrs, ArtNode& group);
   // display:none, in its style or as an attribute.
   static bool Hidden(const ElementAttributes& attrs, const StyleProperties& style) {
     if (style.display) return *style.display == "none";
@@ -122,18 +75,72 @@ class Loader {
   static bool Locked(const ElementAttributes& attrs) {
     return attrs.insensitive != nullptr && std::string_view(attrs.insensitive) == "true";
   }
+  std::string Describe(pugi::xml_node node) {
+    std::string text = "<" + std::string(node.name());
+    std::optional<std::string> id = Attribute(node, "id");
+    if (id) {
+      text += " id=\"" + (id->size() > 60 ? id->substr(0, 60) + "..." : *id) + "\"";
+    }
+    return text + ">";
+  }
+  // The element is named only here: most elements are never warned about.
+  void Warn(Location where, pugi::xml_node element, std::string message) {
+    state_.warnings.push_back({where, Describe(element), std::move(message)});
+  }
+
+  // Namespaces (loader_namespaces.cpp).
+  // One pass over the element's attributes: pushes its namespace
+  // declarations and fills `out`.
+  void ReadAttributes(pugi::xml_node node, ElementAttributes& out);
+  // Whether the element, or an element of this qualified name, is in the
+  // SVG namespace, as the declarations in scope have it.
+  bool IsSvg(pugi::xml_node node) const;
+  bool IsSvgName(std::string_view name) const;
+  std::string_view UriOf(std::string_view qualified) const;
+  const char* AttributeIn(const ElementAttributes& attrs, std::string_view uri, std::string_view local) const;
+  const char* FirstNamed(const ElementAttributes& attrs, std::string_view name) const;
+  std::string_view NamespaceOf(std::string_view prefix) const;
+
+  // Attribute values (loader_attributes.cpp).
+  // An attribute's value as read from its raw text: references resolved,
+  // tabs and line breaks as spaces; the raw text itself where it holds
+  // neither, or where it cannot be decoded. `storage` holds decoded text.
+  std::string_view Value(const char* raw, std::string& storage);
+  std::string Decoded(const char* raw);
+  // A group's attribute value as its art node keeps it: a view of the
+  // file's own bytes, or of the drawing's copy where it had to be decoded.
+  std::string_view KeptText(const char* raw);
+  // An attribute of element `element` holding paths is read from the file's
+  // bytes when asked for; one that holds references (or tabs and line
+  // breaks) is kept decoded in `decoded`, by element.
+  void KeepDecoded(const char* raw, std::uint32_t element, ByElement<std::string>& decoded);
+  // The style attribute's declarations, read once per element; `storage`
+  // holds its text where it had to be decoded.
+  StyleProperties Style(const ElementAttributes& attrs, std::string& storage);
+  // The attribute `name` of the element, decoded; nothing when it has none.
+  std::optional<std::string> Attribute(pugi::xml_node node, std::string_view name);
+
+  // Transforms and viewports (loader_transforms.cpp).
+  // ReadPath's step: the element's transform to document coordinates.
+  bool SetTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                    const StyleProperties& style, const Affine& ctm, Location where, Element& e);
+  // Whether the element may have a transform of its own: a transform
+  // attribute or property, or a stylesheet rule that may set one.
+  bool MayTransform(const ElementAttributes& attrs, const StyleProperties& style) const {
+    return style.transform || attrs.transform != nullptr || !state_.stylesheet.transforming.empty();
+  }
+  bool OwnTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                    const StyleProperties& style, Affine& own, Location where, std::string_view consequence);
+  bool ChildTransform(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local,
+                      const StyleProperties& style, const Affine& ctm, Affine& out, Location where);
   bool Viewport(pugi::xml_node node, Affine& out, std::string& message);
   void RootViewport(pugi::xml_node root, Affine& ctm);
-  void MarkWhatReachesTheShape(const ElementAttributes& attrs, Element& e);
   std::optional<std::string> ShapeLength(pugi::xml_node node, std::string_view name);
 
-  std::optional<std::string> Attribute(pugi::xml_node node, std::string_view name) {
-    pugi::xml_attribute a = node.attribute(std::string(name).c_str());
-    if (!a) return std::nullopt;
-    std::string value;
-    if (!DecodeAttribute(a.value(), value, &state_.entities)) return std::string(a.value());
-    return value;
-  }
+  // Where the markup lies, for the writer (loader_markup.cpp).
+  // ReadPath's step: the offsets of the element's markup.
+  bool LocateMarkup(pugi::xml_node node, const ElementAttributes& attrs, std::string_view local, Location where,
+                    Element& e, InkscapeData& inkscape);
   bool Offset(const char* p, std::size_t& out) const {
     if (p < buffer_ || p > buffer_ + size_) return false;
     out = static_cast<std::size_t>(p - buffer_);
@@ -148,28 +155,6 @@ class Loader {
   }
   // The byte at `offset` as the file has it, also where the parser wrote a NUL.
   char Original(std::size_t offset) const { return overwritten_.At({buffer_, size_}, offset); }
-  std::string Describe(pugi::xml_node node) {
-    std::string text = "<" + std::string(node.name());
-    std::optional<std::string> id = Attribute(node, "id");
-    if (id) {
-      text += " id=\"" + (id->size() > 60 ? id->substr(0, 60) + "..." : *id) + "\"";
-    }
-    return text + ">";
-  }
-  // The element is named only here: most elements are never warned about.
-  void Warn(Location where, pugi::xml_node element, std::string message) {
-    state_.warnings.push_back({where, Describe(element), std::move(message)});
-  }
-  // Whether the element, or an element of this qualified name, is in the
-  // SVG namespace, as the declarations in scope have it.
-  bool IsSvg(pugi::xml_node node) const;
-  bool IsSvgName(std::string_view name) const;
-  std::string_view UriOf(std::string_view qualified) const;
-  const char* AttributeIn(const ElementAttributes& attrs, std::string_view uri, std::string_view local) const;
-  const char* FirstNamed(const ElementAttributes& attrs, std::string_view name) const;
-  std::optional<std::string> LivePathEffect(pugi::xml_node node, const ElementAttributes& attrs);
-  std::string_view NamespaceOf(std::string_view prefix) const;
-  void NameGroup(const ElementAttributes& attrs, ArtNode& group);
 
   Drawing::State& state_;
   const char* buffer_;

@@ -6,7 +6,7 @@
 // document's entities.
 //
 // The texts are cut into chunks of some kilobytes, and either thread parses
-// a chunk, whichever comes to it first (svg/jobs_in_order.h): the second
+// a chunk, whichever comes to it first (threads/jobs_in_order.h): the second
 // thread runs ahead a few chunks at most; where it has fallen behind, the
 // reader parses the chunk it needs itself, and while it waits for one the
 // second thread is parsing, it parses one further on. A parse is handed over
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "svg/compact_subpaths.h"
-#include "svg/jobs_in_order.h"
+#include "threads/jobs_in_order.h"
 #include "svg/path_data.h"
 
 namespace tl::svg {
@@ -91,14 +91,14 @@ class PathDataAhead {
   std::size_t reading_ = 0;
   // Room to parse in, by thread: the second thread resizes its own for
   // every path, which must not take the reader's line from it.
-  struct alignas(kApart) Scratch {
+  struct alignas(threads::kApart) Scratch {
     std::vector<Subpath> subpaths;
   };
   Scratch scratch_[2];
 
   // The chunks, parsed by either thread. Last, so that it is let go first:
   // its thread stops before the texts and scratch it uses go.
-  std::optional<JobsInOrder<Chunk>> parsed_;
+  std::optional<threads::JobsInOrder<Chunk>> parsed_;
 };
 
 }  // namespace tl::svg

@@ -19,7 +19,7 @@
 #include "svg/loader.h"
 #include "svg/markup.h"
 #include "svg/path_data_ahead.h"
-#include "svg/second_core.h"
+#include "threads/second_core.h"
 #include "svg/shapes.h"
 #include "svg/xml_text.h"
 
@@ -116,7 +116,7 @@ void FillPaths(const std::vector<ArtNode*>& nodes, const Drawing::State& state,
     }
     list = std::move(records);
   };
-  SecondCore helper([&](std::size_t) { fill(half, nodes.size(), lists[first + 1]); }, apart);
+  threads::SecondCore helper([&](std::size_t) { fill(half, nodes.size(), lists[first + 1]); }, apart);
   if (!apart) {
     fill(0, nodes.size(), lists[first]);
     return;
@@ -258,7 +258,7 @@ void SurveyAndRecord(const pugi::xml_document& document, const std::string& text
     std::string().swap(copy);
   };
   std::future<void> recorded;
-  if (kSecondThreads && text.size() >= kRecordAsideFrom) {
+  if (threads::kSecondThreads && text.size() >= kRecordAsideFrom) {
     try {
       recorded = std::async(std::launch::async, record);
     } catch (const std::system_error&) {

@@ -10,7 +10,7 @@
 #include "svg/drawing.h"
 #include "svg/drawing_element.h"
 #include "svg/inkscape_data.h"
-#include "svg/jobs_in_order.h"
+#include "threads/jobs_in_order.h"
 #include "svg/kept_points.h"
 #include "svg/markup.h"
 #include "svg/precision.h"
@@ -64,8 +64,8 @@ struct Prepared {
 // The room one thread's elements are worked out in, used again from one
 // element to the next: the paths as read and as they go into the file, and
 // one subpath's anchors now and as read, and which of them keep their text.
-// Each thread's lies apart from the other's (kApart).
-struct alignas(kApart) Scratch {
+// Each thread's lies apart from the other's (threads::kApart).
+struct alignas(threads::kApart) Scratch {
   std::vector<Subpath> read;
   std::vector<Subpath> user;
   std::vector<RealPoint> now;
@@ -599,7 +599,7 @@ bool Drawing::WriteTo(const std::function<bool(std::string_view)>& sink, std::ve
     }
     return true;
   };
-  JobsInOrder<std::vector<Prepared>> ready(count, kBatchesAhead, prepare, count > 1);
+  threads::JobsInOrder<std::vector<Prepared>> ready(count, kBatchesAhead, prepare, count > 1);
   for (std::size_t batch = 0; batch < count; ++batch) {
     if (!emit(batch, ready.Next())) return false;
   }

@@ -6,6 +6,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct BasicSuite {
   /// Slot 0. Looks up suite `name` at `version` and stores its function table
   /// in *suite. Returns 0, or a code (such as "S!Fd") with *suite untouched.

@@ -2,7 +2,7 @@
 // did not move comes out as it went in, a tilt under a transform is
 // straightened on the page, shapes keep their element, and hidden layers are
 // counted. How the SVG layer reads entities, CSS transforms and viewports is
-// tests/svg/drawing_test.cpp's.
+// tests/svg/drawing_entities_test.cpp's and drawing_placement_test.cpp's.
 #include <cmath>
 
 #include "tests/cli/command_test.h"
@@ -126,7 +126,7 @@ TEST_F(FaithfulTest, ShapesKeepTheirElementAndWhatReachesIt) {
 }
 
 // What the command adds to the drawing's own selection rules (owned by
-// tests/svg/drawing_test.cpp): the report counts the hidden and locked
+// tests/svg/drawing_art_test.cpp): the report counts the hidden and locked
 // elements left out, and --select reaches them.
 TEST_F(FaithfulTest, HiddenAndLockedLayersAreLeftOutAndCounted) {
   const std::string hidden = R"(<g id="sketch" style="display:none"><path id="h" d="M0 0 L10 1"/></g>)";

@@ -6,7 +6,9 @@
 // for every call index, the run is repeated from a fresh host with that one
 // call failing, with a four-character code, and at some calls with "S!Fd"
 // and with a negative code too. The calls of "Startup" and "Shutdown", the
-// same in every scenario, are swept in one of them. After each run:
+// same in every scenario, are swept in two of them: beside "About", and
+// alone around an unload and reload (so that the host holds the globals
+// block when "Shutdown" arrives) with "S!Fd" at every call. After each run:
 //   - the code each message returned is the injected one where the design
 //     passes it up, the clean run's where the design ignores that call (a
 //     release, a disposal, a string read, the dominant-axis estimation...),
@@ -342,10 +344,11 @@ void FaultSweep::CheckGlobals(const RunRecord& run, const FaultContext& where) {
 }
 
 // The codes to fail call `nth` with: always a four-character code; "S!Fd" at
-// every suite acquisition and every fourth call; a negative code at every third.
-std::vector<tl::ResultCode> CodesFor(int nth, const CallRecord& call) {
+// every suite acquisition and every fourth call, or at every call where the
+// scenario asks; a negative code at every third.
+std::vector<tl::ResultCode> CodesFor(int nth, const CallRecord& call, const Scenario& scenario) {
   std::vector<tl::ResultCode> codes{kFourChar};
-  if (Is(call, Suite::kBasic, 0) || nth % 4 == 0) codes.push_back(tl::kSuiteNotFound);
+  if (scenario.silentAtEveryCall || Is(call, Suite::kBasic, 0) || nth % 4 == 0) codes.push_back(tl::kSuiteNotFound);
   if (nth % 3 == 0) codes.push_back(kNegative);
   return codes;
 }
@@ -379,7 +382,7 @@ TEST_P(FaultSweep, EveryFailableHostCallFailedInTurn) {
     const Kind kind = failable[nth - 1].second;
     if (!GetParam().sweepLifeCycle && (kind == Kind::kStartup || kind == Kind::kShutdown)) continue;
     ++points;
-    for (const tl::ResultCode code : CodesFor(nth, *failable[nth - 1].first)) {
+    for (const tl::ResultCode code : CodesFor(nth, *failable[nth - 1].first, GetParam())) {
       RestartHost();
       const RunRecord run = RunOnce(nth, code);
       ++runs;
@@ -421,6 +424,8 @@ const Scenario kScenarios[] = {
     {"nothing_selected", false, {},
      {S(Kind::kStartup), S(Kind::kGetParameters, 4), S(Kind::kGo), S(Kind::kShutdown)}},
     {"life_cycle_and_about", true, {}, {S(Kind::kStartup), S(Kind::kAbout), S(Kind::kUnloadReload), S(Kind::kShutdown)},
+     true},
+    {"life_cycle_silent_everywhere", true, {}, {S(Kind::kStartup), S(Kind::kUnloadReload), S(Kind::kShutdown)}, true,
      true},
 };
 

@@ -40,6 +40,7 @@ struct Scenario {
   ModeDialogScript dialog;
   std::vector<Step> steps;
   bool sweepLifeCycle = false;  // a fault sweep fails the calls of "Startup" and "Shutdown" too
+  bool silentAtEveryCall = false;  // and fails every call with "S!Fd" as well as with its other codes
 };
 
 inline void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 // ---- File format ------------------------------------------------------------
 
 struct ParseCase {
+  const char* name;
   const char* text;
   host::PreferenceEntries entries;
   std::size_t problems;
@@ -31,16 +32,16 @@ struct ParseCase {
 void PrintTo(const ParseCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 const ParseCase kParse[] = {
-    {"", {}, 0},
-    {"# comment\n\n   \nTidyline/mode=3\n", {{"Tidyline/mode", "3"}}, 0},
-    {"Tidyline/mode=3\r\nA/b=-1.5\r\n", {{"Tidyline/mode", "3"}, {"A/b", "-1.5"}}, 0},
-    {"  Tidyline/mode = 4  \n", {{"Tidyline/mode", "4"}}, 0},
-    {"Tidyline/mode=3\nTidyline/mode=4\n", {{"Tidyline/mode", "4"}}, 0},  // the later line wins
-    {"Tidyline/mode=3", {{"Tidyline/mode", "3"}}, 0},                      // no final line break
-    {"a/key/with/slashes=1\n", {{"a/key/with/slashes", "1"}}, 0},
-    {"Tidyline/mode\nTidyline/mode=2\n", {{"Tidyline/mode", "2"}}, 1},
-    {"mode=3\n/mode=3\nTidyline/=3\n", {}, 3},
-    {"Tidyline/mode=three\nTidyline/mode=\nTidyline/mode=3x\n", {}, 3},
+    {"Empty", "", {}, 0},
+    {"CommentsAndBlankLines", "# comment\n\n   \nTidyline/mode=3\n", {{"Tidyline/mode", "3"}}, 0},
+    {"CarriageReturns", "Tidyline/mode=3\r\nA/b=-1.5\r\n", {{"Tidyline/mode", "3"}, {"A/b", "-1.5"}}, 0},
+    {"SpacesAroundKeyAndValue", "  Tidyline/mode = 4  \n", {{"Tidyline/mode", "4"}}, 0},
+    {"TheLaterLineWins", "Tidyline/mode=3\nTidyline/mode=4\n", {{"Tidyline/mode", "4"}}, 0},
+    {"NoFinalLineBreak", "Tidyline/mode=3", {{"Tidyline/mode", "3"}}, 0},
+    {"KeyWithSlashes", "a/key/with/slashes=1\n", {{"a/key/with/slashes", "1"}}, 0},
+    {"LineWithoutEquals", "Tidyline/mode\nTidyline/mode=2\n", {{"Tidyline/mode", "2"}}, 1},
+    {"KeysWithoutPrefixOrName", "mode=3\n/mode=3\nTidyline/=3\n", {}, 3},
+    {"ValuesNotWholeNumbers", "Tidyline/mode=three\nTidyline/mode=\nTidyline/mode=3x\n", {}, 3},
 };
 
 class ParsePreferences : public ::testing::TestWithParam<ParseCase> {};
@@ -51,7 +52,8 @@ TEST_P(ParsePreferences, KeepsGoodLinesAndNamesEachBadOne) {
   EXPECT_EQ(parsed.problems.size(), GetParam().problems);
 }
 
-INSTANTIATE_TEST_SUITE_P(Text, ParsePreferences, ::testing::ValuesIn(kParse));
+INSTANTIATE_TEST_SUITE_P(Text, ParsePreferences, ::testing::ValuesIn(kParse),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreferenceFormat, ProblemsNameTheLine) {
   const auto parsed = host::ParsePreferences("A/b=1\nbroken\n");

@@ -18,6 +18,7 @@ using host::Suite;
 using tidyline_test::PluginTest;
 
 struct AcquisitionCase {
+  const char* name;
   int row;              // of the suite that cannot be had
   bool withheld;        // the host lacks it ("S!Fd"); else its acquisition answers `code`
   tl::ResultCode code;  // what the message answers
@@ -29,14 +30,18 @@ void PrintTo(const AcquisitionCase& c, std::ostream* out) {
 }
 
 const AcquisitionCase kAcquisition[] = {
-    {0, true, tl::kSuiteNotFound, ""},
-    {7, true, tl::kSuiteNotFound, ""},
-    {16, true, tl::kSuiteNotFound, ""},
-    {17, true, tl::kSuiteNotFound, "Error: 1394689636, suite: ADM Dialog Suite, version: 3!"},
-    {18, true, tl::kSuiteNotFound, "Error: 1394689636, suite: ADM Item Suite, version: 4!"},
-    {5, false, -108, ""},
-    {18, false, -108, "Error: -108, suite: ADM Item Suite, version: 4!"},
-    {17, false, tl::kOutOfMemory, "Error: 558712141, suite: ADM Dialog Suite, version: 3!"},
+    {"BlocksSuiteWithheld", 0, true, tl::kSuiteNotFound, ""},
+    {"PathSuiteWithheld", 7, true, tl::kSuiteNotFound, ""},
+    {"AdmBasicSuiteWithheld", 16, true, tl::kSuiteNotFound, ""},
+    {"AdmDialogSuiteWithheld", 17, true, tl::kSuiteNotFound,
+     "Error: 1394689636, suite: ADM Dialog Suite, version: 3!"},
+    {"AdmItemSuiteWithheld", 18, true, tl::kSuiteNotFound,
+     "Error: 1394689636, suite: ADM Item Suite, version: 4!"},
+    {"UserSuiteFailsWithANegativeCode", 5, false, -108, ""},
+    {"AdmItemSuiteFailsWithANegativeCode", 18, false, -108,
+     "Error: -108, suite: ADM Item Suite, version: 4!"},
+    {"AdmDialogSuiteOutOfMemory", 17, false, tl::kOutOfMemory,
+     "Error: 558712141, suite: ADM Dialog Suite, version: 3!"},
 };
 
 class Acquisition : public PluginTest, public ::testing::WithParamInterface<AcquisitionCase> {};
@@ -67,7 +72,8 @@ TEST_P(Acquisition, FailsTheMessageAndGivesBackWhatWasAcquired) {
   EXPECT_EQ(host::CallCount(Suite::kAdmDialog, 1), 0) << "no error dialog without the dialog suites";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Acquisition, ::testing::ValuesIn(kAcquisition));
+INSTANTIATE_TEST_SUITE_P(Rows, Acquisition, ::testing::ValuesIn(kAcquisition),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Release : public PluginTest {};
 

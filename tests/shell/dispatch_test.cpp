@@ -6,6 +6,7 @@
 #include "host/core/trace.h"
 #include "host/suites/basic.h"
 #include "host/suites/tables.h"
+#include "tests/support/case_name.h"
 #include "tests/support/plugin_test.h"
 
 namespace {
@@ -58,7 +59,11 @@ TEST_P(Dispatch, AnswersItsCodeAndHoldsSuitesOnlyAroundHandledMessages) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, Dispatch, ::testing::ValuesIn(kDispatch));
+INSTANTIATE_TEST_SUITE_P(Messages, Dispatch, ::testing::ValuesIn(kDispatch), [](const auto& info) {
+  const std::string name =
+      tidyline_test::CaseName(std::string(info.param.caller) + " " + info.param.selector);
+  return name.empty() ? std::string("NoCallerNoSelector") : name;
+});
 
 class DispatchReport : public PluginTest {};
 

@@ -14,6 +14,7 @@
 #include "host/dialogs/recording.h"
 #include "host/document/document.h"
 #include "host/suites/basic.h"
+#include "tests/support/case_name.h"
 #include "tests/support/plugin_test.h"
 #include "tidyline/plugin_names.h"
 
@@ -112,6 +113,7 @@ TEST_P(ThrowingHost, TheMessageAnswersACodeReleasesTheSuitesAndTheNextOneIsServe
   EXPECT_EQ(plugin.Shutdown(), tl::kNoError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Throws, ThrowingHost, ::testing::ValuesIn(kThrowCases));
+INSTANTIATE_TEST_SUITE_P(Throws, ThrowingHost, ::testing::ValuesIn(kThrowCases),
+                         [](const auto& info) { return tidyline_test::CaseName(info.param.what); });
 
 }  // namespace

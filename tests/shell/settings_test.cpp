@@ -13,6 +13,7 @@
 #include "host/dialogs/script_user.h"
 #include "host/document/document.h"
 #include "host/suites/preference.h"
+#include "tests/support/case_name.h"
 #include "tests/support/plugin_test.h"
 
 namespace {
@@ -77,9 +78,11 @@ TEST_P(RememberedMode, TheLastRunsModeSurvivesShutdownAndTheNextStartup) {
   EXPECT_EQ(*static_cast<const tidyline::SnapMode*>(*plugin.Parameters(FirstFilter())), c.remembered);
 }
 
-INSTANTIATE_TEST_SUITE_P(Uses, RememberedMode, ::testing::ValuesIn(kUses));
+INSTANTIATE_TEST_SUITE_P(Uses, RememberedMode, ::testing::ValuesIn(kUses),
+                         [](const auto& info) { return tidyline_test::CaseName(info.param.what); });
 
 struct StoredMode {
+  const char* name;
   const char* file;
   tidyline::SnapMode lastMode;
 };
@@ -87,12 +90,12 @@ struct StoredMode {
 void PrintTo(const StoredMode& c, std::ostream* out) { *out << '"' << c.file << '"'; }
 
 const StoredMode kStoredModes[] = {
-    {"", 1},
-    {"Tidyline/mode=3\n", 3},
-    {"Tidyline/mode=65539\n", 3},  // the low 16 bits
-    {"Tidyline/mode=-1\n", -1},
-    {"Tidyline/mode=7\n", 7},      // kept as it is; the run treats it as mode 1
-    {"Other/mode=3\n", 1},
+    {"NoFile", "", 1},
+    {"Mode3", "Tidyline/mode=3\n", 3},
+    {"BeyondSixteenBits", "Tidyline/mode=65539\n", 3},  // the low 16 bits
+    {"Negative", "Tidyline/mode=-1\n", -1},
+    {"NoSuchMode", "Tidyline/mode=7\n", 7},  // kept as it is; the run treats it as mode 1
+    {"AnotherPluginsMode", "Other/mode=3\n", 1},
 };
 
 class StoredModes : public Settings, public ::testing::WithParamInterface<StoredMode> {};
@@ -104,7 +107,8 @@ TEST_P(StoredModes, StartupReadsTheLastMode) {
   EXPECT_EQ(Globals()->lastMode, GetParam().lastMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(File, StoredModes, ::testing::ValuesIn(kStoredModes));
+INSTANTIATE_TEST_SUITE_P(File, StoredModes, ::testing::ValuesIn(kStoredModes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, NegativeModeIsWrittenBackWithItsSign) {
   WritePreferences("Tidyline/mode=-1\n");

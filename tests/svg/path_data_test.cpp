@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tl::svg {
 namespace {
@@ -29,6 +33,28 @@ struct ReadCase {
   const char* text;
   const char* canonical;
 };
+
+// A path data text as a test name: its runs of letters and digits joined by
+// '_', with each other character but a space spelled out ("M.5-1" gives
+// "M_dot_5_minus_1"); "empty" for no text.
+std::string DataName(std::string_view text) {
+  static const std::pair<char, const char*> kSpelled[] = {
+      {'.', "dot"}, {'-', "minus"}, {'+', "plus"}, {',', "comma"}, {'\t', "tab"}, {'\n', "newline"}};
+  std::vector<std::string> words(1);
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      words.back() += c;
+      continue;
+    }
+    if (!words.back().empty()) words.emplace_back();
+    for (const auto& [from, word] : kSpelled)
+      if (c == from) words.back() = word, words.emplace_back();
+  }
+  std::string name;
+  for (const std::string& word : words)
+    if (!word.empty()) name += (name.empty() ? "" : "_") + word;
+  return name.empty() ? "empty" : name;
+}
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};
 
@@ -85,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"M0 0A0 5 0 0 1 10 0", "M0 0 L10 0"},
         ReadCase{"M0 0A5 5 0 0 1 0 0", "M0 0"},
         ReadCase{"M0 0A5 5 0 0 1 0 0L1 1", "M0 0 L1 1"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return DataName(info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ReadTable,
@@ -104,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"M00012 0007.50", "M12 7.5"},
                       ReadCase{"M1e-50 -1e-50", "M0 -0"},
                       ReadCase{"M16777217 0", "M16777216 0"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return DataName(info.param.text); });
 
 struct ErrorCase {
   const char* text;
@@ -136,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Sums of relative steps may leave the range of floats.
                       ErrorCase{"M3e38 0 l3e38 0", 8, "range of 32-bit floats"},
                       ErrorCase{"m3e38 0 1 0 3e38 0", 12, "range of 32-bit floats"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return DataName(info.param.text); });
 
 std::vector<Subpath> Read(std::string_view text) {
   std::vector<Subpath> subpaths;

@@ -7,7 +7,7 @@
 #include "core/suites.h"
 #include "host/core/trace.h"
 #include "tidyline/plugin_names.h"
-#include "ui_fixture.h"
+#include "tests/support/ui_fixture.h"
 
 namespace tidyline_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "host/dialogs/terminal_user.h"
 #include "host/suites/md_memory.h"
 #include "tidyline/plugin_names.h"
-#include "ui_fixture.h"
+#include "tests/support/ui_fixture.h"
 #include "user32_keyboard.h"
 
 namespace tidyline_test {

@@ -7,6 +7,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct AdmBasicSuite {
   /// Slot 0. Reads entry `index` of the plug-in's string list `list` (string
   /// resource list + index) as NUL-terminated text into `buffer`, which holds

@@ -7,8 +7,12 @@
 namespace tl {
 
 /// Called once the dialog's items exist, before the user sees it; returns 0.
+/// [main-thread] The host calls it from inside Modal, on the thread that
+/// called Modal.
 using DialogInitProc = std::int32_t (*)(DialogRef dialog);
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct AdmDialogSuite {
   void (*reserved0[1])();
   /// Slot 1. Builds dialog template `resource` of `plugin` under `name`, runs

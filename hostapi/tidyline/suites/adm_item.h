@@ -7,12 +7,16 @@
 namespace tl {
 
 /// Called when the user activates an item.
+/// [main-thread] The host calls it from inside the dialog suite's Modal, on
+/// the thread that called Modal.
 using ItemNotifyProc = void (*)(ItemRef item, NotifierRef notifier);
 
 /// Host font codes for SetFont.
 inline constexpr std::int32_t kDialogFont = 0;
 inline constexpr std::int32_t kPaletteFont = 2;
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct AdmItemSuite {
   void (*reserved0_9[10])();
   /// Slot 10. Installs the item's notifier, replacing the host's default one.

@@ -8,6 +8,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct ArtSuite {
   void (*reserved0_5[6])();
   /// Slot 6. The art's type code (see tidyline/art.h).

@@ -6,6 +6,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct BlocksSuite {
   /// Slot 0. Allocates `size` bytes under `name` and stores the address in
   /// *block. The plug-in owns the block until it frees it. Contents are not cleared.

@@ -13,6 +13,8 @@ struct FilterMenuText {
   unsigned char* title;
 };
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct FilterSuite {
   /// Slot 0. Installs a filter for `plugin` under `name` and stores its handle
   /// in *filter. The handle stays valid until the plug-in is unloaded for good.

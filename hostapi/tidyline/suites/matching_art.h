@@ -8,6 +8,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct MatchingArtSuite {
   void (*reserved0[1])();
   /// Slot 1. Finds the art that matches any of `specs`, in document order.

@@ -7,6 +7,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct MdMemorySuite {
   /// Slot 0. Creates a handle to a block of `size` bytes and stores it in
   /// *handle. The block is the host's; whoever keeps the handle disposes of it.

@@ -7,6 +7,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct MenuSuite {
   void (*reserved0_7[8])();
   /// Slot 8. Lets the host enable or disable the item by itself. `action`

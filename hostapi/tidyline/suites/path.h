@@ -8,6 +8,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct PathSuite {
   /// Slot 0. Number of segments of the path.
   ResultCode (*GetSegmentCount)(ArtHandle path, std::int16_t* count);

@@ -6,6 +6,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct PreferenceSuite {
   void (*reserved0_1[2])();
   /// Slot 2. Reads integer entry prefix/key into *value; an absent entry

@@ -7,6 +7,8 @@
 
 namespace tl {
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct RealMathSuite {
   void (*reserved0_9[10])();
   /// Slot 10. Degrees to radians.

@@ -11,6 +11,8 @@ namespace tl {
 /// most 255 characters.
 inline constexpr std::size_t kUserTextSize = 256;
 
+/// [main-thread] Every function here: called by the plug-in only while it
+/// handles a message, on the thread that sent it (see tidyline/message.h).
 struct UserSuite {
   void (*reserved0_3[4])();
   /// Slot 4. Formats `value` with `decimals` decimal places into `text` as a
