@@ -164,11 +164,11 @@ std::vector<std::vector<tl::RealPoint>> Store(std::span<const BoundPath> paths, 
                                               const joins::Solution& solution, JoinsOutcome& outcome) {
   std::vector<std::vector<tl::RealPoint>> now(paths.size());
   for (std::size_t p = 0; p < paths.size(); ++p) {
-    if (solution.anchors[p].empty()) {
+    if (!solution.placed[p]) {
       now[p] = work.after[p];
       continue;
     }
-    now[p] = solution.anchors[p];
+    now[p].assign(solution.Page(p).begin(), solution.Page(p).end());
     outcome.placed.insert(paths[p].node);
     std::vector<tl::SegmentRecord> segments(host::PathSegments(paths[p].art).begin(),
                                             host::PathSegments(paths[p].art).end());

@@ -281,20 +281,24 @@ void OnDiagonals(const Work& work, const Restraint& restraint, std::span<const O
 
 void PlaceAnchors(const Work& work, const Restraint& restraint, UnionFind& groups, const Weights& w,
                   Solution& solution) {
-  solution.anchors.resize(work.Selected());
-  solution.placed.resize(work.Selected());
+  solution.start.assign(work.first_variable.begin(), work.first_variable.begin() + work.Selected() + 1);
+  for (std::size_t& start : solution.start) start /= 2;
+  solution.placed.assign(work.Selected(), false);
+  solution.page.resize(solution.start.back());
+  solution.frame.resize(solution.start.back());
   for (std::size_t l = 0; l < work.Selected(); ++l) {
     if (!Live(work, restraint, l)) continue;
+    solution.placed[l] = true;
     const Polyline& line = work.lines[l];
-    std::vector<tl::RealPoint>& out = solution.anchors[l];
-    out = work.after[l];
-    solution.placed[l].resize(line.anchors.size());
+    tl::RealPoint* out = solution.page.data() + solution.start[l];
+    PagePoint* frame = solution.frame.data() + solution.start[l];
     for (std::size_t i = 0; i < line.anchors.size(); ++i) {
       const PagePoint p = line.anchors[i];
       const PagePoint q = work.BeforeInFrame({l, i});
       const PagePoint placed{w.Value(groups.Find(work.Var({l, i}, 0))),
                              w.Value(groups.Find(work.Var({l, i}, 1)))};
-      solution.placed[l][i] = placed;
+      frame[i] = placed;
+      out[i] = work.after[l][i];
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // the run left it alone too
       // An anchor no tie moved keeps its very coordinates, unturned.
       const PagePoint page = placed.x == q.x && placed.y == q.y ? p : ToPage(work.frames[l], placed);

@@ -24,11 +24,23 @@ struct TieEdge {
 };
 
 struct Solution {
-  std::vector<std::vector<tl::RealPoint>> anchors;  // per selected line; empty when not placed
-  std::vector<std::vector<PagePoint>> placed;       // per placed line, in its frame
-  std::vector<std::size_t> key;                     // per variable: the root of all placed with it
+  // The anchors of the selected lines, one after another: line l's from
+  // start[l] to start[l + 1]; as placed on the page (as 32-bit points), and
+  // in the line's frame. A line not placed has `placed[l]` false.
+  std::vector<std::size_t> start;
+  std::vector<bool> placed;
+  std::vector<tl::RealPoint> page;
+  std::vector<PagePoint> frame;
+  std::vector<std::size_t> key;  // per variable: the root of all placed with it
   std::vector<TieEdge> edges;
   std::vector<std::string> warnings;  // pins that disagree, for a person
+
+  std::span<const tl::RealPoint> Page(std::size_t l) const {
+    return {page.data() + start[l], start[l + 1] - start[l]};
+  }
+  std::span<const PagePoint> Frame(std::size_t l) const {
+    return {frame.data() + start[l], start[l + 1] - start[l]};
+  }
 };
 
 /// Places the live lines. In the axis frame every tie holds one coordinate

@@ -112,7 +112,7 @@ class Inspector {
 
  private:
   bool Finite(std::size_t l) const {
-    const auto& placed = s_.placed[l];
+    const auto placed = s_.Frame(l);
     for (std::size_t i = 0; i < placed.size(); ++i) {
       const PagePoint before = work_.Before({l, i});
       if (std::isfinite(before.x) && std::isfinite(before.y) &&
@@ -129,7 +129,7 @@ class Inspector {
   // A closed shape that lost its area or turned inside out: its most
   // doubtful snaps give way.
   void Area(std::size_t l) {
-    const auto& placed = s_.placed[l];
+    const auto placed = s_.Frame(l);
     double before = 0;
     double after = 0;
     for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -151,8 +151,8 @@ class Inspector {
   void Lay(Segment seg, std::vector<OnLine>& on_lines) {
     const bool on[2] = {Key(seg.line, seg.from, 0) == Key(seg.line, seg.to, 0),
                         Key(seg.line, seg.from, 1) == Key(seg.line, seg.to, 1)};
-    const PagePoint a = s_.placed[seg.line][seg.from];
-    const PagePoint b = s_.placed[seg.line][seg.to];
+    const PagePoint a = s_.Frame(seg.line)[seg.from];
+    const PagePoint b = s_.Frame(seg.line)[seg.to];
     if (on[0] && on[1]) return Collapsed(seg);
     for (int c = 0; c < 2; ++c) {
       if (!on[c]) continue;
