@@ -2,10 +2,12 @@
 // Node: api.js writes the drawing into the module's in-memory file system,
 // calls tidyline_run with the command line, and reads the result back.
 //
-// The plug-in is linked in, not opened: it is registered here under the path
-// the command is told to load it from, with its one entry point, and its
-// compiled resources lie beside that path (embedded by the build). Everything
-// else is the command's own code.
+// The plug-in is linked in, not opened: it is registered under the path the
+// command is told to load it from, with its one entry point, and its
+// compiled resources lie beside that path. The page's module registers it
+// here at a fixed path (its resources embedded by the build); the npm
+// package's registers it where the package lies (node.cpp). Everything else
+// is the command's own code.
 #include <emscripten/emscripten.h>
 
 #include <iostream>
@@ -22,10 +24,14 @@ extern "C" tl::ResultCode PluginMain(const char* caller, const char* selector, t
 
 namespace {
 
-// Where the command finds the plug-in (TIDYLINE_PLUGIN, set by api.js); its
+#ifdef TIDYLINE_WEB_PLUGIN
+// Where the command finds the plug-in (TIDYLINE_PLUGIN, set by pre.js); its
 // resources are Tidyline.res beside it.
 const bool kRegistered =
     host::RegisterStaticLibrary(TIDYLINE_WEB_PLUGIN, {{"PluginMain", reinterpret_cast<void*>(&PluginMain)}});
+#else
+const bool kRegistered = true;
+#endif
 
 std::string gOut;
 std::string gErr;
@@ -71,6 +77,9 @@ EMSCRIPTEN_KEEPALIVE int tidyline_run(int argc, char** argv) {
       if (std::optional<int> done = tl::cli::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
         status = *done;
       } else {
+        // The caller draws its own bar with TellProgress; none goes to
+        // standard error.
+        options.progress = false;
         status = tl::cli::Run(options, argv[0], {std::cin, std::cout, std::cerr}, TellProgress);
       }
     } catch (const std::exception& error) {
