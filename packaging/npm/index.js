@@ -11,8 +11,7 @@ const createTidyline = require("./lib/tidyline-api.js");
 const lib = path.join(__dirname, "lib");
 let loaded = null;
 
-// The module, compiled once, at the first call (synchronously: a few tens of
-// milliseconds).
+// The module, compiled once, synchronously, at the first call.
 function tidyline() {
   if (loaded === null) {
     const module = {
