@@ -4,13 +4,10 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
-#include <iostream>
 
-#include "command/options.h"
-#include "command/run.h"
-#include "host/core/reset.h"
 #include "host/loader/static_library.h"
 #include "tidyline/message.h"
+#include "wasm/run_command.h"
 
 extern "C" tl::ResultCode PluginMain(const char* caller, const char* selector, tl::HostMessage* message);
 
@@ -22,27 +19,11 @@ EMSCRIPTEN_KEEPALIVE void tidyline_plugin_at(const char* path) {
   host::RegisterStaticLibrary(path, {{"PluginMain", reinterpret_cast<void*>(&PluginMain)}});
 }
 
-/// The command's main(): options, messages and exit status as natively.
-/// An exception nothing catches would end the native process; here it ends
-/// the run with the reason and status 70 (EX_SOFTWARE).
+/// The command's main(): options, messages, progress bar and exit status as
+/// natively, on the process's own standard streams.
 EMSCRIPTEN_KEEPALIVE int tidyline_main(int argc, char** argv) {
-  int status = 0;
-  host::ResetHost();
-  try {
-    tl::cli::Options options;
-    if (std::optional<int> done = tl::cli::ParseOptions(argc, argv, options, std::cout, std::cerr)) {
-      status = *done;
-    } else {
-      status = tl::cli::Run(options, argv[0], {std::cin, std::cout, std::cerr});
-    }
-  } catch (const std::exception& error) {
-    std::cerr << "tidyline: unexpected error: " << error.what() << '\n';
-    status = 70;
-  }
-  std::cout.flush();
-  std::cerr.flush();
+  const int status = tl::wasm::RunCommand(argc, argv, false);
   std::fflush(nullptr);
-  host::ResetHost();
   return status;
 }
 
