@@ -48,8 +48,8 @@ export interface Result<Output> {
 
 /** Straightens a drawing given as text; the output is text. */
 export function straighten(input: string, options?: Options | string[]): Result<string>;
-/** Straightens a drawing given as bytes (an .svgz's too); the output is bytes. */
-export function straighten(input: Uint8Array | ArrayBuffer, options?: Options | string[]): Result<Buffer>;
+/** Straightens a drawing given as bytes (an .svgz's too); the output is bytes (a Buffer in Node). */
+export function straighten(input: Uint8Array | ArrayBuffer, options?: Options | string[]): Result<Uint8Array>;
 
 /** The command line that `options` stand for. */
 export function commandLine(options?: Options | string[]): string[];

@@ -14,7 +14,8 @@
 //   report as an object, the messages and the status;
 // - the SVGO plug-in: SVGO with only it gives what SVGO prints of the
 //   native command's output, through optimize() and through svgo's own
-//   command with a config file.
+//   command with a config file;
+// - the TypeScript types, with tsc.
 // Prints each difference and a last line "N passed, N failed".
 "use strict";
 const fs = require("fs");
@@ -360,6 +361,32 @@ for (const [file, params] of svgoCases) {
     if (got !== reference) differences.push(`the drawing (${got.length} characters, expected ${reference.length})`);
     check(`npx svgo --config ${name}.config.mjs`, differences);
   }
+}
+
+// --- the types -----------------------------------------------------------
+{
+  // What a TypeScript user writes compiles, under --strict, and a mode the
+  // command does not have does not.
+  const file = path.join(consumer, "types-check.ts");
+  fs.writeFileSync(file, `
+    import { straighten, commandLine, Options, Result } from "tidyline";
+    import tidyline from "tidyline/svgo";
+    const options: Options = { mode: "hv", keepJoins: true, joinTolerance: 6, select: ["layer:walls", ".wall"] };
+    const text: string | null = straighten("<svg/>", options).output;
+    const bytes: Uint8Array | null = straighten(new Uint8Array(0), ["--mode", "hv"]).output;
+    const result: Result<string> = straighten("<svg/>");
+    const status: number = result.status;
+    const messages: string[] = result.messages;
+    const report: unknown = result.report;
+    const args: string[] = commandLine({ mode: "dominant", each: true });
+    const plugin = { ...tidyline, params: { mode: "constrain", constrainAngle: 30 } as Options };
+    // @ts-expect-error: no such mode
+    straighten("<svg/>", { mode: "diagonal" });
+    export { text, bytes, status, messages, report, args, plugin };
+  `);
+  const r = spawnSync("npx", ["--no-install", "tsc", "--noEmit", "--strict", "--esModuleInterop", "--module", "nodenext",
+                              "--moduleResolution", "nodenext", "types-check.ts"], { cwd: consumer, encoding: "utf8" });
+  check("the TypeScript types, with tsc --strict", r.status === 0 ? [] : [`tsc: ${(r.stdout + r.stderr).slice(0, 600)}`]);
 }
 
 fs.rmSync(work, { recursive: true, force: true });
