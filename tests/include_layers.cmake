@@ -19,7 +19,7 @@ set(rules
   "maths|maths,libm.h"
   "host|tidyline,host,files,text,numbers,maths,user32_keyboard.h"
   "cli|tidyline,host,files,text,numbers,maths,svg,command"
-  "wasm|tidyline,host,command")
+  "wasm|tidyline,host,command,wasm")
 
 set(faults "")
 foreach(rule IN LISTS rules)
