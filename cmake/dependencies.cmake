@@ -67,4 +67,19 @@ if(EMSCRIPTEN)
   add_library(tidyline_pugixml STATIC ${TIDYLINE_PUGIXML_SOURCE}/pugixml.cpp)
   target_include_directories(tidyline_pugixml SYSTEM PUBLIC ${TIDYLINE_PUGIXML_SOURCE})
   add_library(pugixml::pugixml ALIAS tidyline_pugixml)
+
+  # zlib, for the npm package's module (wasm/), likewise compiled from
+  # Debian's source of the version the native command links: the same
+  # deflate writes the same .svgz bytes.
+  set(TIDYLINE_ZLIB_SOURCE "" CACHE PATH "zlib's source folder, with deflate.c (scripts/web sets it)")
+  if(NOT EXISTS ${TIDYLINE_ZLIB_SOURCE}/deflate.c)
+    message(FATAL_ERROR "deflate.c not found in TIDYLINE_ZLIB_SOURCE='${TIDYLINE_ZLIB_SOURCE}': "
+                        "build with scripts/web, which fetches Debian's source of zlib")
+  endif()
+  add_library(tidyline_zlib STATIC)
+  foreach(part adler32 crc32 deflate inffast inflate inftrees trees zutil)
+    target_sources(tidyline_zlib PRIVATE ${TIDYLINE_ZLIB_SOURCE}/${part}.c)
+  endforeach()
+  target_include_directories(tidyline_zlib SYSTEM PUBLIC ${TIDYLINE_ZLIB_SOURCE})
+  add_library(ZLIB::ZLIB ALIAS tidyline_zlib)
 endif()

@@ -13,7 +13,8 @@
 # source of pugixml, and Fritzing's parts, half of the sample of drawings the
 # page is compared with the command on. `scripts/deps.sh browser` adds the
 # headless browser that tests the page: Debian's Chromium, its WebDriver and
-# Selenium for Python.
+# Selenium for Python. `scripts/deps.sh npm` adds npm, which packs and tries
+# the npm package, where no npm came with Node already.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev hyperfine time pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -24,7 +25,8 @@ for extra in "$@"; do
   case "$extra" in
     web) packages+=(emscripten nodejs dpkg-dev fritzing-parts) ;;
     browser) packages+=(chromium chromium-driver python3-selenium) ;;
-    *) echo "deps: unknown set $extra (web, browser)" >&2; exit 2 ;;
+    npm) command -v npm >/dev/null || packages+=(npm) ;;
+    *) echo "deps: unknown set $extra (web, browser, npm)" >&2; exit 2 ;;
   esac
 done
 

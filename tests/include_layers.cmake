@@ -21,7 +21,7 @@ set(rules
   "host|tidyline,host,files,text,numbers,maths,user32_keyboard.h"
   "cli|tidyline,host,files,text,numbers,maths,threads,svg,command"
   "cli/threads|threads"
-  "wasm|tidyline,host,command")
+  "wasm|tidyline,host,command,wasm")
 
 set(faults "")
 foreach(rule IN LISTS rules)

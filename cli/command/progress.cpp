@@ -36,7 +36,13 @@ void WriteAll(int fd, const std::string& text) {
 
 Progress::Progress(bool enabled, int fd, std::function<void(double)> listener)
     : fd_(fd), start_(std::chrono::steady_clock::now()), listener_(std::move(listener)) {
-  if (enabled && threads::kSecondThreads && ::isatty(fd) == 1) thread_ = std::thread([this] { Loop(); });
+  if (!enabled || ::isatty(fd) != 1) return;
+  if (threads::kSecondThreads) {
+    thread_ = std::thread([this] { Loop(); });
+  } else {
+    inline_ = true;
+    drawn_ = start_;
+  }
 }
 
 Progress::~Progress() { Finish(); }
@@ -50,11 +56,25 @@ void Progress::Stage(std::string name, double from, double to) {
     done_ = 0;
   }
   Tell();
+  DrawInline();
 }
 
 void Progress::Advance(double done) {
   done_.store(std::clamp(done, 0.0, 1.0), std::memory_order_relaxed);
   Tell();
+  DrawInline();
+}
+
+// Without a second thread (the WebAssembly command) the working thread
+// draws the bar itself as it moves, at most once a tick.
+void Progress::DrawInline() {
+  if (!inline_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - start_ < kDelay || now - drawn_ < kTick) return;
+  std::lock_guard lock(mutex_);
+  if (paused_) return;
+  drawn_ = now;
+  Draw(true);
 }
 
 void Progress::Tell() {
@@ -81,6 +101,12 @@ void Progress::Resume() {
 }
 
 void Progress::Finish() {
+  if (inline_) {
+    std::lock_guard lock(mutex_);
+    Draw(false);
+    inline_ = false;
+    return;
+  }
   if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);

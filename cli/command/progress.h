@@ -36,11 +36,12 @@ class Progress {
   /// Wipes the bar for good.
   void Finish();
 
-  bool active() const { return thread_.joinable(); }
+  bool active() const { return thread_.joinable() || inline_; }
 
  private:
   void Loop();
   void Draw(bool visible);
+  void DrawInline();
   void Tell();
 
   int fd_;
@@ -48,6 +49,8 @@ class Progress {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::thread thread_;
+  bool inline_ = false;  // drawn by the working thread, which has no second one
+  std::chrono::steady_clock::time_point drawn_;
   bool stop_ = false;
   bool paused_ = false;
   bool shown_ = false;  // a bar is on the screen now
