@@ -18,22 +18,14 @@
 
 namespace tl::cli {
 
+std::string joins::Work::Name(std::size_t line) const {
+  return Describe(BoundPath{const_cast<svg::ArtNode*>(nodes[line]), nullptr}, *drawing);
+}
+
 namespace {
 
 using joins::FromReal;
 using joins::Work;
-
-}  // namespace
-
-namespace joins {
-
-std::string Work::Name(std::size_t line) const {
-  return Describe(BoundPath{const_cast<svg::ArtNode*>(nodes[line]), nullptr}, *drawing);
-}
-
-}  // namespace joins
-
-namespace {
 
 void AddUnselected(const svg::ArtNode& node, const std::unordered_set<const svg::ArtNode*>& selected,
                    const svg::Drawing& drawing, Work& work) {

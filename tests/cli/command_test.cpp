@@ -1,5 +1,6 @@
 #include "tests/cli/command_test.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -141,6 +142,16 @@ std::vector<Point> Anchors(const std::string& d) {
     points.push_back({std::stod(word), std::stod(y)});
   }
   return points;
+}
+
+std::string Line(const std::string& id, Point a, Point b) {
+  auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return std::string(text);
+  };
+  return "<line id=\"" + id + "\" x1=\"" + number(a.x) + "\" y1=\"" + number(a.y) + "\" x2=\"" + number(b.x) +
+         "\" y2=\"" + number(b.y) + "\"/>\n";
 }
 
 std::string Svg(const std::string& body) {

@@ -52,6 +52,10 @@ std::string AttributeOf(const std::string& svg, const std::string& id, const std
 /// own output form); curves are refused with a failed expectation.
 std::vector<Point> Anchors(const std::string& d);
 
+/// A <line> element with id `id` from `a` to `b`, its numbers with four
+/// decimals.
+std::string Line(const std::string& id, Point a, Point b);
+
 /// A whole SVG document around `body`.
 std::string Svg(const std::string& body);
 

@@ -23,11 +23,6 @@ std::string Num(double v) {
   return text;
 }
 
-std::string Line(const std::string& id, Point a, Point b) {
-  return "<line id=\"" + id + "\" x1=\"" + Num(a.x) + "\" y1=\"" + Num(a.y) + "\" x2=\"" + Num(b.x) +
-         "\" y2=\"" + Num(b.y) + "\"/>\n";
-}
-
 std::string Polygon(const std::string& id, const std::vector<Point>& points) {
   std::string text = "<polygon id=\"" + id + "\" points=\"";
   for (const Point& p : points) text += Num(p.x) + "," + Num(p.y) + " ";
@@ -117,7 +112,18 @@ int Stacked(const std::vector<Seg>& segments, double overlap = 1e-3) {
   return pairs;
 }
 
-using JoinsShapesTest = CommandTest;
+class JoinsShapesTest : public CommandTest {
+ protected:
+  // Straightens `body` (as in.svg, into out.svg) with --keep-joins and the
+  // JSON report, in `mode`, with `more` options.
+  Result KeepJoins(const std::string& body, const std::string& mode = "hv",
+                   const std::vector<std::string>& more = {}) {
+    Write("in.svg", Svg(body));
+    std::vector<std::string> args = {"in.svg", "-o", "out.svg", "--mode", mode, "--keep-joins", "--report=json"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  }
+};
 
 // Drawings whose snaps and joins together would fold, flatten or stack a
 // shape: the snaps give way, each path that gave one up is named, and every
@@ -166,10 +172,9 @@ TEST_F(JoinsShapesTest, SnapsGiveWayRatherThanFoldFlattenOrStack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Write("in.svg", Svg(c.body));
     for (const char* mode : {"hv", "dominant"}) {
       SCOPED_TRACE(mode);
-      const Result r = Run({"in.svg", "-o", "out.svg", "--mode", mode, "--keep-joins", "--report=json"});
+      const Result r = KeepJoins(c.body, mode);
       ASSERT_EQ(r.status, 0) << r.err;
       const auto before = Shapes(Read("in.svg"));
       const auto after = Shapes(Read("out.svg"));
@@ -205,10 +210,9 @@ TEST_F(JoinsShapesTest, JunctionsThatWouldSwapPoolAndThePieceShrinks) {
     return Point{100 + x * std::cos(turn) - y * std::sin(turn),
                  100 + x * std::sin(turn) + y * std::cos(turn)};
   };
-  Write("in.svg", Svg(Line("p1", at(0, 0), at(40, 0)) + Line("p2", at(40, 0), at(42, 0)) +
-                      Line("p3", at(42, 0), at(100, 0)) + Line("up", at(40, 0), at(40, -50)) +
-                      Line("down", at(42, 0), at(42, 50))));
-  const Result r = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--keep-joins", "--report=json"});
+  const Result r = KeepJoins(Line("p1", at(0, 0), at(40, 0)) + Line("p2", at(40, 0), at(42, 0)) +
+                             Line("p3", at(42, 0), at(100, 0)) + Line("up", at(40, 0), at(40, -50)) +
+                             Line("down", at(42, 0), at(42, 50)));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const auto json = nlohmann::json::parse(r.out);
@@ -248,8 +252,7 @@ TEST_F(JoinsShapesTest, AWallIsOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Write("in.svg", Svg(c.body));
-    const Result r = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--keep-joins", "--report=json"});
+    const Result r = KeepJoins(c.body);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     EXPECT_GT(json["total"]["joins_found"], 0);
@@ -266,10 +269,10 @@ TEST_F(JoinsShapesTest, AWallIsOneLine) {
 // the run snapped it that way. The piece belongs to both walls: it shrinks
 // to a point, the wall is one line and so are the cross walls.
 TEST_F(JoinsShapesTest, CloseJunctionsBecomeOneCrossing) {
-  Write("in.svg", Svg(Line("upper", {100, 0}, {100.4, 100}) + Line("piece", {100.4, 100}, {101.2, 100.15}) +
-                      Line("lower", {101.2, 100.15}, {101, 200}) + Line("left", {0, 100.5}, {100.4, 100}) +
-                      Line("right", {101.2, 100.15}, {200, 99.5})));
-  const Result r = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--keep-joins", "--report=json"});
+  const Result r =
+      KeepJoins(Line("upper", {100, 0}, {100.4, 100}) + Line("piece", {100.4, 100}, {101.2, 100.15}) +
+                Line("lower", {101.2, 100.15}, {101, 200}) + Line("left", {0, 100.5}, {100.4, 100}) +
+                Line("right", {101.2, 100.15}, {200, 99.5}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const auto json = nlohmann::json::parse(r.out);
@@ -297,8 +300,7 @@ TEST_F(JoinsShapesTest, AnEndStaysOnItsWallAndWithinIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Write("in.svg", Svg(c.body));
-    const Result r = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--keep-joins", "--report=json"});
+    const Result r = KeepJoins(c.body);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     EXPECT_EQ(json["total"]["joins_found"], 1);
@@ -321,12 +323,10 @@ TEST_F(JoinsShapesTest, AnEndStaysOnItsWallAndWithinIt) {
 // Every join that does not hold is named, path by path, with a count: here
 // joins between two objects straightened on different axes.
 TEST_F(JoinsShapesTest, EveryJoinLetGoIsNamed) {
-  const std::string svg =
-      Svg("<g id=\"left\">" + Polygon("l", {{0, 0}, {50, 1}, {49, 50}, {-1, 49}}) + "</g><g id=\"right\">" +
-          Polygon("r", {{50, 1}, {90, 20}, {70, 60}, {30, 40}}) + "</g>");
-  Write("in.svg", svg);
-  const Result r =
-      Run({"in.svg", "-o", "out.svg", "--mode", "dominant", "--each", "--keep-joins", "--report=json"});
+  const std::string body = "<g id=\"left\">" + Polygon("l", {{0, 0}, {50, 1}, {49, 50}, {-1, 49}}) +
+                           "</g><g id=\"right\">" + Polygon("r", {{50, 1}, {90, 20}, {70, 60}, {30, 40}}) +
+                           "</g>";
+  const Result r = KeepJoins(body, "dominant", {"--each"});
   ASSERT_EQ(r.status, 0) << r.err;
   int lost = 0;
   const auto json = nlohmann::json::parse(r.out);
@@ -373,10 +373,9 @@ TEST_F(JoinsShapesTest, RandomDrawingsNeverFoldAndKeptJoinsHold) {
       }
     }
     SCOPED_TRACE(body);
-    Write("in.svg", Svg(body));
     for (const char* mode : {"hv", "dominant"}) {
       SCOPED_TRACE(mode);
-      const Result r = Run({"in.svg", "-o", "out.svg", "--mode", mode, "--keep-joins", "--report=json"});
+      const Result r = KeepJoins(body, mode);
       ASSERT_EQ(r.status, 0) << r.err;
       const auto before = Shapes(Read("in.svg"));
       const auto after = Shapes(Read("out.svg"));

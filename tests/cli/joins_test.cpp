@@ -16,17 +16,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string Num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", v);
-  return text;
-}
-
-std::string Line(const std::string& id, Point a, Point b) {
-  return "<line id=\"" + id + "\" x1=\"" + Num(a.x) + "\" y1=\"" + Num(a.y) + "\" x2=\"" + Num(b.x) + "\" y2=\"" +
-         Num(b.y) + "\"/>\n";
-}
-
 Point LineEnd(const std::string& svg, const std::string& id, int end) {
   const std::string n = std::to_string(end);
   return {std::stod(AttributeOf(svg, id, "x" + n)), std::stod(AttributeOf(svg, id, "y" + n))};
