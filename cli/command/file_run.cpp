@@ -382,10 +382,17 @@ Step Write(RunContext& context, FileState& file) {
         problems);
     if (!written) error = "cannot write the drawing to standard output";
   } else {
+    // The bar moves as the bytes go out, a step per mebibyte: without a
+    // second thread (the WebAssembly command) it is drawn only when it moves.
+    std::size_t next_step = 0;
     const auto print = [&](const files::ByteSink& sink) {
       const bool printed = drawing.WriteTo(
           [&](std::string_view piece) {
             compare(piece);
+            if (at >= next_step && size > 0) {
+              next_step = at + (std::size_t{1} << 20);
+              context.progress.Advance(0.1 + 0.75 * std::min(1.0, static_cast<double>(at) / size));
+            }
             return sink(piece);
           },
           &problems);

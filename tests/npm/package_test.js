@@ -192,9 +192,11 @@ for (const mode of modes) {
 
 // --- the progress bar ----------------------------------------------------
 {
+  // Big enough that the run lasts well past the second after which the bar
+  // first shows.
   const folder = path.join(consumer, "cases", "bar");
   fs.mkdirSync(folder, { recursive: true });
-  execFileSync("python3", [path.join(root, "bench", "generate_svg.py"), "--kind", "curves", "--segments", "1000000",
+  execFileSync("python3", [path.join(root, "bench", "generate_svg.py"), "--kind", "curves", "--segments", "2000000",
                            "-o", path.join(folder, "big.svg")], { stdio: "ignore" });
   const line = "npx --no-install tidyline big.svg -o terminal.svg --mode hv";
   const onTerminal = spawnSync("script", ["-qec", line, "/dev/null"], { cwd: folder, encoding: "utf8" });
@@ -212,7 +214,7 @@ for (const mode of modes) {
       differences.push(`${f} is not the native bytes`);
     }
   }
-  check("the progress bar on a 1,000,000-segment drawing", differences);
+  check("the progress bar on a 2,000,000-segment drawing", differences);
 }
 
 // --- the API -------------------------------------------------------------
