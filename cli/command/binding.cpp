@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "host/document/document.h"
+#include "host/suites/user.h"
 #include "tidyline/plugin_names.h"
 
 namespace tl::cli {
@@ -116,6 +117,12 @@ std::vector<BoundPath> BuildDocument(svg::Drawing& drawing, SegmentTransfer tran
 std::string AxisTag(const BoundPath& path) {
   const std::optional<host::ArtTag> tag = host::FindArtTag(path.art, kAxisTagName);
   return tag ? std::string(tag->value) : std::string{};
+}
+
+void RetagAxis(const BoundPath& path, double degrees) {
+  constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+  const float radians = static_cast<float>(static_cast<float>(degrees) / kDegreesPerRadian);
+  host::SetArtTag(path.art, kAxisTagName, kAxisTagType, host::FormatNumber(radians, 4));
 }
 
 bool WasStraightened(const BoundPath& path) { return host::FindArtTag(path.art, kAxisTagName).has_value(); }

@@ -59,6 +59,8 @@ bool WasStraightened(const BoundPath& path);
 
 /// The run's tag text on the host's path, or empty.
 std::string AxisTag(const BoundPath& path);
+/// Tags the path with `degrees` as its run's axis, as the plug-in tags one.
+void RetagAxis(const BoundPath& path, double degrees);
 
 /// The largest magnitude of a finite coordinate of the host's paths (anchors
 /// and direction points): how far from the origin a turn of them reaches.

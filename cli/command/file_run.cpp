@@ -21,6 +21,7 @@
 #include "command/binding.h"
 #include "command/compare.h"
 #include "command/exit_status.h"
+#include "command/fit_axis.h"
 #include "command/join_finder.h"
 #include "command/joins.h"
 #include "command/left_out.h"
@@ -275,20 +276,29 @@ Step KeepFileJoins(RunContext& context, FileState& file) {
   if (!options.keep_joins || mode == tl::kModeCollapseOnly) return std::nullopt;
   context.Stage("keeping joins", 0.72, 0.74);
   const double constrain_angle = options.constrain_angle.value_or(0);
+  // The run's axis, or with --fit-axis the one that moves the anchors least.
+  auto axis_for = [&](std::span<const BoundPath> paths) {
+    const double axis = RunAxis(mode, constrain_angle, paths);
+    return options.fit_axis ? FitAxis(paths, axis, options.square_all) : axis;
+  };
   std::vector<double> axes(file.paths.size(), 0);
   if (file.objects.empty()) {
-    std::fill(axes.begin(), axes.end(), RunAxis(mode, constrain_angle, file.paths));
+    std::fill(axes.begin(), axes.end(), axis_for(file.paths));
   } else {
     std::unordered_map<const svg::ArtNode*, double> axis_of;
     for (const BoundObject& object : file.objects) {
-      const double axis = RunAxis(mode, constrain_angle, object.paths);
+      const double axis = axis_for(object.paths);
       for (const BoundPath& path : object.paths) axis_of[path.node] = axis;
     }
     for (std::size_t i = 0; i < file.paths.size(); ++i) axes[i] = axis_of[file.paths[i].node];
   }
   file.drawing->IndexLines();  // warnings name paths by line
   file.joins = KeepJoins(*file.drawing, file.paths, axes, options.join_tolerance,
-                         FileRounding(file.drawing->original()));
+                         FileRounding(file.drawing->original()), options.square_all);
+  if (options.fit_axis) {
+    for (std::size_t i = 0; i < file.paths.size(); ++i)
+      if (file.joins->placed.contains(file.paths[i].node)) RetagAxis(file.paths[i], axes[i]);
+  }
   for (const std::string& warning : file.joins->warnings) context.Say("tidyline: warning: {}\n", warning);
   return std::nullopt;
 }

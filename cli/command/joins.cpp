@@ -86,8 +86,10 @@ bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, co
 
 // What the step works on, gathered from the selected paths (as read and as
 // the run left them) and the unselected lines of the drawing.
-Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::span<const double> axes) {
+Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::span<const double> axes,
+            bool square_all) {
   Work work;
+  work.square_all = square_all;
   work.drawing = &drawing;
   std::unordered_set<const svg::ArtNode*> selected;
   for (std::size_t p = 0; p < paths.size(); ++p) {
@@ -118,7 +120,7 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
 // Places the lines; where a shape breaks, its most doubtful snaps give way
 // (or, where none can, its lines keep the plug-in's own result) and the
 // lines are placed again, until every shape holds.
-joins::Solution PlaceAll(const Work& work, std::span<const Join> joins, double rounding, double tolerance,
+joins::Solution PlaceAll(Work& work, std::span<const Join> joins, double rounding, double tolerance,
                          joins::Restraint& restraint, JoinsOutcome& outcome) {
   restraint.released.assign(work.snaps.size(), false);
   restraint.held.assign(work.Selected(), false);
@@ -135,17 +137,18 @@ joins::Solution PlaceAll(const Work& work, std::span<const Join> joins, double r
       return solution;
     }
     for (std::size_t s : trouble.release) restraint.released[s] = true;
+    for (std::size_t s : trouble.turn) joins::TurnSnap(work, s);
     for (std::size_t j : trouble.cut) restraint.cut[j] = true;
     // A line is held only when nothing else gives way: what does may mend
     // the shape that would have held it.
-    if (!trouble.release.empty() || !trouble.cut.empty()) continue;
+    if (!trouble.release.empty() || !trouble.turn.empty() || !trouble.cut.empty()) continue;
     for (std::size_t l : trouble.hold) {
       if (restraint.held[l]) continue;
       restraint.held[l] = true;
-      outcome.warnings.push_back(
-          fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
-                      "it keeps the plug-in's own result",
-                      work.Name(l)));
+      outcome.warnings.push_back(fmt::format(
+          "{}: {}; it keeps the plug-in's own result", work.Name(l),
+          work.square_all ? "no choice of axes squares it without folding, flattening or crossing a shape"
+                          : "its joins cannot all hold without folding or flattening a shape"));
     }
   }
 }
@@ -220,8 +223,8 @@ void Warn(std::span<const BoundPath> paths, const Work& work, const joins::Restr
 }  // namespace
 
 JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> paths,
-                       std::span<const double> axes, double tolerance, double rounding) {
-  Work work = Gather(drawing, paths, axes);
+                       std::span<const double> axes, double tolerance, double rounding, bool square_all) {
+  Work work = Gather(drawing, paths, axes, square_all);
   const std::vector<Join> joins = FindJoins(work.lines, tolerance, rounding);
   joins::AddWallPieces(work, joins);
   JoinsOutcome outcome;

@@ -57,8 +57,9 @@ struct JoinsOutcome {
 /// it. `rounding` is that of the file's numbers (FileRounding); `tolerance`
 /// widens "the same spot" between selected lines, in page units, beyond it.
 /// `drawing`, whose lines are counted (Drawing::IndexLines), gives the
-/// unselected lines and names the paths in warnings.
+/// unselected lines and names the paths in warnings. `square_all`
+/// (--square-all) holds every segment of the placed paths on an axis.
 JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> paths,
-                       std::span<const double> axes, double tolerance, double rounding);
+                       std::span<const double> axes, double tolerance, double rounding, bool square_all = false);
 
 }  // namespace tl::cli

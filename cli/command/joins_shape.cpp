@@ -76,6 +76,54 @@ struct OnLine {
   Segment segment;
 };
 
+// Where `p` lies from the line through `a` and `b`: 1 left, -1 right, 0 on
+// it (to within a relative trillionth, so that a touch is not a crossing).
+int Side(PagePoint a, PagePoint b, PagePoint p) {
+  const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  const double scale = maths::Hypot(b.x - a.x, b.y - a.y) * maths::Hypot(p.x - a.x, p.y - a.y);
+  return std::fabs(cross) <= 1e-12 * scale ? 0 : cross > 0 ? 1 : -1;
+}
+
+// Whether two segments of a polyline cross at a point inside both:
+// touching, or lying on one another, is not crossing.
+bool CrossesItself(std::span<const PagePoint> points, bool closed) {
+  const std::size_t n = points.size();
+  const std::size_t count = closed ? n : (n > 0 ? n - 1 : 0);
+  if (count < 3) return false;
+  struct Piece {
+    double lo;
+    double hi;
+    std::size_t k;
+  };
+  std::vector<Piece> pieces;
+  for (std::size_t k = 0; k < count; ++k) {
+    const PagePoint a = points[k];
+    const PagePoint b = points[(k + 1) % n];
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
+    if (a.x == b.x && a.y == b.y) continue;
+    pieces.push_back({std::min(a.x, b.x), std::max(a.x, b.x), k});
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.lo < b.lo; });
+  auto adjacent = [&](std::size_t j, std::size_t k) {
+    const std::size_t d = j > k ? j - k : k - j;
+    return d == 1 || (closed && d == count - 1);
+  };
+  std::vector<Piece> active;
+  for (const Piece& p : pieces) {
+    std::erase_if(active, [&](const Piece& q) { return q.hi < p.lo; });
+    const PagePoint a = points[p.k];
+    const PagePoint b = points[(p.k + 1) % n];
+    for (const Piece& q : active) {
+      if (adjacent(p.k, q.k)) continue;
+      const PagePoint c = points[q.k];
+      const PagePoint d = points[(q.k + 1) % n];
+      if (Side(a, b, c) * Side(a, b, d) < 0 && Side(c, d, a) * Side(c, d, b) < 0) return true;
+    }
+    active.push_back(p);
+  }
+  return false;
+}
+
 double Scale(double a, double b) { return std::ldexp(std::max({1.0, std::fabs(a), std::fabs(b)}), -20); }
 
 class Inspector {
@@ -94,6 +142,7 @@ class Inspector {
       }
       const Polyline& line = work_.lines[l];
       if (line.closed) Area(l);
+      if (work_.square_all) Crossing(l);
       for (std::size_t i = 0; i < line.anchors.size(); ++i) {
         const std::size_t j = NextAnchor(line, i);
         if (j < line.anchors.size()) Lay({l, i, j}, on_lines);
@@ -103,6 +152,8 @@ class Inspector {
     std::sort(trouble_.release.begin(), trouble_.release.end());
     trouble_.release.erase(std::unique(trouble_.release.begin(), trouble_.release.end()),
                            trouble_.release.end());
+    std::sort(trouble_.turn.begin(), trouble_.turn.end());
+    trouble_.turn.erase(std::unique(trouble_.turn.begin(), trouble_.turn.end()), trouble_.turn.end());
     std::sort(trouble_.cut.begin(), trouble_.cut.end());
     trouble_.cut.erase(std::unique(trouble_.cut.begin(), trouble_.cut.end()), trouble_.cut.end());
     std::sort(trouble_.hold.begin(), trouble_.hold.end());
@@ -141,10 +192,25 @@ class Inspector {
     }
     if (!std::isfinite(before) || before == 0) return;
     if (after * before > 0 && std::fabs(after) > std::fabs(before) * 1e-9) return;
+    GiveWay(SnapsOf(l), {l});
+  }
+
+  // A path that came to cross itself, and did not before the run: its most
+  // doubtful snaps give way.
+  void Crossing(std::size_t l) {
+    const bool closed = work_.lines[l].closed;
+    if (!CrossesItself(s_.Frame(l), closed)) return;
+    std::vector<PagePoint> before(work_.lines[l].anchors.size());
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = work_.BeforeInFrame({l, i});
+    if (CrossesItself(before, closed)) return;
+    GiveWay(SnapsOf(l), {l});
+  }
+
+  std::vector<TieEdge> SnapsOf(std::size_t l) const {
     std::vector<TieEdge> ties;
     for (std::size_t s = 0; s < work_.snaps.size(); ++s)
       if (work_.snaps[s].line == l) ties.push_back({0, 0, s, kNone});
-    GiveWay(ties, {l});
+    return ties;
   }
 
   // Sorts a segment by the line it lies on, or finds it collapsed.
@@ -235,15 +301,9 @@ class Inspector {
   // T-junctions, or else their joins; where there are none, `lines` are
   // held.
   void GiveWay(const std::vector<TieEdge>& ties, std::initializer_list<std::size_t> lines) {
-    double most = -1;
-    for (const TieEdge& t : ties)
-      if (t.snap != kNone && CanGiveWay(t.snap)) most = std::max(most, Doubt(work_.snaps[t.snap]));
-    if (most >= 0) {
-      for (const TieEdge& t : ties)
-        if (t.snap != kNone && CanGiveWay(t.snap) && Doubt(work_.snaps[t.snap]) >= most)
-          trouble_.release.push_back(t.snap);
+    if (work_.square_all ? MostDoubtful(ties, &Inspector::CanTurn, trouble_.turn)
+                         : MostDoubtful(ties, &Inspector::CanGiveWay, trouble_.release))
       return;
-    }
     for (const bool t_junctions : {true, false}) {
       const std::size_t before = trouble_.cut.size();
       for (const TieEdge& t : ties)
@@ -251,6 +311,24 @@ class Inspector {
       if (trouble_.cut.size() > before) return;
     }
     trouble_.hold.insert(trouble_.hold.end(), lines.begin(), lines.end());
+  }
+
+  // The most doubtful snaps of `ties` that `can` give way, into `out`; false
+  // when none can.
+  bool MostDoubtful(const std::vector<TieEdge>& ties, bool (Inspector::*can)(std::size_t) const,
+                    std::vector<std::size_t>& out) const {
+    double most = -1;
+    for (const TieEdge& t : ties)
+      if (t.snap != kNone && (this->*can)(t.snap)) most = std::max(most, Doubt(work_.snaps[t.snap]));
+    if (most < 0) return false;
+    for (const TieEdge& t : ties)
+      if (t.snap != kNone && (this->*can)(t.snap) && Doubt(work_.snaps[t.snap]) >= most) out.push_back(t.snap);
+    return true;
+  }
+
+  bool CanTurn(std::size_t s) const {
+    const Snap& snap = work_.snaps[s];
+    return !snap.turned && !snap.both && (snap.wall_piece || snap.angle > 0);
   }
 
   bool CanGiveWay(std::size_t s) const {

@@ -14,9 +14,10 @@ namespace tl::cli::joins {
 
 struct Trouble {
   std::vector<std::size_t> release;  // snaps to let go: their segments keep their angle
+  std::vector<std::size_t> turn;     // snaps to put on their other axis (--square-all)
   std::vector<std::size_t> cut;      // joins to let go
   std::vector<std::size_t> hold;     // lines to keep as the run left them: nothing else can give way
-  bool Empty() const { return release.empty() && cut.empty() && hold.empty(); }
+  bool Empty() const { return release.empty() && turn.empty() && cut.empty() && hold.empty(); }
 };
 
 /// What broke a shape in `solution`, and what gives way for it: of the snaps
@@ -25,6 +26,9 @@ struct Trouble {
 /// only such snaps and joins tie them, the joins on the ties go (T-junctions
 /// first); where there are none, the lines are held. `reach` is how near two
 /// segments lay before the run to count as lying on one another already.
+/// With --square-all no snap is let go: the most doubtful one that has not
+/// turned yet turns to its other axis, and a path that did not cross itself
+/// before the run may not cross itself after it.
 Trouble FindTrouble(const Work& work, std::span<const Join> joins, const Restraint& restraint,
                     const Solution& solution, double reach);
 

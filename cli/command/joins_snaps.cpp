@@ -68,6 +68,12 @@ std::optional<Snap> SnapOf(const Work& work, std::size_t l, std::size_t i, std::
   }
   const int sector = Sector(d);
   if (sector >= 0 && Sector(was) == sector) return make(sector, d);
+  // Squaring all: the axis nearest the segment's angle before the run, the
+  // choice that moves its ends least.
+  if (work.square_all && (was.x != 0 || was.y != 0)) {
+    const int across = std::fabs(was.x) >= std::fabs(was.y) ? 1 : 0;
+    return make(across, was);
+  }
   return {};
 }
 
@@ -76,6 +82,18 @@ std::optional<Snap> SnapOf(const Work& work, std::size_t l, std::size_t i, std::
 Frame MakeFrame(double degrees) {
   if (degrees == 0) return {};
   return {degrees, maths::Cos(degrees * kPi / 180.0), maths::Sin(degrees * kPi / 180.0)};
+}
+
+void TurnSnap(Work& work, std::size_t s) {
+  Snap& snap = work.snaps[s];
+  const Polyline& line = work.lines[snap.line];
+  const Frame& frame = work.frames[snap.line];
+  const PagePoint was = ToFrame(frame, {line.anchors[snap.to].x - line.anchors[snap.from].x,
+                                        line.anchors[snap.to].y - line.anchors[snap.from].y});
+  snap.across = 1 - snap.across;
+  snap.forward = Coordinate(was, 1 - snap.across) > 0;
+  snap.angle = DegreesOff(was, snap.across);
+  snap.turned = true;
 }
 
 const Snap* Work::SnapFrom(std::size_t line, std::size_t from) const {

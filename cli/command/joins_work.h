@@ -74,9 +74,13 @@ struct Snap {
   // A piece of two walls at once, across each other: both its coordinates
   // are held, and it shrinks to a point where the walls cross.
   bool both = false;
+  // Put on the other axis than its own angle's nearest, because the nearest
+  // broke its shape (--square-all): it may not turn again.
+  bool turned = false;
 };
 
 struct Work {
+  bool square_all = false;  // every segment of a movable line is held on an axis
   std::vector<Polyline> lines;                    // selected first, in the order of the paths
   std::vector<std::vector<tl::RealPoint>> after;  // the run's anchors of each selected line
   std::vector<Frame> frames;                      // of each line (unselected: the page's)
@@ -123,8 +127,13 @@ inline bool Fixed(const Work& work, std::size_t line) { return !work.lines[line]
 
 /// The segments of each movable line held on an axis: those the run left on
 /// one (or within 22.5 degrees of the same one before and after it), and
-/// those that were exactly on one before.
+/// those that were exactly on one before. With --square-all, every other
+/// segment too, on the axis nearest its angle before the run.
 void FindSnaps(Work& work);
+
+/// Puts a snap on the other axis of its frame (--square-all's second
+/// choice for a segment whose nearest axis broke its shape).
+void TurnSnap(Work& work, std::size_t s);
 
 /// Holds, as snaps on their wall's axis, the pieces of a wall between two
 /// segments on one line that the run left off that axis (off every axis, or

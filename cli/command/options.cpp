@@ -108,6 +108,17 @@ their joins; a join between objects on different axes is let go. With
 joins then place the anchors once, from where they were before the first pass.
 --report counts the joins found and kept, and the snaps let go.
 
+--square-all, for drawings known to be rectilinear (buildings, plans, circuit
+layouts), puts every segment of the selected paths on an axis of the run, each
+on the axis nearest its angle, with the joins kept as above. Where that would
+fold, flatten or cross a shape that did not cross itself, the most slanted
+segment behind it goes on its other axis instead; where no choice of axes
+serves, the path keeps the plug-in's own result, with a warning naming it.
+--fit-axis (with --mode dominant) turns the run's axis, for each object with
+--each, to the least-squares fit of the segments that go on it: the axis that
+moves their ends least. The report and data-tidyline-axis give the axis used.
+Both imply --keep-joins.
+
 Modifier keys (--key): holding one when the filter is chosen skips the dialog:
 win chooses hv, shift constrain, alt dominant, ctrl collapse; with several
 held, win wins over shift, shift over alt, alt over ctrl; alt with win shows the
@@ -253,6 +264,11 @@ std::vector<OptionRow> OptionTable(Words& words) {
        CLI::Range(1, 100000)},
       {"--keep-joins", &o.keep_joins,
        "keep lines that meet joined: corners and ends on other lines, on the axes, in one pass"},
+      {"--square-all", &o.square_all,
+       "put every segment of the selected paths on an axis, not only those within 22.5 degrees "
+       "(implies --keep-joins)"},
+      {"--fit-axis", &o.fit_axis,
+       "with --mode dominant: turn the axis to the one that moves the anchors least (implies --keep-joins)"},
       {"--join-tolerance", &words.join_tolerance,
        "with --keep-joins: ends this near (page units) count as meeting (default: the file's rounding)", "D"},
       {"--precision", &o.precision,
@@ -319,6 +335,8 @@ std::optional<std::string> TakeWords(const Words& words) {
     if (auto wrong = ReadDistance("--join-tolerance", *words.join_tolerance, options.join_tolerance)) return wrong;
   }
   if (!words.mode.empty()) options.mode = ModeFromName(words.mode);
+  if (options.fit_axis && options.mode != ModeFromName("dominant")) return "--fit-axis needs --mode dominant";
+  options.keep_joins = options.keep_joins || options.square_all || options.fit_axis;
   options.report = words.report.empty()     ? ReportFormat::kNone
                    : words.report == "json" ? ReportFormat::kJson
                                             : ReportFormat::kText;

@@ -35,6 +35,8 @@ struct Options {
   int max_passes = 100;
   bool keep_joins = false;     // lines that met before the run still meet after it
   double join_tolerance = 0;   // how near counts as meeting, in page units; 0: the rounding
+  bool square_all = false;     // every segment of the selected paths onto an axis (keeps joins)
+  bool fit_axis = false;       // dominant mode: the axis that moves the anchors least (keeps joins)
 
   std::optional<int> precision;  // decimals of the coordinates the run moved
 

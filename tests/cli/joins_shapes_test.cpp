@@ -125,6 +125,27 @@ class JoinsShapesTest : public CommandTest {
   }
 };
 
+// Whether every segment of `shape` runs along one of the axes at `degrees`
+// (to within the rounding of 32-bit coordinates).
+bool OnAxes(const Shape& shape, double degrees) {
+  const double c = std::cos(degrees * 3.14159265358979323846 / 180);
+  const double s = std::sin(degrees * 3.14159265358979323846 / 180);
+  const std::size_t n = shape.anchors.size();
+  for (std::size_t i = 0; i + 1 < n + (shape.closed ? 1 : 0); ++i) {
+    const Point a = shape.anchors[i];
+    const Point b = shape.anchors[(i + 1) % n];
+    const double along = (b.x - a.x) * c + (b.y - a.y) * s;
+    const double across = -(b.x - a.x) * s + (b.y - a.y) * c;
+    if (std::min(std::fabs(along), std::fabs(across)) > 1e-4 * std::max(1.0, std::hypot(a.x, a.y))) return false;
+  }
+  return true;
+}
+
+// The axis a straightened element was tagged with, in degrees.
+double TaggedAxis(const std::string& svg, const std::string& id) {
+  return std::stod(AttributeOf(svg, id, "data-tidyline-axis")) * 180 / 3.14159265358979323846;
+}
+
 // Drawings whose snaps and joins together would fold, flatten or stack a
 // shape: the snaps give way, each path that gave one up is named, and every
 // closed shape keeps its area and its turn.
@@ -337,11 +358,124 @@ TEST_F(JoinsShapesTest, EveryJoinLetGoIsNamed) {
     EXPECT_NE(r.err.find("id=\"" + std::string(id) + "\">: 1 join let go"), std::string::npos) << r.err;
 }
 
+// --square-all: every segment on an axis, each on the one nearest its angle,
+// unless that would fold or flatten its shape. A notch whose short side,
+// 34 degrees off horizontal, would fold back onto the wall it leaves goes
+// vertical; a short wall that noise turned 35 degrees off vertical (a
+// diagonal to the 22.5 degree rule) goes vertical too. A triangle has no
+// choice of axes that keeps it a shape: it keeps the plug-in's result, and
+// says so.
+TEST_F(JoinsShapesTest, SquareAllPutsEverySegmentOnAnAxisWithoutFolding) {
+  const double jog_x = 4 * std::sin(35 * 3.14159265358979323846 / 180);
+  const double jog_y = 4 * std::cos(35 * 3.14159265358979323846 / 180);
+  struct Case {
+    const char* name;
+    std::string body;
+    bool squared;  // false: no choice of axes serves, and the path is held
+  };
+  const Case cases[] = {
+      {"notch", Polygon("notch", {{100, 100}, {140, 100}, {137, 102}, {137, 130}, {100, 130}}), true},
+      {"short wall",
+       Polygon("jog", {{100, 100}, {150, 100}, {150 + jog_x, 100 + jog_y}, {180, 100 + jog_y}, {180, 140},
+                       {100, 140}}),
+       true},
+      {"triangle", Polygon("tri", {{100, 100}, {140, 100}, {120, 130}}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* mode : {"hv", "dominant"}) {
+      SCOPED_TRACE(mode);
+      const Result r = KeepJoins(c.body, mode, {"--square-all"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::string out = Read("out.svg");
+      const auto before = Shapes(Read("in.svg"));
+      const auto after = Shapes(out);
+      for (const auto& [id, shape] : after) {
+        EXPECT_GT(Area(shape) * Area(before.at(id)), 0) << id << "\n" << out;
+        if (c.squared)
+          EXPECT_TRUE(OnAxes(shape, TaggedAxis(out, id))) << id << "\n" << out;
+        else
+          EXPECT_FALSE(OnAxes(shape, 0)) << id << "\n" << out;
+      }
+      EXPECT_EQ(Stacked(Segments(after)), Stacked(Segments(before))) << out;
+      EXPECT_EQ(r.err.find("no choice of axes squares it") != std::string::npos, !c.squared) << r.err;
+    }
+  }
+}
+
+// Real diagonals stay diagonal unless --square-all asks otherwise: a
+// rectangle with one corner cut at 45 degrees.
+TEST_F(JoinsShapesTest, DiagonalsStayWithoutSquareAll) {
+  const std::string body = Polygon("cut", {{100, 100}, {160, 100}, {160, 120}, {140, 140}, {100, 140}});
+  for (const bool square_all : {false, true}) {
+    SCOPED_TRACE(square_all);
+    const Result r = KeepJoins(body, "hv", square_all ? std::vector<std::string>{"--square-all"}
+                                                      : std::vector<std::string>{});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(OnAxes(Shapes(Read("out.svg")).at("cut"), 0), square_all) << Read("out.svg");
+  }
+}
+
+// --fit-axis turns a dominant run's axis, each object's with --each, to the
+// least-squares fit of its walls: the anchors move less than on the
+// plug-in's own axis, every wall lies on the axis the file's tag gives, and
+// the report gives it too.
+TEST_F(JoinsShapesTest, FitAxisMovesTheAnchorsLeast) {
+  // Quadrilaterals whose long walls run at `turn` and short ones 2 degrees
+  // further round: squaring moves their anchors, and the fit lies between.
+  auto outline = [](const std::string& id, Point at, double turn) {
+    auto dir = [](double degrees) {
+      return Point{std::cos(degrees * 3.14159265358979323846 / 180), std::sin(degrees * 3.14159265358979323846 / 180)};
+    };
+    const Point u = dir(turn);
+    const Point v = dir(turn + 92);
+    const Point a = at;
+    const Point b{a.x + 100 * u.x, a.y + 100 * u.y};
+    const Point c{b.x + 30 * v.x, b.y + 30 * v.y};
+    const Point d{a.x + 30 * v.x, a.y + 30 * v.y};
+    return Polygon(id, {a, b, c, d});
+  };
+  const std::string body = outline("p", {100, 100}, 10) + outline("q", {100, 300}, 40);
+  auto moved = [&](const std::string& svg) {
+    const auto before = Shapes(Read("in.svg"));
+    double sum = 0;
+    for (const auto& [id, shape] : Shapes(svg))
+      for (std::size_t i = 0; i < shape.anchors.size(); ++i) {
+        const Point a = before.at(id).anchors[i];
+        const Point b = shape.anchors[i];
+        sum += (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+      }
+    return sum;
+  };
+  ASSERT_EQ(KeepJoins(body, "dominant", {"--each"}).status, 0);
+  const double plain = moved(Read("out.svg"));
+  const Result r = KeepJoins(body, "dominant", {"--each", "--fit-axis"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = Read("out.svg");
+  EXPECT_LT(moved(out), plain) << out;
+  const auto json = nlohmann::json::parse(r.out);
+  for (const char* id : {"p", "q"}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(OnAxes(Shapes(out).at(id), TaggedAxis(out, id))) << out;
+  }
+  EXPECT_NEAR(TaggedAxis(out, "q") - TaggedAxis(out, "p"), 30, 0.5);
+  EXPECT_EQ(json["objects"].size(), 2u) << r.out;
+  for (const auto& object : json["objects"]) {
+    const std::string id = object["object"].get<std::string>().find("\"p\"") != std::string::npos ? "p" : "q";
+    EXPECT_NEAR(object["axis_degrees"].get<double>(), TaggedAxis(out, id), 1e-2) << r.out;
+  }
+  // It works on a dominant run's axis only.
+  const Result hv = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--fit-axis"});
+  EXPECT_EQ(hv.status, 2);
+  EXPECT_NE(hv.err.find("--fit-axis needs --mode dominant"), std::string::npos) << hv.err;
+}
+
 // Random drawings of joined lines (zigzags, polygons of separate lines and
-// closed polylines, with noise), in hv and dominant mode: whatever they are,
-// no closed shape loses its area or turns inside out, no more segments lie
-// on one another than before, every coordinate is finite, and every join the
-// report calls kept holds in the file.
+// closed polylines, with noise), in hv and dominant mode, with and without
+// --square-all: whatever they are, no closed shape loses its area or turns
+// inside out, no more segments lie on one another than before, every
+// coordinate is finite, and every join the report calls kept holds in the
+// file.
 TEST_F(JoinsShapesTest, RandomDrawingsNeverFoldAndKeptJoinsHold) {
   std::mt19937 random(20261214);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -373,9 +507,11 @@ TEST_F(JoinsShapesTest, RandomDrawingsNeverFoldAndKeptJoinsHold) {
       }
     }
     SCOPED_TRACE(body);
-    for (const char* mode : {"hv", "dominant"}) {
-      SCOPED_TRACE(mode);
-      const Result r = KeepJoins(body, mode);
+    const std::vector<std::pair<const char*, std::vector<std::string>>> runs = {
+        {"hv", {}}, {"dominant", {}}, {"hv", {"--square-all"}}, {"dominant", {"--square-all", "--fit-axis"}}};
+    for (const auto& [mode, more] : runs) {
+      SCOPED_TRACE(std::string(mode) + (more.empty() ? "" : " " + more.front()));
+      const Result r = KeepJoins(body, mode, more);
       ASSERT_EQ(r.status, 0) << r.err;
       const auto before = Shapes(Read("in.svg"));
       const auto after = Shapes(Read("out.svg"));
