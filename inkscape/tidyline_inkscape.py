@@ -5,7 +5,7 @@ the Tidyline plug-in, and gives its result back to Inkscape.
 
 Inkscape calls this script with the effect's parameters (--mode=hv,
 --constrain_angle=0, --until_square=false, --each=false, --keep_joins=false,
---join_tolerance=0), one --id=ID per
+--join_tolerance=0, --square_all=false, --fit_axis=false), one --id=ID per
 selected object, and the path of a temporary copy of the document, and reads
 the straightened document from standard output. On failure the command's
 sentence (for example "The selection is not valid for this filter. (code
@@ -54,6 +54,8 @@ def parse(argv):
     parser.add_argument("--each", type=boolean, default=False)
     parser.add_argument("--keep_joins", type=boolean, default=False)
     parser.add_argument("--join_tolerance", type=float, default=0.0)
+    parser.add_argument("--square_all", type=boolean, default=False)
+    parser.add_argument("--fit_axis", type=boolean, default=False)
     parser.add_argument("--id", action="append", default=[], dest="ids")
     parser.add_argument("document", nargs="?")
     # Inkscape may add arguments of its own (--selected-nodes, ...): they
@@ -70,7 +72,12 @@ def command(tidyline, args, document, preferences):
         cmd.append("--until-square")
     if args.each:
         cmd.append("--each")
-    if args.keep_joins:
+    if args.square_all:
+        cmd.append("--square-all")
+    # The best fit is of the dominant axis only.
+    if args.fit_axis and args.mode == "dominant":
+        cmd.append("--fit-axis")
+    if args.keep_joins or args.square_all or (args.fit_axis and args.mode == "dominant"):
         cmd.append("--keep-joins")
         if args.join_tolerance > 0:
             cmd += ["--join-tolerance", repr(args.join_tolerance)]

@@ -50,6 +50,8 @@ function onWorkerMessage(event) {
     state.help = msg.help;
     $("keep-joins-row").hidden = !/--keep-joins\b/.test(msg.help);
     $("join-tolerance").parentElement.hidden = !/--join-tolerance\b/.test(msg.help);
+    $("square-all").parentElement.hidden = !/--square-all\b/.test(msg.help);
+    $("fit-axis").parentElement.hidden = !/--fit-axis\b/.test(msg.help);
     // The module's plug-in is linked in, not a file (wasm/module.cpp): say so
     // rather than name its path in the module's own file system.
     $("version").textContent = msg.version.split("/tidyline/Tidyline.so").join("built into this page");
@@ -246,6 +248,12 @@ function words(text) {
 
 // ---- The command line -------------------------------------------------------
 
+// Whether the run keeps joins: asked for, or implied by squaring every
+// segment or by the best-fit axis (of the drawing's own axis only).
+function joinsKept() {
+  return $("keep-joins").checked || $("square-all").checked || (!$("fit-axis").disabled && $("fit-axis").checked);
+}
+
 // The options exactly as the command spells them.
 function commandArgs() {
   const args = [];
@@ -254,11 +262,14 @@ function commandArgs() {
   if (mode === "constrain") args.push("--constrain-angle", String(Number($("angle").value) || 0));
   if ($("until-square").checked) args.push("--until-square");
   if ($("each").checked) args.push("--each");
-  if (!$("keep-joins-row").hidden && $("keep-joins").checked) {
-    args.push("--keep-joins");
+  if (!$("keep-joins-row").hidden) {
+    const ticked = (id) => !$(id).parentElement.hidden && !$(id).disabled && $(id).checked;
+    if (ticked("keep-joins")) args.push("--keep-joins");
+    if (ticked("square-all")) args.push("--square-all");
+    if (ticked("fit-axis")) args.push("--fit-axis");
     // As typed: the command says what is wrong with it, if anything.
     const tolerance = $("join-tolerance").value.trim();
-    if (tolerance && !$("join-tolerance").parentElement.hidden) args.push("--join-tolerance", tolerance);
+    if (joinsKept() && tolerance && !$("join-tolerance").parentElement.hidden) args.push("--join-tolerance", tolerance);
   }
   if ($("precision").value !== "") args.push("--precision", $("precision").value);
   for (const choice of $("targets").querySelectorAll("select")) {
@@ -640,9 +651,13 @@ function setUp() {
   $("options").addEventListener("submit", run);
   $("options").addEventListener("input", updateCommandLine);
   $("options").addEventListener("change", updateCommandLine);
-  // The tolerance counts only with the box ticked (a reload may restore it ticked).
-  const joinsTicked = () => { $("join-tolerance").disabled = !$("keep-joins").checked; };
-  $("keep-joins").addEventListener("change", joinsTicked);
+  // The tolerance counts only when joins are kept, and the best fit only
+  // for the drawing's own axis (a reload may restore either ticked).
+  const joinsTicked = () => {
+    $("fit-axis").disabled = document.querySelector('input[name="mode"]:checked').value !== "dominant";
+    $("join-tolerance").disabled = !joinsKept();
+  };
+  $("options").addEventListener("change", joinsTicked);
   joinsTicked();
   $("angle").addEventListener("focus", () => { document.querySelector('input[value="constrain"]').checked = true; });
   $("cancel").addEventListener("click", cancel);

@@ -18,6 +18,10 @@ export interface Options {
   keepJoins?: boolean;
   /** With keepJoins: ends this near, in page units, count as meeting. */
   joinTolerance?: number;
+  /** Every segment of the selected paths onto an axis, diagonals too, never folding a shape; keeps joins. */
+  squareAll?: boolean;
+  /** With mode "dominant": the axis turned to the best fit of the walls; keeps joins. */
+  fitAxis?: boolean;
   /** At most this many decimals in the coordinates the run moved. */
   precision?: number;
   /** The report asked for: the JSON one (the default) or the text one. */

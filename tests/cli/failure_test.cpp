@@ -76,6 +76,8 @@ TEST_F(FailureTest, FailuresLeaveNothingBehind) {
        "--tolerance must be a distance of 0 or more"},
       {"infinite join tolerance", good, {"in.svg", "-o", "out.svg", "--keep-joins", "--join-tolerance", "inf"}, 2,
        "--join-tolerance must be a distance of 0 or more"},
+      {"best fit without the dominant axis", good, {"in.svg", "-o", "out.svg", "--mode", "hv", "--fit-axis"}, 2,
+       "--fit-axis needs --mode dominant"},
       {"no plug-in", good, {"in.svg", "-o", "out.svg", "--plugin", "missing/Tidyline.so"}, 5,
        "cannot load the plug-in missing/Tidyline.so"},
   };

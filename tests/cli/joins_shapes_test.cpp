@@ -464,10 +464,6 @@ TEST_F(JoinsShapesTest, FitAxisMovesTheAnchorsLeast) {
     const std::string id = object["object"].get<std::string>().find("\"p\"") != std::string::npos ? "p" : "q";
     EXPECT_NEAR(object["axis_degrees"].get<double>(), TaggedAxis(out, id), 1e-2) << r.out;
   }
-  // It works on a dominant run's axis only.
-  const Result hv = Run({"in.svg", "-o", "out.svg", "--mode", "hv", "--fit-axis"});
-  EXPECT_EQ(hv.status, 2);
-  EXPECT_NE(hv.err.find("--fit-axis needs --mode dominant"), std::string::npos) << hv.err;
 }
 
 // Random drawings of joined lines (zigzags, polygons of separate lines and

@@ -206,6 +206,9 @@ class InkscapeRuns(unittest.TestCase):
             # The wall's end and the fence's start, 46 apart, stay joined.
             (["wall", "fence"], {"keep_joins": "true", "join_tolerance": "50"},
              ["--mode", "hv", "--keep-joins", "--join-tolerance", "50", "--select", "wall", "--select", "fence"]),
+            # Every segment squared, on the best fit of the walls.
+            (["wall", "block"], {"mode": "dominant", "square_all": "true", "fit_axis": "true"},
+             ["--mode", "dominant", "--square-all", "--fit-axis", "--select", "wall", "--select", "block"]),
         ]
         for select, parameters, direct in cases:
             with self.subTest(select=select, parameters=parameters), \
@@ -257,6 +260,10 @@ class ScriptRuns(unittest.TestCase):
              ["--mode", "hv", "--keep-joins", "--join-tolerance", "50.0", "--select", "wall", "--select", "fence"]),
             (["--mode=hv", "--keep_joins=false", "--join_tolerance=50", "--id=wall", "--id=fence"],
              ["--mode", "hv", "--select", "wall", "--select", "fence"]),
+            (["--mode=dominant", "--square_all=true", "--fit_axis=true", "--id=wall", "--id=block"],
+             ["--mode", "dominant", "--square-all", "--fit-axis", "--select", "wall", "--select", "block"]),
+            # The best fit is of the dominant axis: in hv it is not asked for.
+            (["--mode=hv", "--fit_axis=true", "--id=wall"], ["--mode", "hv", "--select", "wall"]),
         ]
         for args, direct in cases:
             with self.subTest(args=args):

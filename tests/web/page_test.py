@@ -55,6 +55,10 @@ CASES = [
     # The README's main example: the walls' ends miss by up to 4 units.
     ("floor_plan.svg", {"mode": "hv", "targets": {"layer:walls": "select"}, "keep_joins": True, "join_tolerance": "6"},
      ["--mode", "hv", "--keep-joins", "--join-tolerance", "6", "--select", "layer:walls"]),
+    # Every segment squared, each building on the best fit of its walls.
+    ("village.svg", {"mode": "dominant", "each": True, "square_all": True, "fit_axis": True,
+                     "targets": {"layer:buildings": "select"}},
+     ["--mode", "dominant", "--each", "--square-all", "--fit-axis", "--select", "layer:buildings"]),
 ]
 
 failures = []
@@ -134,7 +138,8 @@ def set_form(driver, form):
         angle = driver.find_element(By.ID, "angle")
         angle.clear()
         angle.send_keys(form["angle"])
-    for box, key in [("until-square", "until_square"), ("each", "each"), ("keep-joins", "keep_joins")]:
+    for box, key in [("until-square", "until_square"), ("each", "each"), ("keep-joins", "keep_joins"),
+                     ("square-all", "square_all"), ("fit-axis", "fit_axis")]:
         element = driver.find_element(By.ID, box)
         if key in form and not check(element.is_displayed(), f"the page offers --{box}"):
             continue
@@ -229,7 +234,7 @@ def case_examples(driver, tidyline, downloads, work):
         check(page_report_ids(driver) == report_ids(report),
               f"{name}: the report table lists the paths the command reports")
         joins = report_joins(report)
-        if form.get("keep_joins"):
+        if form.get("keep_joins") or form.get("square_all"):
             check(bool(joins) and report["total"]["joins_found"] > 0, f"{name}: the command reports the joins it found")
         check(page_report_joins(driver) == joins,
               f"{name}: the report table shows the joins kept/found that the command reports ({joins[-1:]})")

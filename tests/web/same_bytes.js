@@ -7,7 +7,8 @@
 //        --command build/debug/cli/tidyline [--root .] [--only examples|sample]
 //
 // The cases: the bundled examples in every mode, with --until-square, --each,
-// --keep-joins, --precision 2 and layer: selections; the options that take no
+// --keep-joins, --square-all, --precision 2 and layer: selections, and
+// --fit-axis; the options that take no
 // INPUT (--version...); then the fixed sample of Fritzing's
 // and Inkscape's drawings that bench/same_output.sh uses, in every mode.
 // Prints each difference and a last line "N passed, N failed"; exit status 1
@@ -44,7 +45,8 @@ function exampleCases() {
   const cases = [];
   const examples = fs.readdirSync(path.join(root, "examples")).filter((f) => f.endsWith(".svg")).sort();
   if (examples.length === 0) fail("no examples found in " + path.join(root, "examples"));
-  const ways = [[], ["--until-square"], ["--each"], ["--keep-joins"], ["--precision", "2"], ["--report=json"]];
+  const ways = [[], ["--until-square"], ["--each"], ["--keep-joins"], ["--square-all"], ["--precision", "2"],
+                ["--report=json"]];
   for (const file of examples) {
     for (const mode of modes) {
       for (const way of ways) {
@@ -58,6 +60,7 @@ function exampleCases() {
     ["floor_plan.svg", ["--select", "layer:walls", "--mode", "hv", "--until-square", "--report"]],
     ["floor_plan.svg", ["--select", "layer:walls", "--mode", "hv", "--keep-joins", "--join-tolerance", "6", "--report=json"]],
     ["village.svg", ["--mode", "dominant", "--each", "--keep-joins", "--until-square", "--report"]],
+    ["village.svg", ["--mode", "dominant", "--each", "--square-all", "--fit-axis", "--report=json"]],
     ["floor_plan.svg", ["--exclude", "layer:furniture", "--exclude", ".window", "--mode", "hv", "--precision", "2"]],
     ["floor_plan.svg", ["--select", ".wall", "--select", ".window", "--mode", "dominant"]],
     ["village.svg", ["--select", "layer:buildings", "--mode", "dominant", "--each", "--until-square", "--report=json"]],
