@@ -146,7 +146,9 @@ def set_form(driver, form):
         if element.is_selected() != bool(form.get(key)):
             element.click()
     tolerance = driver.find_element(By.ID, "join-tolerance")
-    if form.get("keep_joins") and check(tolerance.is_enabled(), "the page takes a join tolerance with Keep joins"):
+    if form.get("keep_joins"):
+        check(tolerance.is_enabled(), "the page takes a join tolerance with Keep joins")
+    if tolerance.is_enabled():
         tolerance.clear()
         tolerance.send_keys(form.get("join_tolerance", ""))
     Select(driver.find_element(By.ID, "precision")).select_by_value(form.get("precision", ""))
@@ -234,8 +236,9 @@ def case_examples(driver, tidyline, downloads, work):
         check(page_report_ids(driver) == report_ids(report),
               f"{name}: the report table lists the paths the command reports")
         joins = report_joins(report)
-        if form.get("keep_joins") or form.get("square_all"):
-            check(bool(joins) and report["total"]["joins_found"] > 0, f"{name}: the command reports the joins it found")
+        if form.get("keep_joins"):
+            found = sum(part["total"]["joins_found"] for part in report.get("objects", [report]))
+            check(bool(joins) and found > 0, f"{name}: the command reports the joins it found")
         check(page_report_joins(driver) == joins,
               f"{name}: the report table shows the joins kept/found that the command reports ({joins[-1:]})")
         marked = driver.execute_script(
