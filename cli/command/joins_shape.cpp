@@ -206,10 +206,11 @@ class Inspector {
     GiveWay(SnapsOf(l), {l});
   }
 
+  // The snaps of line `l`'s segments, as ties to give way.
   std::vector<TieEdge> SnapsOf(std::size_t l) const {
     std::vector<TieEdge> ties;
-    for (std::size_t s = 0; s < work_.snaps.size(); ++s)
-      if (work_.snaps[s].line == l) ties.push_back({0, 0, s, kNone});
+    for (std::size_t i = 0; i < work_.lines[l].anchors.size(); ++i)
+      if (const Snap* snap = work_.SnapFrom(l, i)) ties.push_back({0, 0, Index(snap), kNone});
     return ties;
   }
 
