@@ -464,8 +464,8 @@ def table(sets, rows):
             if m["deleted"]:
                 said.append("deleted %d of %d anchors" % (m["deleted"], m["anchors"]))
             if m["collapsed"]:
-                said.append("%d %s shrunk to nothing (left out of corners and axes)" % (
-                    m["collapsed"], "walls" if dset["kind"] == "outlines" else "lines"))
+                what = ("wall" if dset["kind"] == "outlines" else "line") + ("s" if m["collapsed"] > 1 else "")
+                said.append("%d %s shrunk to nothing (left out of corners and axes)" % (m["collapsed"], what))
             for verdict, n in sorted(m["verdicts"].items()):
                 said.append("%d shapes: %s" % (n, verdict))
             if result.get("given_up"):
