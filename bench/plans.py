@@ -10,8 +10,9 @@ and the junction is a corner of three or four lines. The whole plan is turned
 and every corner it owns is moved by up to `noise` in x and y.
 
 outlines(): building outlines (rectangles, L and U shapes, some with an
-extra point mid-wall), each a closed <path> turned by its own angle, with
-noise on every anchor.
+extra point mid-wall, some with a small box cut out of a corner; or
+rectangles with one corner cut off at 30, 45 or 60 degrees), each a closed
+<path> turned by its own angle, with noise on every anchor.
 
 The truth gives, for every line end or anchor, where it lies in the
 noise-free drawing, which ends form corners and T-junctions, and which lines
@@ -261,18 +262,58 @@ SHAPES = {
 }
 
 
-def outlines(seed, count=200, noise=0.8):
+def notched(points, rng, longest=6.0):
+    """Cuts a small box, 1 to `longest` units a side, out of one corner (or,
+    at an inner corner, adds one), so that the outline has two short walls."""
+    i = rng.randrange(len(points))
+    p, before, after = points[i], points[i - 1], points[(i + 1) % len(points)]
+    room = 0.4 * min(math.dist(p, before), math.dist(p, after))
+    a, b = (rng.uniform(1.0, max(1.0, min(longest, room))) for _ in range(2))
+    u = ((before[0] - p[0]) / math.dist(p, before), (before[1] - p[1]) / math.dist(p, before))
+    v = ((after[0] - p[0]) / math.dist(p, after), (after[1] - p[1]) / math.dist(p, after))
+    box = [(p[0] + a * u[0], p[1] + a * u[1]), (p[0] + a * u[0] + b * v[0], p[1] + a * u[1] + b * v[1]),
+           (p[0] + b * v[0], p[1] + b * v[1])]
+    return points[:i] + box + points[i + 1:]
+
+
+def cut_corner(w, h, rng):
+    """A w by h rectangle with one corner cut off by a wall at 30, 45 or 60
+    degrees to the wall before it. Returns the points and the index of the
+    point the cut wall starts at."""
+    points = [(0.0, 0.0), (w, 0.0), (w, h), (0.0, h)]
+    i = rng.randrange(4)
+    angle = rng.choice([30.0, 45.0, 60.0])
+    p, before, after = points[i], points[i - 1], points[(i + 1) % 4]
+    along = rng.uniform(0.2, 0.3) * min(w, h)
+    across = along * math.tan(math.radians(angle))
+    start = on(p, before, along / math.dist(p, before))
+    end = on(p, after, across / math.dist(p, after))
+    return points[:i] + [start, end] + points[i + 1:], i
+
+
+def outlines(seed, count=200, noise=0.8, size=(30.0, 70.0), notch=0.0, cut=False):
+    """Building outlines. `size`: the range of their width and height;
+    `notch`: the share of them with a small box cut out of a corner (walls of
+    1 to 6 units); `cut`: rectangles with one corner cut off at 30, 45 or 60
+    degrees instead (the truth names the cut wall: from point `diagonal` to
+    the next)."""
     rng = random.Random(seed)
     columns = 20
     body = []
     truth = []
     for k in range(count):
-        name = rng.choice(sorted(SHAPES))
-        w, h = rng.uniform(30, 70), rng.uniform(30, 70)
-        points = [(x * w, y * h) for x, y in SHAPES[name]]
-        if rng.random() < 0.3:  # an extra point mid-wall
-            i = rng.randrange(len(points))
-            points.insert(i + 1, on(points[i], points[(i + 1) % len(points)], rng.uniform(0.3, 0.7)))
+        name = "cut" if cut else rng.choice(sorted(SHAPES))
+        w, h = rng.uniform(*size), rng.uniform(*size)
+        diagonal = None
+        if cut:
+            points, diagonal = cut_corner(w, h, rng)
+        else:
+            points = [(x * w, y * h) for x, y in SHAPES[name]]
+            if rng.random() < 0.3:  # an extra point mid-wall
+                i = rng.randrange(len(points))
+                points.insert(i + 1, on(points[i], points[(i + 1) % len(points)], rng.uniform(0.3, 0.7)))
+            if notch and rng.random() < notch:
+                points = notched(points, rng)
         turn = rng.uniform(0, 90)
         cx, cy = 60 + (k % columns) * 110, 60 + (k // columns) * 110
         centre = (w / 2, h / 2)
@@ -283,6 +324,8 @@ def outlines(seed, count=200, noise=0.8):
         ident = "b%d" % k
         body.append('<path id="%s" d="%s"/>' % (ident, d))
         truth.append({"id": ident, "shape": name, "turn": turn, "clean": clean})
+        if diagonal is not None:
+            truth[-1]["diagonal"] = diagonal
     width = 60 + columns * 110
     height = 60 + ((count + columns - 1) // columns) * 110
     # No group around them: with --each each outline is an object of its own.
