@@ -4,6 +4,7 @@ in hv and dominant mode, and measures from the written files what became of
 their shapes and joins (bench/joins.md, "Technical drawings").
 
     bench/joins_corpus.py FOLDER [--tidyline build/release/cli/tidyline] [--jobs 2]
+                         [--keep "--keep-joins"]
 
 Reads <line>, <polyline>, <polygon>, <rect> and <path> elements drawn with
 straight segments only (M, L, H, V, Z); a file with a transform anywhere is
@@ -26,6 +27,7 @@ import json
 import math
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -273,7 +275,7 @@ def shape_damage(before, after, size):
 
 
 def one(args):
-    tidyline, source, work = args
+    tidyline, source, work, keep_options = args
     before = read(source)
     if not before:
         return None
@@ -287,7 +289,7 @@ def one(args):
               "stacked_before": len(stacked_before)}
     base = os.path.join(work, os.path.basename(source))
     for mode in ("hv", "dominant"):
-        for label, extra in (("plain", []), ("keep", ["--keep-joins", "--report=json"])):
+        for label, extra in (("plain", []), ("keep", shlex.split(keep_options) + ["--report=json"])):
             out = base + "-%s-%s.svg" % (mode, label)
             r = subprocess.run([tidyline, source, "-o", out, "--mode", mode, "--no-progress",
                                 "--prefs", os.path.join(work, "prefs")] + extra,
@@ -321,11 +323,14 @@ def main():
     parser.add_argument("--tidyline", default="build/release/cli/tidyline")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--json", help="write every file's figures here")
+    parser.add_argument("--keep", default="--keep-joins",
+                        help="the options of the run measured beside the plain one (default: --keep-joins)")
     args = parser.parse_args()
     files = sorted(os.path.join(args.folder, f) for f in os.listdir(args.folder) if f.endswith(".svg"))
     with tempfile.TemporaryDirectory() as work:
         with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
-            results = [r for r in pool.map(one, [(os.path.abspath(args.tidyline), f, work) for f in files]) if r]
+            tasks = [(os.path.abspath(args.tidyline), f, work, args.keep) for f in files]
+            results = [r for r in pool.map(one, tasks) if r]
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)
@@ -346,7 +351,7 @@ def main():
             t = sum(r["ts"] for r, _ in ok)
             keep = label == "keep"
             print("| %s | %s | %d | %d | %d | %d (%d) | %.2f%% | %.2f%% | %s | %s | %s | %s |" % (
-                mode, "`--keep-joins`" if keep else "plain", len(rows) - len(ok), total("flat"), total("inside_out"),
+                mode, "`%s`" % args.keep if keep else "plain", len(rows) - len(ok), total("flat"), total("inside_out"),
                 total("stacked"), total("new_stacked"), 100.0 * total("corners_kept") / max(c, 1), 100.0 * total("ts_kept") / max(t, 1),
                 total("let_go") if keep else "", total("held") if keep else "", total("lost") if keep else "",
                 total("unnamed") if keep else ""))

@@ -138,17 +138,21 @@ joins::Solution PlaceAll(Work& work, std::span<const Join> joins, double roundin
     }
     for (std::size_t s : trouble.release) restraint.released[s] = true;
     for (std::size_t s : trouble.turn) joins::TurnSnap(work, s);
+    // Squaring all turns many snaps that may mend what a join's cut would:
+    // joins are cut only in a pass where no snap gives way.
+    const bool snaps_gave_way = !trouble.release.empty() || !trouble.turn.empty();
+    if (work.square_all && snaps_gave_way) continue;
     for (std::size_t j : trouble.cut) restraint.cut[j] = true;
     // A line is held only when nothing else gives way: what does may mend
     // the shape that would have held it.
-    if (!trouble.release.empty() || !trouble.turn.empty() || !trouble.cut.empty()) continue;
+    if (snaps_gave_way || !trouble.cut.empty()) continue;
     for (std::size_t l : trouble.hold) {
       if (restraint.held[l]) continue;
       restraint.held[l] = true;
-      outcome.warnings.push_back(fmt::format(
-          "{}: {}; it keeps the plug-in's own result", work.Name(l),
-          work.square_all ? "no choice of axes squares it without folding, flattening or crossing a shape"
-                          : "its joins cannot all hold without folding or flattening a shape"));
+      outcome.warnings.push_back(
+          fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
+                      "it keeps the plug-in's own result",
+                      work.Name(l)));
     }
   }
 }

@@ -196,14 +196,17 @@ class Inspector {
   }
 
   // A path that came to cross itself, and did not before the run: its most
-  // doubtful snaps give way.
+  // doubtful snaps give way. Only snaps: a crossing that no snap of its own
+  // can undo comes of its joins, which --keep-joins keeps as well.
   void Crossing(std::size_t l) {
     const bool closed = work_.lines[l].closed;
     if (!CrossesItself(s_.Frame(l), closed)) return;
     std::vector<PagePoint> before(work_.lines[l].anchors.size());
     for (std::size_t i = 0; i < before.size(); ++i) before[i] = work_.BeforeInFrame({l, i});
     if (CrossesItself(before, closed)) return;
-    GiveWay(SnapsOf(l), {l});
+    const std::vector<TieEdge> ties = SnapsOf(l);
+    if (!MostDoubtful(ties, &Inspector::CanTurn, trouble_.turn))
+      MostDoubtful(ties, &Inspector::CanGiveWay, trouble_.release);
   }
 
   // The snaps of line `l`'s segments, as ties to give way.
@@ -302,9 +305,8 @@ class Inspector {
   // T-junctions, or else their joins; where there are none, `lines` are
   // held.
   void GiveWay(const std::vector<TieEdge>& ties, std::initializer_list<std::size_t> lines) {
-    if (work_.square_all ? MostDoubtful(ties, &Inspector::CanTurn, trouble_.turn)
-                         : MostDoubtful(ties, &Inspector::CanGiveWay, trouble_.release))
-      return;
+    if (work_.square_all && MostDoubtful(ties, &Inspector::CanTurn, trouble_.turn)) return;
+    if (MostDoubtful(ties, &Inspector::CanGiveWay, trouble_.release)) return;
     for (const bool t_junctions : {true, false}) {
       const std::size_t before = trouble_.cut.size();
       for (const TieEdge& t : ties)

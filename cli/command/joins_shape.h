@@ -26,9 +26,9 @@ struct Trouble {
 /// only such snaps and joins tie them, the joins on the ties go (T-junctions
 /// first); where there are none, the lines are held. `reach` is how near two
 /// segments lay before the run to count as lying on one another already.
-/// With --square-all no snap is let go: the most doubtful one that has not
-/// turned yet turns to its other axis, and a path that did not cross itself
-/// before the run may not cross itself after it.
+/// With --square-all the most doubtful snap that has not turned yet first
+/// turns to its other axis, and only where none can is one let go; and a
+/// path that did not cross itself before the run may not after it.
 Trouble FindTrouble(const Work& work, std::span<const Join> joins, const Restraint& restraint,
                     const Solution& solution, double reach);
 

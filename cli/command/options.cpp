@@ -113,7 +113,7 @@ layouts), puts every segment of the selected paths on an axis of the run, each
 on the axis nearest its angle, with the joins kept as above. Where that would
 fold, flatten or cross a shape that did not cross itself, the most slanted
 segment behind it goes on its other axis instead; where no choice of axes
-serves, the path keeps the plug-in's own result, with a warning naming it.
+serves, its snaps give way as above, named in a warning.
 --fit-axis (with --mode dominant) turns the run's axis, for each object with
 --each, to the least-squares fit of the segments that go on it: the axis that
 moves their ends least. The report and data-tidyline-axis give the axis used.

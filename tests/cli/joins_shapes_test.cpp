@@ -363,15 +363,15 @@ TEST_F(JoinsShapesTest, EveryJoinLetGoIsNamed) {
 // 34 degrees off horizontal, would fold back onto the wall it leaves goes
 // vertical; a short wall that noise turned 35 degrees off vertical (a
 // diagonal to the 22.5 degree rule) goes vertical too. A triangle has no
-// choice of axes that keeps it a shape: it keeps the plug-in's result, and
-// says so.
+// choice of axes that keeps it a shape: its snaps are let go, as without
+// --square-all, and the warning says so.
 TEST_F(JoinsShapesTest, SquareAllPutsEverySegmentOnAnAxisWithoutFolding) {
   const double jog_x = 4 * std::sin(35 * 3.14159265358979323846 / 180);
   const double jog_y = 4 * std::cos(35 * 3.14159265358979323846 / 180);
   struct Case {
     const char* name;
     std::string body;
-    bool squared;  // false: no choice of axes serves, and the path is held
+    bool squared;  // false: no choice of axes serves, and snaps are let go
   };
   const Case cases[] = {
       {"notch", Polygon("notch", {{100, 100}, {140, 100}, {137, 102}, {137, 130}, {100, 130}}), true},
@@ -398,7 +398,8 @@ TEST_F(JoinsShapesTest, SquareAllPutsEverySegmentOnAnAxisWithoutFolding) {
           EXPECT_FALSE(OnAxes(shape, 0)) << id << "\n" << out;
       }
       EXPECT_EQ(Stacked(Segments(after)), Stacked(Segments(before))) << out;
-      EXPECT_EQ(r.err.find("no choice of axes squares it") != std::string::npos, !c.squared) << r.err;
+      EXPECT_EQ(r.err.find("let go to keep its shape") != std::string::npos, !c.squared) << r.err;
+      EXPECT_EQ(r.err.find("keeps the plug-in's own result"), std::string::npos) << r.err;
     }
   }
 }
