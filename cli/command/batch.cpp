@@ -192,21 +192,30 @@ int RunBatch(RunContext& context, std::span<const FileTask> tasks) {
       Print(context, tasks[i], file, tally);
     }
   } else {
-    // Results arrive in any order; they are printed in the files' order.
+    // The first file is straightened here, before the workers are forked:
+    // the plug-in remembers the mode it last ran in, and this process's
+    // plug-in is the one that writes it to the preferences at the end.
+    const double share = 1.0 / static_cast<double>(count);
+    Print(context, tasks[0],
+          StraightenOne(context, context.progress, tasks[0], fmt::format("1/{} {}", count, tasks[0].input.string()),
+                        0, share),
+          tally);
+    // The others' results arrive in any order; they are printed in the
+    // files' order.
     std::vector<std::optional<FileReport>> arrived(count);
-    std::size_t printed = 0;
-    std::size_t finished = 0;
-    bar(0);
+    std::size_t printed = 1;
+    std::size_t finished = 1;
+    bar(1);
     RunInWorkers(
-        count, static_cast<int>(jobs),
+        count - 1, static_cast<int>(std::min(jobs, count - 1)),
         [&](std::size_t i) {
           Progress quiet(false, -1);
-          return Pack(StraightenOne(context, quiet, tasks[i], "", 0, 1));
+          return Pack(StraightenOne(context, quiet, tasks[i + 1], "", 0, 1));
         },
         [&](std::size_t i, std::optional<std::string> bytes) {
-          arrived[i] = bytes ? Unpack(*bytes)
-                             : FileReport{{kExitFilterFailed, false},
-                                          "tidyline: the process straightening it ended before it was done\n", ""};
+          arrived[i + 1] = bytes ? Unpack(*bytes)
+                                 : FileReport{{kExitFilterFailed, false},
+                                              "tidyline: the process straightening it ended before it was done\n", ""};
           bar(++finished);
           for (; printed < count && arrived[printed]; ++printed) {
             Print(context, tasks[printed], *arrived[printed], tally);

@@ -119,6 +119,14 @@ TEST_F(BatchTest, TheModeIsChosenOnceForAllFiles) {
   EXPECT_EQ(Count(result.err, "(\"Tidyline\" closed with OK)"), 1u) << result.err;
   for (const char* name : {"out/a.svg", "out/sub/b.svg", "out/sub/deeper/c.SVG"})
     EXPECT_EQ(AttributeOf(Read(name), "p", "d"), kSnapped) << name;
+  // The mode the files ran in is the one remembered, however many
+  // processes straightened them.
+  for (const std::string jobs : {"1", "3"}) {
+    SCOPED_TRACE("--jobs " + jobs);
+    Write("prefs", "Tidyline/mode=4\n");
+    ASSERT_EQ(Run({"in", "-o", "out", "--prefs", "prefs", "--mode", "dominant", "--jobs", jobs}).status, 0);
+    EXPECT_NE(Read("prefs").find("Tidyline/mode=3"), std::string::npos) << Read("prefs");
+  }
 }
 
 TEST_F(BatchTest, TheReportNamesEachFile) {
