@@ -110,14 +110,11 @@ function caseFolder(side, withSample) {
 }
 
 const npx = ["npx", ["--no-install", "tidyline"]];
-// The package's command straightens many files one after another: the
-// native one is asked to (--jobs 1) where there are many.
-function run(side, folder, args, input, many) {
+// The package's command straightens many files one after another, the
+// native one in as many processes as --jobs asks: the same bytes, messages
+// and remembered mode either way.
+function run(side, folder, args, input) {
   const [program, first] = side === "npx" ? npx : [native, []];
-  if (side === "native" && many) {
-    const jobs = args.indexOf("--jobs");
-    args = jobs < 0 ? args.concat(["--jobs", "1"]) : args.map((word, i) => (i === jobs + 1 ? "1" : word));
-  }
   return spawnSync(program, first.concat(args), {
     cwd: folder,
     input: input || "",
@@ -131,12 +128,12 @@ const plugInFile = (text) => text.toString("utf8").replace(/^plug-in: .* \(/m, "
 
 // The same command line through npx and natively, after `before` (a run
 // whose preferences the case reads).
-function commandCase(args, { before, input, sampleFiles, many } = {}) {
+function commandCase(args, { before, input, sampleFiles } = {}) {
   const results = {};
   for (const side of ["npx", "native"]) {
     const folder = caseFolder(side, sampleFiles);
     if (before) run(side, folder, before);
-    const r = run(side, folder, args, input, many);
+    const r = run(side, folder, args, input);
     results[side] = { r, files: tree(folder) };
   }
   folders++;
@@ -165,11 +162,9 @@ for (const file of examples) {
 }
 const commandLines = [
   [["examples/floor_plan.svg", "-o", "-", "--mode", "hv", "--precision", "2"]],
-  [["examples/", "-o", "out/", "--mode", "dominant", "--jobs", "2", "--report=json"], { many: true }],
-  [["examples/village.svg", "examples/icon.svg", "-o", "out/", "--mode", "dominant", "--each", "--until-square"],
-   { many: true }],
-  [["--in-place", "examples/icon.svg", "examples/village.svg", "compressed/icon.svgz", "--mode", "collapse"],
-   { many: true }],
+  [["examples/", "-o", "out/", "--mode", "dominant", "--jobs", "2", "--report=json"]],
+  [["examples/village.svg", "examples/icon.svg", "-o", "out/", "--mode", "dominant", "--each", "--until-square"]],
+  [["--in-place", "examples/icon.svg", "examples/village.svg", "compressed/icon.svgz", "--mode", "collapse"]],
   [["examples/floor_plan.svg", "-o", "plan.svgz", "--mode", "hv", "--keep-joins"]],
   [["compressed/icon.svgz", "-o", "-", "--mode", "hv"]],
   [["compressed/cut.svgz", "-o", "icon.svg", "--mode", "hv"]],
@@ -187,7 +182,7 @@ const commandLines = [
 ];
 for (const [args, extra] of commandLines) commandCase(args, extra);
 for (const mode of modes) {
-  commandCase(["sample/", "-o", "out/", "--report"].concat(withMode(mode)), { sampleFiles: true, many: true });
+  commandCase(["sample/", "-o", "out/", "--report"].concat(withMode(mode)), { sampleFiles: true });
 }
 
 // --- the progress bar ----------------------------------------------------
