@@ -67,9 +67,34 @@ class Grid {
     }
     if (cx != ex || cy != ey) visit(ex, ey);
   }
-  void Seal() { std::sort(entries_.begin(), entries_.end()); }
+  // Sorts the entries by cell (and item), and lists each cell in use in a
+  // table hashed by its key, so that a look at a cell costs no search.
+  void Seal() {
+    std::sort(entries_.begin(), entries_.end());
+    items_.resize(entries_.size());
+    std::size_t cells = 0;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+      items_[k] = entries_[k].second;
+      if (k == 0 || entries_[k].first != entries_[k - 1].first) ++cells;
+    }
+    std::size_t size = 2;
+    while (size < 2 * cells) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (std::size_t k = 0; k < entries_.size();) {
+      std::size_t end = k + 1;
+      while (end < entries_.size() && entries_[end].first == entries_[k].first) ++end;
+      std::size_t at = Hash(entries_[k].first) & mask_;
+      while (slots_[at].begin != slots_[at].end) at = (at + 1) & mask_;
+      slots_[at] = {entries_[k].first, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(end)};
+      k = end;
+    }
+    entries_.clear();
+    entries_.shrink_to_fit();
+  }
 
-  // Calls `visit` with every item listed within one cell of `p`'s.
+  // Calls `visit` with every item listed within one cell of `p`'s, cell by
+  // cell (columns first), each cell's items in order.
   template <typename Visit>
   void Near(PagePoint p, Visit visit) const {
     const std::int64_t cx = Cell(p.x);
@@ -77,20 +102,36 @@ class Grid {
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
         const std::uint64_t key = Key(cx + dx, cy + dy);
-        auto it = std::lower_bound(entries_.begin(), entries_.end(),
-                                   std::pair<std::uint64_t, std::uint32_t>{key, 0});
-        for (; it != entries_.end() && it->first == key; ++it) visit(it->second);
+        for (std::size_t at = Hash(key) & mask_; slots_[at].begin != slots_[at].end; at = (at + 1) & mask_) {
+          if (slots_[at].key != key) continue;
+          for (std::uint32_t k = slots_[at].begin; k < slots_[at].end; ++k) visit(items_[k]);
+          break;
+        }
       }
     }
   }
 
  private:
+  // A cell in use: its key and its items, from `begin` to `end` in items_.
+  // An empty slot lists none.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+
   static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
     return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
   }
+  static std::size_t Hash(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
+  }
 
   double cell_;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> entries_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> entries_;  // until sealed
+  std::vector<std::uint32_t> items_;                              // by cell, once sealed
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 struct Flat {
