@@ -78,12 +78,8 @@ Frame MakeFrame(double degrees) {
   return {degrees, maths::Cos(degrees * kPi / 180.0), maths::Sin(degrees * kPi / 180.0)};
 }
 
-const Snap* Work::SnapFrom(std::size_t line, std::size_t from) const {
-  const auto found = snap_at.find(SegmentKey(line, from));
-  return found == snap_at.end() ? nullptr : &snaps[found->second];
-}
-
 void FindSnaps(Work& work) {
+  work.snap_at.assign(work.Variables() / 2, Work::kNoSnap);
   for (std::size_t l = 0; l < work.Selected(); ++l) {
     const Polyline& line = work.lines[l];
     if (!line.movable) continue;
@@ -92,7 +88,7 @@ void FindSnaps(Work& work) {
       if (j >= line.anchors.size()) continue;
       const std::optional<Snap> snap = SnapOf(work, l, i, j);
       if (!snap) continue;
-      work.snap_at[SegmentKey(l, i)] = work.snaps.size();
+      work.SnapAt(l, i) = static_cast<std::uint32_t>(work.snaps.size());
       work.snaps.push_back(*snap);
     }
   }
@@ -226,11 +222,13 @@ void AddWallPieces(Work& work, std::span<const Join> joins) {
   // Added after the search, so that a piece is judged by the segments the
   // run snapped, never by another piece.
   for (const Snap& piece : pieces) {
-    const auto [at, added] = work.snap_at.try_emplace(SegmentKey(piece.line, piece.from), work.snaps.size());
-    if (added)
+    std::uint32_t& at = work.SnapAt(piece.line, piece.from);
+    if (at == Work::kNoSnap) {
+      at = static_cast<std::uint32_t>(work.snaps.size());
       work.snaps.push_back(piece);
-    else
-      work.snaps[at->second] = piece;
+    } else {
+      work.snaps[at] = piece;
+    }
   }
 }
 

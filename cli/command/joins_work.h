@@ -52,6 +52,7 @@ class UnionFind {
     parent_[std::max(a, b)] = std::min(a, b);
     return true;
   }
+  std::size_t Size() const { return parent_.size(); }
 
  private:
   std::vector<std::size_t> parent_;
@@ -84,7 +85,11 @@ struct Work {
   const svg::Drawing* drawing = nullptr;          // names the lines for a person
   std::vector<std::size_t> first_variable;        // two variables per anchor, from here
   std::vector<Snap> snaps;
-  std::unordered_map<std::uint64_t, std::size_t> snap_at;  // (line, from) to its snap
+  // Per anchor (numbered as the variables, one for two): the snap of the
+  // segment from it, or kNoSnap. An array, not a map: it is looked up for
+  // every segment in every placing.
+  static constexpr std::uint32_t kNoSnap = static_cast<std::uint32_t>(-1);
+  std::vector<std::uint32_t> snap_at;
 
   std::size_t Selected() const { return after.size(); }
   std::size_t Variables() const { return first_variable.back(); }
@@ -97,17 +102,20 @@ struct Work {
   // A line's name for a person, as warnings give it: made only when needed.
   std::string Name(std::size_t line) const;
   // The snap of the segment from `from` in `line`, or null.
-  const Snap* SnapFrom(std::size_t line, std::size_t from) const;
+  const Snap* SnapFrom(std::size_t line, std::size_t from) const {
+    const std::uint32_t s = snap_at[first_variable[line] / 2 + from];
+    return s == kNoSnap ? nullptr : &snaps[s];
+  }
+  // Where the snap of the segment from `from` in `line` is listed.
+  std::uint32_t& SnapAt(std::size_t line, std::size_t from) {
+    return snap_at[first_variable[line] / 2 + from];
+  }
 };
 
 // How doubtful a snap is: the first to give way is the most doubtful. A
 // piece of a wall is more doubtful than any snap the run made, and those
 // more the more slanted they were.
 inline double Doubt(const Snap& s) { return s.wall_piece ? 90.0 + s.angle : s.angle; }
-
-inline std::uint64_t SegmentKey(std::size_t line, std::size_t from) {
-  return (std::uint64_t{line} << 32) ^ from;
-}
 
 // What the step has given up so far, to keep the shapes whole.
 struct Restraint {
