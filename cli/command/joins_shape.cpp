@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <queue>
 #include <tuple>
@@ -67,13 +68,18 @@ class TieGraph {
 // frame, the coordinate its ends share and their value), and from `lo` to
 // `hi` along it. Segments of different groups that came to one value by
 // chance lie on one line too.
+// Kept small (a list of them holds every segment of the drawing that lies
+// on an axis): the segment's numbers in 32 bits.
 struct OnLine {
   double frame;
-  int shared;
   double value;
   double lo;
   double hi;
-  Segment segment;
+  std::uint32_t line;
+  std::uint32_t from;
+  std::uint32_t to;
+  int shared;
+  Segment segment() const { return {line, from, to}; }
 };
 
 double Scale(double a, double b) { return std::ldexp(std::max({1.0, std::fabs(a), std::fabs(b)}), -20); }
@@ -86,6 +92,11 @@ class Inspector {
 
   Trouble Inspect() {
     std::vector<OnLine> on_lines;
+    // At most one for each segment: a segment on both lines collapsed.
+    std::size_t segments = 0;
+    for (std::size_t l = 0; l < work_.Selected(); ++l)
+      if (Live(work_, r_, l)) segments += work_.lines[l].anchors.size();
+    on_lines.reserve(segments);
     for (std::size_t l = 0; l < work_.Selected(); ++l) {
       if (!Live(work_, r_, l)) continue;
       if (!Finite(l)) {
@@ -158,8 +169,9 @@ class Inspector {
       if (!on[c]) continue;
       const double u = Coordinate(a, 1 - c);
       const double v = Coordinate(b, 1 - c);
-      on_lines.push_back(
-          {work_.frames[seg.line].degrees, c, Coordinate(a, c), std::min(u, v), std::max(u, v), seg});
+      on_lines.push_back({work_.frames[seg.line].degrees, Coordinate(a, c), std::min(u, v), std::max(u, v),
+                          static_cast<std::uint32_t>(seg.line), static_cast<std::uint32_t>(seg.from),
+                          static_cast<std::uint32_t>(seg.to), c});
     }
   }
 
@@ -192,7 +204,7 @@ class Inspector {
         const OnLine& here = on_lines[n];
         const OnLine& there = on_lines[widest];
         const double overlap = std::min(here.hi, there.hi) - here.lo;
-        if (overlap > Scale(here.lo, there.hi) && !WereStacked(here.segment, there.segment))
+        if (overlap > Scale(here.lo, there.hi) && !WereStacked(here.segment(), there.segment()))
           Stacked(here, there);
         if (here.hi > there.hi) widest = n;
       }
@@ -224,11 +236,11 @@ class Inspector {
 
   void Stacked(const OnLine& here, const OnLine& there) {
     std::vector<TieEdge> ties;
-    Graph().Between(work_.Var({here.segment.line, here.segment.from}, here.shared),
-                    work_.Var({there.segment.line, there.segment.from}, there.shared), ties);
-    for (const Segment& seg : {here.segment, there.segment})
+    Graph().Between(work_.Var({here.line, here.from}, here.shared), work_.Var({there.line, there.from}, there.shared),
+                    ties);
+    for (const Segment& seg : {here.segment(), there.segment()})
       if (const Snap* snap = work_.SnapFrom(seg.line, seg.from)) ties.push_back({0, 0, Index(snap), kNone});
-    GiveWay(ties, {here.segment.line, there.segment.line});
+    GiveWay(ties, {here.line, there.line});
   }
 
   // The most doubtful snaps of `ties` give way; where none can, their
