@@ -377,6 +377,7 @@ struct Walls {
   Grid fine;    // the short segments
   Grid coarse;  // the long ones
   std::vector<Flat> starts;
+  std::vector<PagePoint> ends;  // of each, beside its start: a look needs not the line
 
   template <typename Visit>
   void Near(PagePoint p, Visit visit) const {
@@ -390,7 +391,7 @@ struct Walls {
 // least the reach) for those up to four cells long, and as the mean
 // (`coarse`) for the others.
 Walls ListWalls(std::span<const Polyline> lines, double fine, double coarse) {
-  Walls walls{Grid(fine), Grid(std::max(fine, coarse)), {}};
+  Walls walls{Grid(fine), Grid(std::max(fine, coarse)), {}, {}};
   std::unordered_set<std::array<double, 4>, SegmentHash> listed;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Polyline& line = lines[l];
@@ -409,6 +410,7 @@ Walls ListWalls(std::span<const Polyline> lines, double fine, double coarse) {
         continue;
       const auto item = static_cast<std::uint32_t>(walls.starts.size());
       walls.starts.push_back({{l, i}, a});
+      walls.ends.push_back(b);
       Grid& grid = Distance(a, b) <= 4 * fine ? walls.fine : walls.coarse;
       grid.Along(a, b, [&](std::int64_t cx, std::int64_t cy) { grid.Add(cx, cy, item); });
     }
@@ -419,8 +421,10 @@ Walls ListWalls(std::span<const Polyline> lines, double fine, double coarse) {
 }
 
 // Ends on the inside of a movable segment, within reach of its line.
+// `farthest` is a reach no end on a segment exceeds: a segment whose line
+// lies twice as far is passed over before the reaches are worked out.
 void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& anchors, const Spots& spots,
-                     const Walls& walls, const Reach& reach, std::vector<Join>& joins) {
+                     const Walls& walls, const Reach& reach, double farthest, std::vector<Join>& joins) {
   std::vector<std::size_t> seen(walls.starts.size(), static_cast<std::size_t>(-1));
   for (std::size_t k = 0; k < spots.end.size(); ++k) {
     if (spots.end[k] == kNone) continue;
@@ -429,23 +433,24 @@ void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& a
     walls.Near(end.p, [&](std::uint32_t item) {
       if (seen[item] == k) return;
       seen[item] = k;
-      const AnchorRef from = walls.starts[item].ref;
-      const Polyline& lw = lines[from.line];
-      const std::size_t to = NextAnchor(lw, from.index);
-      if (from.line == end.ref.line && (from.index == end.ref.index || to == end.ref.index)) return;
-      const PagePoint a = lw.anchors[from.index];
-      const PagePoint b = lw.anchors[to];
-      const double spot = std::max(reach.SameSpot(le, lw, end.p, a), reach.SameSpot(le, lw, end.p, b));
-      const double to_end = std::min(Distance(end.p, a), Distance(end.p, b));
-      if (to_end <= spot) return;  // a join, found by spot
+      const PagePoint a = walls.starts[item].p;
+      const PagePoint b = walls.ends[item];
       const double dx = b.x - a.x;
       const double dy = b.y - a.y;
       const double t = ((end.p.x - a.x) * dx + (end.p.y - a.y) * dy) / (dx * dx + dy * dy);
       if (t <= 0 || t >= 1) return;
+      const double off = Distance(end.p, {a.x + dx * t, a.y + dy * t});
+      if (off > 2 * farthest) return;
+      const AnchorRef from = walls.starts[item].ref;
+      const Polyline& lw = lines[from.line];
+      const std::size_t to = NextAnchor(lw, from.index);
+      if (from.line == end.ref.line && (from.index == end.ref.index || to == end.ref.index)) return;
+      const double spot = std::max(reach.SameSpot(le, lw, end.p, a), reach.SameSpot(le, lw, end.p, b));
+      const double to_end = std::min(Distance(end.p, a), Distance(end.p, b));
+      if (to_end <= spot) return;  // a join, found by spot
       // Off the line by more than one spot, but within the rounding of the
       // three points: only where the end cannot as well have been the
       // segment's own end, as two distinct points never join.
-      const double off = Distance(end.p, {a.x + dx * t, a.y + dy * t});
       const double within = reach.OnSegment(le, lw, end.p, a, b);
       if (off <= spot || (off <= within && to_end > within)) joins.push_back({end.ref, from, true, false});
     });
@@ -469,7 +474,9 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
   const double least = std::max(spot_cell, on_segment);
   const Walls walls = ListWalls(lines, std::max(least, inventory.median),
                                 std::max(least, inventory.length / static_cast<double>(inventory.segments)));
-  JoinEndsOnWalls(lines, inventory.anchors, spots, walls, reach, joins);
+  // No reach of an end from a segment is more than `least` (RoundingAt and
+  // OnSegmentReach at the largest coordinate, and the tolerance).
+  JoinEndsOnWalls(lines, inventory.anchors, spots, walls, reach, least, joins);
   return joins;
 }
 
