@@ -155,6 +155,8 @@ joins::Solution PlaceAll(const Work& work, std::span<const Join> joins, double r
 std::vector<std::vector<tl::RealPoint>> Store(std::span<const BoundPath> paths, const Work& work,
                                               const joins::Solution& solution, JoinsOutcome& outcome) {
   std::vector<std::vector<tl::RealPoint>> now(paths.size());
+  outcome.placed.reserve(paths.size());
+  std::vector<tl::SegmentRecord> segments;  // one buffer for every path
   for (std::size_t p = 0; p < paths.size(); ++p) {
     if (!solution.placed[p]) {
       now[p] = work.after[p];
@@ -162,8 +164,7 @@ std::vector<std::vector<tl::RealPoint>> Store(std::span<const BoundPath> paths, 
     }
     now[p].assign(solution.Page(p).begin(), solution.Page(p).end());
     outcome.placed.insert(paths[p].node);
-    std::vector<tl::SegmentRecord> segments(host::PathSegments(paths[p].art).begin(),
-                                            host::PathSegments(paths[p].art).end());
+    segments.assign(host::PathSegments(paths[p].art).begin(), host::PathSegments(paths[p].art).end());
     for (std::size_t i = 0; i < segments.size(); ++i)
       segments[i].anchor = segments[i].in = segments[i].out = now[p][i];
     host::SetPathSegments(paths[p].art, segments);
