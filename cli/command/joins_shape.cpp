@@ -31,10 +31,11 @@ class TieGraph {
     }
     for (std::size_t v = 0; v < variables; ++v) start_[v + 1] += start_[v];
     next_.resize(start_.back());
-    std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
     for (std::size_t k = 0; k < edges.size(); ++k) {
-      next_[fill[edges[k].u]++] = {edges[k].v, k};
-      next_[fill[edges[k].v]++] = {edges[k].u, k};
+      const auto edge = static_cast<std::uint32_t>(k);
+      next_[fill[edges[k].u]++] = {static_cast<std::uint32_t>(edges[k].v), edge};
+      next_[fill[edges[k].v]++] = {static_cast<std::uint32_t>(edges[k].u), edge};
     }
   }
 
@@ -59,9 +60,10 @@ class TieGraph {
   }
 
  private:
+  // In 32 bits: the graph holds every tie of the drawing, twice.
   std::span<const TieEdge> all_;
-  std::vector<std::size_t> start_;
-  std::vector<std::pair<std::size_t, std::size_t>> next_;  // (variable, edge)
+  std::vector<std::uint32_t> start_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> next_;  // (variable, edge)
 };
 
 // A segment lying exactly on a line of its frame's axes: the line (its
