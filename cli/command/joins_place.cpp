@@ -322,7 +322,7 @@ void PlaceAnchors(const Work& work, const Restraint& restraint, UnionFind& group
       const PagePoint placed{w.Value(groups.Find(work.Var({l, i}, 0))),
                              w.Value(groups.Find(work.Var({l, i}, 1)))};
       frame[i] = placed;
-      out[i] = work.after[l][i];
+      out[i] = work.After(l)[i];
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // the run left it alone too
       // An anchor no tie moved keeps its very coordinates, unturned.
       const PagePoint page = placed.x == q.x && placed.y == q.y ? p : ToPage(work.frames[l], placed);

@@ -40,8 +40,8 @@ double DegreesOff(PagePoint d, int across) {
 std::optional<Snap> SnapOf(const Work& work, std::size_t l, std::size_t i, std::size_t j) {
   const Polyline& line = work.lines[l];
   const Frame& frame = work.frames[l];
-  const PagePoint a = FromReal(work.after[l][i]);
-  const PagePoint b = FromReal(work.after[l][j]);
+  const PagePoint a = FromReal(work.After(l)[i]);
+  const PagePoint b = FromReal(work.After(l)[j]);
   const PagePoint d = ToFrame(frame, {b.x - a.x, b.y - a.y});
   const PagePoint was =
       ToFrame(frame, {line.anchors[j].x - line.anchors[i].x, line.anchors[j].y - line.anchors[i].y});

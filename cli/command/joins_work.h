@@ -79,7 +79,10 @@ struct Snap {
 
 struct Work {
   std::vector<Polyline> lines;                    // selected first, in the order of the paths
-  std::vector<std::vector<tl::RealPoint>> after;  // the run's anchors of each selected line
+  // The run's anchors of the selected lines, one after another: line l's
+  // from after_start[l] to after_start[l + 1]. One array, not one per line.
+  std::vector<tl::RealPoint> after;
+  std::vector<std::size_t> after_start{0};
   std::vector<Frame> frames;                      // of each line (unselected: the page's)
   std::vector<const svg::ArtNode*> nodes;         // each line's drawing node
   const svg::Drawing* drawing = nullptr;          // names the lines for a person
@@ -91,7 +94,10 @@ struct Work {
   static constexpr std::uint32_t kNoSnap = static_cast<std::uint32_t>(-1);
   std::vector<std::uint32_t> snap_at;
 
-  std::size_t Selected() const { return after.size(); }
+  std::size_t Selected() const { return after_start.size() - 1; }
+  std::span<const tl::RealPoint> After(std::size_t line) const {
+    return {after.data() + after_start[line], after_start[line + 1] - after_start[line]};
+  }
   std::size_t Variables() const { return first_variable.back(); }
   std::size_t Var(AnchorRef r, int c) const {
     return first_variable[r.line] + 2 * r.index + static_cast<std::size_t>(c);
