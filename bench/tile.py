@@ -10,8 +10,10 @@ polylines and polygons, the absolute numbers of a path's data), never by a
 transform, so the lines stay lines as the command reads them. Copies sit in
 one row, each one the drawing's width (its viewBox, rounded up to a whole
 number so the file's decimals stay as they were) to the right of the one
-before; the viewBox grows to hold them. An element with a transform of its
-own, or inside a group with one, cannot be moved so and is refused.
+before; the viewBox (and a width given in numbers) grows to hold them.
+What draws nothing (title, desc, defs, metadata, style) is not copied. An
+element with a transform of its own, or inside a group with one, cannot be
+moved so and is refused.
 """
 import argparse
 import copy
@@ -24,6 +26,7 @@ SVG = "http://www.w3.org/2000/svg"
 NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 # How many numbers each path command takes, and which of them are x (0) or
 # y (1) when the command is absolute; None for those that are neither.
+NOT_DRAWN = {"title", "desc", "defs", "metadata", "style"}
 PATH_ARGS = {
     "M": (0, 1), "L": (0, 1), "T": (0, 1), "H": (0,), "V": (1,),
     "C": (0, 1, 0, 1, 0, 1), "S": (0, 1, 0, 1), "Q": (0, 1, 0, 1),
@@ -53,6 +56,8 @@ def shift_path(data, dx):
         roles = PATH_ARGS[command.upper()]
         if command.isupper() and roles:
             values = [shift(v, dx) if roles[k % len(roles)] == 0 else v for k, v in enumerate(values)]
+        elif command == "m" and not out and values:
+            values[0] = shift(values[0], dx)  # a path's first moveto is absolute, whatever its case
         out.append(command + " ".join(values))
     return " ".join(out)
 
@@ -87,7 +92,7 @@ def main():
     if len(box) != 4:
         sys.exit("tile.py: %s has no viewBox to tile by" % args.input)
     step = math.ceil(box[2])
-    originals = list(root)
+    originals = [element for element in root if element.tag.rsplit("}", 1)[-1] not in NOT_DRAWN]
     for k in range(1, args.copies):
         for element in originals:
             tile = copy.deepcopy(element)
@@ -98,6 +103,10 @@ def main():
                     child.set("id", "%s-%d" % (child.get("id"), k))
             shift_element(tile, k * step)
             root.append(tile)
+    width = re.fullmatch(r"\s*(" + NUMBER.pattern + r")(\w*|%)\s*", root.get("width", ""))
+    if width:
+        scale = (box[2] + (args.copies - 1) * step) / box[2]
+        root.set("width", number(float(width.group(1)) * scale) + width.group(2))
     box[2] += (args.copies - 1) * step
     root.set("viewBox", " ".join(number(v) for v in box))
     tree.write(args.output, xml_declaration=False, encoding="unicode")
