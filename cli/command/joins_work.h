@@ -34,10 +34,12 @@ inline PagePoint ToPage(const Frame& f, PagePoint q) {
 inline double Coordinate(PagePoint q, int c) { return c == 0 ? q.x : q.y; }
 inline PagePoint FromReal(tl::RealPoint p) { return {p.x, p.y}; }
 
+// Sets of variables, each named by its least member. In 32 bits: a placing
+// keeps one over every variable of the drawing.
 class UnionFind {
  public:
   explicit UnionFind(std::size_t size) : parent_(size) {
-    std::iota(parent_.begin(), parent_.end(), std::size_t{0});
+    std::iota(parent_.begin(), parent_.end(), std::uint32_t{0});
   }
   std::size_t Find(std::size_t v) {
     while (parent_[v] != v) v = parent_[v] = parent_[parent_[v]];
@@ -49,13 +51,13 @@ class UnionFind {
     a = Find(a);
     b = Find(b);
     if (a == b) return false;
-    parent_[std::max(a, b)] = std::min(a, b);
+    parent_[std::max(a, b)] = static_cast<std::uint32_t>(std::min(a, b));
     return true;
   }
   std::size_t Size() const { return parent_.size(); }
 
  private:
-  std::vector<std::size_t> parent_;
+  std::vector<std::uint32_t> parent_;
 };
 
 // A segment held on an axis of its line's frame: its ends share coordinate
