@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <unordered_set>
+#include <numeric>
 
 #include "maths/maths.h"
 
@@ -292,6 +292,7 @@ constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 struct Spots {
   std::vector<std::uint32_t> spot;  // per spot, one anchor there: movable where one is
   std::vector<std::uint32_t> end;   // per spot, an end there (movable where one is), or kNone
+  std::vector<std::uint32_t> of;    // per anchor: its spot
 };
 
 bool IsEnd(const Polyline& line, std::size_t index) {
@@ -311,6 +312,7 @@ Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& an
   });
   auto movable = [&](std::uint32_t k) { return lines[anchors[k].ref.line].movable; };
   Spots spots;
+  spots.of.resize(anchors.size());
   for (std::size_t from = 0; from < order.size();) {
     std::size_t to = from + 1;
     while (to < order.size() && anchors[order[to]].p.x == anchors[order[from]].p.x &&
@@ -331,6 +333,7 @@ Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& an
       const bool same_segment = a.line == s.line && BoundSameSegment(lines[a.line], a.index, s.index);
       joins.push_back({s, a, false, same_segment});
     }
+    for (std::size_t i = from; i < to; ++i) spots.of[order[i]] = static_cast<std::uint32_t>(spots.spot.size());
     spots.spot.push_back(spot);
     spots.end.push_back(end);
     from = to;
@@ -363,14 +366,6 @@ void JoinNearSpots(std::span<const Polyline> lines, const std::vector<Flat>& anc
   }
 }
 
-struct SegmentHash {
-  std::size_t operator()(const std::array<double, 4>& s) const {
-    std::size_t h = 0;
-    for (double v : s) h = h * 1000003u ^ std::hash<double>{}(v);
-    return h;
-  }
-};
-
 // The movable segments, each listed in the cells it passes through, and
 // found by its first anchor.
 struct Walls {
@@ -390,30 +385,48 @@ struct Walls {
 // one crosses thousands: cells as wide as the median segment (`fine`, at
 // least the reach) for those up to four cells long, and as the mean
 // (`coarse`) for the others.
-Walls ListWalls(std::span<const Polyline> lines, double fine, double coarse) {
+Walls ListWalls(std::span<const Polyline> lines, const std::vector<Flat>& anchors, const Spots& spots,
+                double fine, double coarse) {
   Walls walls{Grid(fine), Grid(std::max(fine, coarse)), {}, {}};
-  std::unordered_set<std::array<double, 4>, SegmentHash> listed;
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    const Polyline& line = lines[l];
+  // The movable segments of some length, by their two anchors in `anchors`
+  // (which lists each line's finite anchors in order).
+  std::vector<std::array<std::uint32_t, 2>> segments;
+  std::uint32_t first = 0;  // the current line's first anchor
+  for (std::uint32_t k = 0; k < anchors.size(); ++k) {
+    const AnchorRef r = anchors[k].ref;
+    if (k == 0 || anchors[k - 1].ref.line != r.line) first = k;
+    const Polyline& line = lines[r.line];
     if (!line.movable) continue;
-    for (std::size_t i = 0; i < line.anchors.size(); ++i) {
-      const std::size_t j = NextAnchor(line, i);
-      if (j >= line.anchors.size()) continue;
-      const PagePoint a = line.anchors[i];
-      const PagePoint b = line.anchors[j];
-      if (!Finite(a) || !Finite(b) || Distance(a, b) == 0) continue;
-      // A copy of a segment already listed adds nothing: its ends are joined
-      // to that one's.
-      const bool forward = a.x != b.x ? a.x < b.x : a.y < b.y;
-      if (!listed.insert({forward ? a.x : b.x, forward ? a.y : b.y, forward ? b.x : a.x, forward ? b.y : a.y})
-               .second)
-        continue;
-      const auto item = static_cast<std::uint32_t>(walls.starts.size());
-      walls.starts.push_back({{l, i}, a});
-      walls.ends.push_back(b);
-      Grid& grid = Distance(a, b) <= 4 * fine ? walls.fine : walls.coarse;
-      grid.Along(a, b, [&](std::int64_t cx, std::int64_t cy) { grid.Add(cx, cy, item); });
-    }
+    const std::size_t j = NextAnchor(line, r.index);
+    if (j >= line.anchors.size() || !Finite(line.anchors[j]) || Distance(anchors[k].p, line.anchors[j]) == 0)
+      continue;
+    segments.push_back({k, j == 0 ? first : k + 1});
+  }
+  // A copy of a segment listed before it (its ends on the same two spots)
+  // adds nothing: its ends are joined to that one's.
+  std::vector<std::uint64_t> key(segments.size());
+  for (std::size_t n = 0; n < segments.size(); ++n) {
+    const std::uint64_t a = spots.of[segments[n][0]];
+    const std::uint64_t b = spots.of[segments[n][1]];
+    key[n] = std::min(a, b) << 32 | std::max(a, b);
+  }
+  std::vector<std::uint32_t> by_key(segments.size());
+  std::iota(by_key.begin(), by_key.end(), std::uint32_t{0});
+  std::sort(by_key.begin(), by_key.end(),
+            [&](std::uint32_t x, std::uint32_t y) { return key[x] != key[y] ? key[x] < key[y] : x < y; });
+  std::vector<bool> copy(segments.size(), false);
+  for (std::size_t n = 1; n < by_key.size(); ++n)
+    if (key[by_key[n]] == key[by_key[n - 1]]) copy[by_key[n]] = true;
+  for (std::size_t n = 0; n < segments.size(); ++n) {
+    if (copy[n]) continue;
+    const Flat& from = anchors[segments[n][0]];
+    const PagePoint a = from.p;
+    const PagePoint b = anchors[segments[n][1]].p;
+    const auto item = static_cast<std::uint32_t>(walls.starts.size());
+    walls.starts.push_back(from);
+    walls.ends.push_back(b);
+    Grid& grid = Distance(a, b) <= 4 * fine ? walls.fine : walls.coarse;
+    grid.Along(a, b, [&](std::int64_t cx, std::int64_t cy) { grid.Add(cx, cy, item); });
   }
   walls.fine.Seal();
   walls.coarse.Seal();
@@ -472,7 +485,7 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
   // one of the cells it passes through.
   const double on_segment = std::sqrt(2.0) * (rounding / kSameSpot + std::ldexp(inventory.extent, -22));
   const double least = std::max(spot_cell, on_segment);
-  const Walls walls = ListWalls(lines, std::max(least, inventory.median),
+  const Walls walls = ListWalls(lines, inventory.anchors, spots, std::max(least, inventory.median),
                                 std::max(least, inventory.length / static_cast<double>(inventory.segments)));
   // No reach of an end from a segment is more than `least` (RoundingAt and
   // OnSegmentReach at the largest coordinate, and the tolerance).
