@@ -94,12 +94,14 @@ class Grid {
   }
 
   // Calls `visit` with every item listed within one cell of `p`'s, cell by
-  // cell (columns first), each cell's items in order.
+  // cell (columns first), each cell's items in order. With `onward`, only
+  // the cells from `p`'s column on: for items added in the order of their
+  // x, those of the column before come before `p`'s.
   template <typename Visit>
-  void Near(PagePoint p, Visit visit) const {
+  void Near(PagePoint p, Visit visit, bool onward = false) const {
     const std::int64_t cx = Cell(p.x);
     const std::int64_t cy = Cell(p.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+    for (std::int64_t dx = onward ? 0 : -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
         const std::uint64_t key = Key(cx + dx, cy + dy);
         for (std::size_t at = Hash(key) & mask_; slots_[at].begin != slots_[at].end; at = (at + 1) & mask_) {
@@ -333,7 +335,8 @@ Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& an
       const bool same_segment = a.line == s.line && BoundSameSegment(lines[a.line], a.index, s.index);
       joins.push_back({s, a, false, same_segment});
     }
-    for (std::size_t i = from; i < to; ++i) spots.of[order[i]] = static_cast<std::uint32_t>(spots.spot.size());
+    for (std::size_t i = from; i < to; ++i)
+      spots.of[order[i]] = static_cast<std::uint32_t>(spots.spot.size());
     spots.spot.push_back(spot);
     spots.end.push_back(end);
     from = to;
@@ -353,7 +356,7 @@ void JoinNearSpots(std::span<const Polyline> lines, const std::vector<Flat>& anc
   for (std::uint32_t k = 0; k < spots.spot.size(); ++k) {
     const Flat& a = anchors[spots.spot[k]];
     const Polyline& la = lines[a.ref.line];
-    points.Near(a.p, [&](std::uint32_t m) {
+    auto visit = [&](std::uint32_t m) {
       if (m <= k) return;
       const Flat& b = anchors[spots.spot[m]];
       const Polyline& lb = lines[b.ref.line];
@@ -362,7 +365,10 @@ void JoinNearSpots(std::span<const Polyline> lines, const std::vector<Flat>& anc
       const double within =
           same_segment ? std::max(reach.rounding, RoundingAt(a.p, b.p)) : reach.SameSpot(la, lb, a.p, b.p);
       if (Distance(a.p, b.p) <= within) joins.push_back({a.ref, b.ref, false, same_segment});
-    });
+    };
+    // The spots are in the order of their x: those of the column before
+    // come before this one, and are passed over.
+    points.Near(a.p, visit, /*onward=*/true);
   }
 }
 
