@@ -345,7 +345,8 @@ Solution Solve(const Work& work, std::span<const Join> joins, const Restraint& r
   OnDiagonals(work, restraint, ties.diagonals, ties.groups, w);
   PlaceAnchors(work, restraint, ties.groups, w, solution);
   solution.key.resize(work.Variables());
-  for (std::size_t v = 0; v < solution.key.size(); ++v) solution.key[v] = static_cast<std::uint32_t>(ties.groups.Find(v));
+  for (std::size_t v = 0; v < solution.key.size(); ++v)
+    solution.key[v] = static_cast<std::uint32_t>(ties.groups.Find(v));
   solution.edges = std::move(ties.edges);
   return solution;
 }

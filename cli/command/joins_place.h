@@ -20,8 +20,7 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // graph of them while that list is held.
 class Index32 {
  public:
-  Index32(std::size_t index = kNone)
-      : value_(index == kNone ? kNone32 : static_cast<std::uint32_t>(index)) {}
+  Index32(std::size_t index = kNone) : value_(index == kNone ? kNone32 : static_cast<std::uint32_t>(index)) {}
   operator std::size_t() const { return value_ == kNone32 ? kNone : value_; }
 
  private:

@@ -238,8 +238,8 @@ class Inspector {
 
   void Stacked(const OnLine& here, const OnLine& there) {
     std::vector<TieEdge> ties;
-    Graph().Between(work_.Var({here.line, here.from}, here.shared), work_.Var({there.line, there.from}, there.shared),
-                    ties);
+    Graph().Between(work_.Var({here.line, here.from}, here.shared),
+                    work_.Var({there.line, there.from}, there.shared), ties);
     for (const Segment& seg : {here.segment(), there.segment()})
       if (const Snap* snap = work_.SnapFrom(seg.line, seg.from)) ties.push_back({0, 0, Index(snap), kNone});
     GiveWay(ties, {here.line, there.line});

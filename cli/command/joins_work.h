@@ -80,15 +80,15 @@ struct Snap {
 };
 
 struct Work {
-  std::vector<Polyline> lines;                    // selected first, in the order of the paths
+  std::vector<Polyline> lines;  // selected first, in the order of the paths
   // The run's anchors of the selected lines, one after another: line l's
   // from after_start[l] to after_start[l + 1]. One array, not one per line.
   std::vector<tl::RealPoint> after;
   std::vector<std::size_t> after_start{0};
-  std::vector<Frame> frames;                      // of each line (unselected: the page's)
-  std::vector<const svg::ArtNode*> nodes;         // each line's drawing node
-  const svg::Drawing* drawing = nullptr;          // names the lines for a person
-  std::vector<std::size_t> first_variable;        // two variables per anchor, from here
+  std::vector<Frame> frames;                // of each line (unselected: the page's)
+  std::vector<const svg::ArtNode*> nodes;   // each line's drawing node
+  const svg::Drawing* drawing = nullptr;    // names the lines for a person
+  std::vector<std::size_t> first_variable;  // two variables per anchor, from here
   std::vector<Snap> snaps;
   // Per anchor (numbered as the variables, one for two): the snap of the
   // segment from it, or kNoSnap. An array, not a map: it is looked up for
