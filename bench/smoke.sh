@@ -44,4 +44,9 @@ step "command against the yardstick at 10k segments, one round"
 step "one build against itself, side by side, one run each"
 "$here/side_by_side.py" --runs 1 "$build" "$build" "$work/yardstick/mixed-10000.svg" >/dev/null
 
+step "a drawing tiled three times, straightened with --keep-joins"
+python3 "$here/generate_svg.py" --kind tiny --segments 2000 -o "$work/tile-me.svg" 2>/dev/null
+python3 "$here/tile.py" "$work/tile-me.svg" 3 -o "$work/tiled.svg"
+"$build/cli/tidyline" "$work/tiled.svg" -o "$work/tiled-out.svg" --mode hv --keep-joins --no-progress >/dev/null
+
 step "all benchmarks ran"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <unordered_set>
+#include <numeric>
 
 #include "maths/maths.h"
 
@@ -67,30 +67,73 @@ class Grid {
     }
     if (cx != ex || cy != ey) visit(ex, ey);
   }
-  void Seal() { std::sort(entries_.begin(), entries_.end()); }
+  // Sorts the entries by cell (and item), and lists each cell in use in a
+  // table hashed by its key, so that a look at a cell costs no search.
+  void Seal() {
+    std::sort(entries_.begin(), entries_.end());
+    items_.resize(entries_.size());
+    std::size_t cells = 0;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+      items_[k] = entries_[k].second;
+      if (k == 0 || entries_[k].first != entries_[k - 1].first) ++cells;
+    }
+    std::size_t size = 2;
+    while (size < 2 * cells) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (std::size_t k = 0; k < entries_.size();) {
+      std::size_t end = k + 1;
+      while (end < entries_.size() && entries_[end].first == entries_[k].first) ++end;
+      std::size_t at = Hash(entries_[k].first) & mask_;
+      while (slots_[at].begin != slots_[at].end) at = (at + 1) & mask_;
+      slots_[at] = {entries_[k].first, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(end)};
+      k = end;
+    }
+    entries_.clear();
+    entries_.shrink_to_fit();
+  }
 
-  // Calls `visit` with every item listed within one cell of `p`'s.
+  // Calls `visit` with every item listed within one cell of `p`'s, cell by
+  // cell (columns first), each cell's items in order. With `onward`, only
+  // the cells from `p`'s column on: for items added in the order of their
+  // x, those of the column before come before `p`'s.
   template <typename Visit>
-  void Near(PagePoint p, Visit visit) const {
+  void Near(PagePoint p, Visit visit, bool onward = false) const {
     const std::int64_t cx = Cell(p.x);
     const std::int64_t cy = Cell(p.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+    for (std::int64_t dx = onward ? 0 : -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
         const std::uint64_t key = Key(cx + dx, cy + dy);
-        auto it = std::lower_bound(entries_.begin(), entries_.end(),
-                                   std::pair<std::uint64_t, std::uint32_t>{key, 0});
-        for (; it != entries_.end() && it->first == key; ++it) visit(it->second);
+        for (std::size_t at = Hash(key) & mask_; slots_[at].begin != slots_[at].end; at = (at + 1) & mask_) {
+          if (slots_[at].key != key) continue;
+          for (std::uint32_t k = slots_[at].begin; k < slots_[at].end; ++k) visit(items_[k]);
+          break;
+        }
       }
     }
   }
 
  private:
+  // A cell in use: its key and its items, from `begin` to `end` in items_.
+  // An empty slot lists none.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+
   static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
     return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
   }
+  static std::size_t Hash(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
+  }
 
   double cell_;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> entries_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> entries_;  // until sealed
+  std::vector<std::uint32_t> items_;                              // by cell, once sealed
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 struct Flat {
@@ -251,6 +294,7 @@ constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 struct Spots {
   std::vector<std::uint32_t> spot;  // per spot, one anchor there: movable where one is
   std::vector<std::uint32_t> end;   // per spot, an end there (movable where one is), or kNone
+  std::vector<std::uint32_t> of;    // per anchor: its spot
 };
 
 bool IsEnd(const Polyline& line, std::size_t index) {
@@ -270,6 +314,7 @@ Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& an
   });
   auto movable = [&](std::uint32_t k) { return lines[anchors[k].ref.line].movable; };
   Spots spots;
+  spots.of.resize(anchors.size());
   for (std::size_t from = 0; from < order.size();) {
     std::size_t to = from + 1;
     while (to < order.size() && anchors[order[to]].p.x == anchors[order[from]].p.x &&
@@ -290,6 +335,8 @@ Spots JoinSameSpots(std::span<const Polyline> lines, const std::vector<Flat>& an
       const bool same_segment = a.line == s.line && BoundSameSegment(lines[a.line], a.index, s.index);
       joins.push_back({s, a, false, same_segment});
     }
+    for (std::size_t i = from; i < to; ++i)
+      spots.of[order[i]] = static_cast<std::uint32_t>(spots.spot.size());
     spots.spot.push_back(spot);
     spots.end.push_back(end);
     from = to;
@@ -309,7 +356,7 @@ void JoinNearSpots(std::span<const Polyline> lines, const std::vector<Flat>& anc
   for (std::uint32_t k = 0; k < spots.spot.size(); ++k) {
     const Flat& a = anchors[spots.spot[k]];
     const Polyline& la = lines[a.ref.line];
-    points.Near(a.p, [&](std::uint32_t m) {
+    auto visit = [&](std::uint32_t m) {
       if (m <= k) return;
       const Flat& b = anchors[spots.spot[m]];
       const Polyline& lb = lines[b.ref.line];
@@ -318,17 +365,12 @@ void JoinNearSpots(std::span<const Polyline> lines, const std::vector<Flat>& anc
       const double within =
           same_segment ? std::max(reach.rounding, RoundingAt(a.p, b.p)) : reach.SameSpot(la, lb, a.p, b.p);
       if (Distance(a.p, b.p) <= within) joins.push_back({a.ref, b.ref, false, same_segment});
-    });
+    };
+    // The spots are in the order of their x: those of the column before
+    // come before this one, and are passed over.
+    points.Near(a.p, visit, /*onward=*/true);
   }
 }
-
-struct SegmentHash {
-  std::size_t operator()(const std::array<double, 4>& s) const {
-    std::size_t h = 0;
-    for (double v : s) h = h * 1000003u ^ std::hash<double>{}(v);
-    return h;
-  }
-};
 
 // The movable segments, each listed in the cells it passes through, and
 // found by its first anchor.
@@ -336,6 +378,7 @@ struct Walls {
   Grid fine;    // the short segments
   Grid coarse;  // the long ones
   std::vector<Flat> starts;
+  std::vector<PagePoint> ends;  // of each, beside its start: a look needs not the line
 
   template <typename Visit>
   void Near(PagePoint p, Visit visit) const {
@@ -348,29 +391,48 @@ struct Walls {
 // one crosses thousands: cells as wide as the median segment (`fine`, at
 // least the reach) for those up to four cells long, and as the mean
 // (`coarse`) for the others.
-Walls ListWalls(std::span<const Polyline> lines, double fine, double coarse) {
-  Walls walls{Grid(fine), Grid(std::max(fine, coarse)), {}};
-  std::unordered_set<std::array<double, 4>, SegmentHash> listed;
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    const Polyline& line = lines[l];
+Walls ListWalls(std::span<const Polyline> lines, const std::vector<Flat>& anchors, const Spots& spots,
+                double fine, double coarse) {
+  Walls walls{Grid(fine), Grid(std::max(fine, coarse)), {}, {}};
+  // The movable segments of some length, by their two anchors in `anchors`
+  // (which lists each line's finite anchors in order).
+  std::vector<std::array<std::uint32_t, 2>> segments;
+  std::uint32_t first = 0;  // the current line's first anchor
+  for (std::uint32_t k = 0; k < anchors.size(); ++k) {
+    const AnchorRef r = anchors[k].ref;
+    if (k == 0 || anchors[k - 1].ref.line != r.line) first = k;
+    const Polyline& line = lines[r.line];
     if (!line.movable) continue;
-    for (std::size_t i = 0; i < line.anchors.size(); ++i) {
-      const std::size_t j = NextAnchor(line, i);
-      if (j >= line.anchors.size()) continue;
-      const PagePoint a = line.anchors[i];
-      const PagePoint b = line.anchors[j];
-      if (!Finite(a) || !Finite(b) || Distance(a, b) == 0) continue;
-      // A copy of a segment already listed adds nothing: its ends are joined
-      // to that one's.
-      const bool forward = a.x != b.x ? a.x < b.x : a.y < b.y;
-      if (!listed.insert({forward ? a.x : b.x, forward ? a.y : b.y, forward ? b.x : a.x, forward ? b.y : a.y})
-               .second)
-        continue;
-      const auto item = static_cast<std::uint32_t>(walls.starts.size());
-      walls.starts.push_back({{l, i}, a});
-      Grid& grid = Distance(a, b) <= 4 * fine ? walls.fine : walls.coarse;
-      grid.Along(a, b, [&](std::int64_t cx, std::int64_t cy) { grid.Add(cx, cy, item); });
-    }
+    const std::size_t j = NextAnchor(line, r.index);
+    if (j >= line.anchors.size() || !Finite(line.anchors[j]) || Distance(anchors[k].p, line.anchors[j]) == 0)
+      continue;
+    segments.push_back({k, j == 0 ? first : k + 1});
+  }
+  // A copy of a segment listed before it (its ends on the same two spots)
+  // adds nothing: its ends are joined to that one's.
+  std::vector<std::uint64_t> key(segments.size());
+  for (std::size_t n = 0; n < segments.size(); ++n) {
+    const std::uint64_t a = spots.of[segments[n][0]];
+    const std::uint64_t b = spots.of[segments[n][1]];
+    key[n] = std::min(a, b) << 32 | std::max(a, b);
+  }
+  std::vector<std::uint32_t> by_key(segments.size());
+  std::iota(by_key.begin(), by_key.end(), std::uint32_t{0});
+  std::sort(by_key.begin(), by_key.end(),
+            [&](std::uint32_t x, std::uint32_t y) { return key[x] != key[y] ? key[x] < key[y] : x < y; });
+  std::vector<bool> copy(segments.size(), false);
+  for (std::size_t n = 1; n < by_key.size(); ++n)
+    if (key[by_key[n]] == key[by_key[n - 1]]) copy[by_key[n]] = true;
+  for (std::size_t n = 0; n < segments.size(); ++n) {
+    if (copy[n]) continue;
+    const Flat& from = anchors[segments[n][0]];
+    const PagePoint a = from.p;
+    const PagePoint b = anchors[segments[n][1]].p;
+    const auto item = static_cast<std::uint32_t>(walls.starts.size());
+    walls.starts.push_back(from);
+    walls.ends.push_back(b);
+    Grid& grid = Distance(a, b) <= 4 * fine ? walls.fine : walls.coarse;
+    grid.Along(a, b, [&](std::int64_t cx, std::int64_t cy) { grid.Add(cx, cy, item); });
   }
   walls.fine.Seal();
   walls.coarse.Seal();
@@ -378,8 +440,10 @@ Walls ListWalls(std::span<const Polyline> lines, double fine, double coarse) {
 }
 
 // Ends on the inside of a movable segment, within reach of its line.
+// `farthest` is a reach no end on a segment exceeds: a segment whose line
+// lies twice as far is passed over before the reaches are worked out.
 void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& anchors, const Spots& spots,
-                     const Walls& walls, const Reach& reach, std::vector<Join>& joins) {
+                     const Walls& walls, const Reach& reach, double farthest, std::vector<Join>& joins) {
   std::vector<std::size_t> seen(walls.starts.size(), static_cast<std::size_t>(-1));
   for (std::size_t k = 0; k < spots.end.size(); ++k) {
     if (spots.end[k] == kNone) continue;
@@ -388,23 +452,24 @@ void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& a
     walls.Near(end.p, [&](std::uint32_t item) {
       if (seen[item] == k) return;
       seen[item] = k;
-      const AnchorRef from = walls.starts[item].ref;
-      const Polyline& lw = lines[from.line];
-      const std::size_t to = NextAnchor(lw, from.index);
-      if (from.line == end.ref.line && (from.index == end.ref.index || to == end.ref.index)) return;
-      const PagePoint a = lw.anchors[from.index];
-      const PagePoint b = lw.anchors[to];
-      const double spot = std::max(reach.SameSpot(le, lw, end.p, a), reach.SameSpot(le, lw, end.p, b));
-      const double to_end = std::min(Distance(end.p, a), Distance(end.p, b));
-      if (to_end <= spot) return;  // a join, found by spot
+      const PagePoint a = walls.starts[item].p;
+      const PagePoint b = walls.ends[item];
       const double dx = b.x - a.x;
       const double dy = b.y - a.y;
       const double t = ((end.p.x - a.x) * dx + (end.p.y - a.y) * dy) / (dx * dx + dy * dy);
       if (t <= 0 || t >= 1) return;
+      const double off = Distance(end.p, {a.x + dx * t, a.y + dy * t});
+      if (off > 2 * farthest) return;
+      const AnchorRef from = walls.starts[item].ref;
+      const Polyline& lw = lines[from.line];
+      const std::size_t to = NextAnchor(lw, from.index);
+      if (from.line == end.ref.line && (from.index == end.ref.index || to == end.ref.index)) return;
+      const double spot = std::max(reach.SameSpot(le, lw, end.p, a), reach.SameSpot(le, lw, end.p, b));
+      const double to_end = std::min(Distance(end.p, a), Distance(end.p, b));
+      if (to_end <= spot) return;  // a join, found by spot
       // Off the line by more than one spot, but within the rounding of the
       // three points: only where the end cannot as well have been the
       // segment's own end, as two distinct points never join.
-      const double off = Distance(end.p, {a.x + dx * t, a.y + dy * t});
       const double within = reach.OnSegment(le, lw, end.p, a, b);
       if (off <= spot || (off <= within && to_end > within)) joins.push_back({end.ref, from, true, false});
     });
@@ -426,9 +491,11 @@ std::vector<Join> FindJoins(std::span<const Polyline> lines, double tolerance, d
   // one of the cells it passes through.
   const double on_segment = std::sqrt(2.0) * (rounding / kSameSpot + std::ldexp(inventory.extent, -22));
   const double least = std::max(spot_cell, on_segment);
-  const Walls walls = ListWalls(lines, std::max(least, inventory.median),
+  const Walls walls = ListWalls(lines, inventory.anchors, spots, std::max(least, inventory.median),
                                 std::max(least, inventory.length / static_cast<double>(inventory.segments)));
-  JoinEndsOnWalls(lines, inventory.anchors, spots, walls, reach, joins);
+  // No reach of an end from a segment is more than `least` (RoundingAt and
+  // OnSegmentReach at the largest coordinate, and the tolerance).
+  JoinEndsOnWalls(lines, inventory.anchors, spots, walls, reach, least, joins);
   return joins;
 }
 

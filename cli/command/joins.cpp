@@ -33,6 +33,7 @@ void AddUnselected(const svg::ArtNode& node, const std::unordered_set<const svg:
     if (selected.contains(&node)) return;
     Polyline line;
     line.closed = node.closed;
+    line.anchors.reserve(node.segments.size());
     for (const tl::SegmentRecord& s : node.segments) line.anchors.push_back(FromReal(s.anchor));
     work.lines.push_back(std::move(line));
     work.frames.emplace_back();
@@ -98,13 +99,14 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
     const auto after = host::PathSegments(path.art);
     Polyline line;
     line.closed = path.node->closed;
+    line.anchors.reserve(path.node->segments.size());
     for (const tl::SegmentRecord& s : path.node->segments) line.anchors.push_back(FromReal(s.anchor));
     // A path the run did not straighten, or whose anchors it did not keep one
     // for one, is held as the run left it.
     line.movable = WasStraightened(path) && after.size() == line.anchors.size() &&
                    host::IsClosed(path.art) == line.closed;
-    work.after.emplace_back();
-    for (const tl::SegmentRecord& s : after) work.after.back().push_back(s.anchor);
+    for (const tl::SegmentRecord& s : after) work.after.push_back(s.anchor);
+    work.after_start.push_back(work.after.size());
     work.lines.push_back(std::move(line));
     work.frames.push_back(joins::MakeFrame(axes[p]));
     work.nodes.push_back(path.node);
@@ -162,15 +164,16 @@ joins::Solution PlaceAll(Work& work, std::span<const Join> joins, double roundin
 std::vector<std::vector<tl::RealPoint>> Store(std::span<const BoundPath> paths, const Work& work,
                                               const joins::Solution& solution, JoinsOutcome& outcome) {
   std::vector<std::vector<tl::RealPoint>> now(paths.size());
+  outcome.placed.reserve(paths.size());
+  std::vector<tl::SegmentRecord> segments;  // one buffer for every path
   for (std::size_t p = 0; p < paths.size(); ++p) {
     if (!solution.placed[p]) {
-      now[p] = work.after[p];
+      now[p].assign(work.After(p).begin(), work.After(p).end());
       continue;
     }
     now[p].assign(solution.Page(p).begin(), solution.Page(p).end());
     outcome.placed.insert(paths[p].node);
-    std::vector<tl::SegmentRecord> segments(host::PathSegments(paths[p].art).begin(),
-                                            host::PathSegments(paths[p].art).end());
+    segments.assign(host::PathSegments(paths[p].art).begin(), host::PathSegments(paths[p].art).end());
     for (std::size_t i = 0; i < segments.size(); ++i)
       segments[i].anchor = segments[i].in = segments[i].out = now[p][i];
     host::SetPathSegments(paths[p].art, segments);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -200,14 +201,34 @@ void PoolOrders(std::span<const Order> orders, UnionFind& groups, Weights& w, st
     return w.Value(groups.Find(o.lo)) > w.Value(groups.Find(o.hi));
   });
   if (!any) return;
-  std::unordered_map<std::size_t, std::vector<std::size_t>> at;
+  // The orders of each group (by its root), as a chain through `next` from
+  // `head` to `tail`, so that two groups' chains join without copying: the
+  // longer first, then the shorter.
+  constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
+  struct Chain {
+    std::uint32_t head = kEnd;
+    std::uint32_t tail = kEnd;
+    std::uint32_t size = 0;
+  };
+  std::vector<Chain> at(groups.Size());
+  std::vector<std::uint32_t> order_of;  // per link: the order it lists
+  std::vector<std::uint32_t> next;      // per link: the next in its chain
+  auto append = [&](std::size_t root, std::size_t k) {
+    const auto link = static_cast<std::uint32_t>(order_of.size());
+    order_of.push_back(static_cast<std::uint32_t>(k));
+    next.push_back(kEnd);
+    Chain& chain = at[root];
+    (chain.head == kEnd ? chain.head : next[chain.tail]) = link;
+    chain.tail = link;
+    ++chain.size;
+  };
   std::vector<std::size_t> work;
   for (std::size_t k = 0; k < orders.size(); ++k) {
     const std::size_t lo = groups.Find(orders[k].lo);
     const std::size_t hi = groups.Find(orders[k].hi);
     if (lo == hi) continue;
-    at[lo].push_back(k);
-    at[hi].push_back(k);
+    append(lo, k);
+    append(hi, k);
     work.push_back(k);
   }
   while (!work.empty()) {
@@ -222,13 +243,16 @@ void PoolOrders(std::span<const Order> orders, UnionFind& groups, Weights& w, st
     const std::size_t gone = root == lo ? hi : lo;
     w.sum[root] += w.sum[gone];
     w.weight[root] += w.weight[gone];
-    std::vector<std::size_t>& mine = at[root];
-    std::vector<std::size_t>& theirs = at[gone];
-    if (mine.size() < theirs.size()) mine.swap(theirs);
-    mine.insert(mine.end(), theirs.begin(), theirs.end());
-    theirs.clear();
-    theirs.shrink_to_fit();
-    work.insert(work.end(), mine.begin(), mine.end());
+    Chain& mine = at[root];
+    Chain& theirs = at[gone];
+    if (mine.size < theirs.size) std::swap(mine, theirs);
+    if (theirs.size > 0) {
+      (mine.head == kEnd ? mine.head : next[mine.tail]) = theirs.head;
+      mine.tail = theirs.tail;
+      mine.size += theirs.size;
+    }
+    theirs = Chain{};
+    for (std::uint32_t link = mine.head; link != kEnd; link = next[link]) work.push_back(order_of[link]);
   }
 }
 
@@ -298,7 +322,7 @@ void PlaceAnchors(const Work& work, const Restraint& restraint, UnionFind& group
       const PagePoint placed{w.Value(groups.Find(work.Var({l, i}, 0))),
                              w.Value(groups.Find(work.Var({l, i}, 1)))};
       frame[i] = placed;
-      out[i] = work.after[l][i];
+      out[i] = work.After(l)[i];
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // the run left it alone too
       // An anchor no tie moved keeps its very coordinates, unturned.
       const PagePoint page = placed.x == q.x && placed.y == q.y ? p : ToPage(work.frames[l], placed);
@@ -321,7 +345,8 @@ Solution Solve(const Work& work, std::span<const Join> joins, const Restraint& r
   OnDiagonals(work, restraint, ties.diagonals, ties.groups, w);
   PlaceAnchors(work, restraint, ties.groups, w, solution);
   solution.key.resize(work.Variables());
-  for (std::size_t v = 0; v < solution.key.size(); ++v) solution.key[v] = ties.groups.Find(v);
+  for (std::size_t v = 0; v < solution.key.size(); ++v)
+    solution.key[v] = static_cast<std::uint32_t>(ties.groups.Find(v));
   solution.edges = std::move(ties.edges);
   return solution;
 }

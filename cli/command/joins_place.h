@@ -3,6 +3,7 @@
 // order of the anchors along each snapped segment.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
@@ -14,13 +15,26 @@ namespace tl::cli::joins {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
+// An index held in 32 bits, read and written as a std::size_t (kNone as
+// kNone): a placing lists every tie of the drawing, and the check builds a
+// graph of them while that list is held.
+class Index32 {
+ public:
+  Index32(std::size_t index = kNone) : value_(index == kNone ? kNone32 : static_cast<std::uint32_t>(index)) {}
+  operator std::size_t() const { return value_ == kNone32 ? kNone : value_; }
+
+ private:
+  static constexpr std::uint32_t kNone32 = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t value_;
+};
+
 // Two variables placed together: by a tie, or pooled to keep an order. The
 // snap or the join (an index into the joins) that asked for it, if one did.
 struct TieEdge {
-  std::size_t u = 0;
-  std::size_t v = 0;
-  std::size_t snap = kNone;
-  std::size_t join = kNone;
+  Index32 u = 0;
+  Index32 v = 0;
+  Index32 snap = kNone;
+  Index32 join = kNone;
 };
 
 struct Solution {
@@ -31,7 +45,7 @@ struct Solution {
   std::vector<bool> placed;
   std::vector<tl::RealPoint> page;
   std::vector<PagePoint> frame;
-  std::vector<std::size_t> key;  // per variable: the root of all placed with it
+  std::vector<std::uint32_t> key;  // per variable: the root of all placed with it
   std::vector<TieEdge> edges;
   std::vector<std::string> warnings;  // pins that disagree, for a person
 

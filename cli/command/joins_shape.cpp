@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <queue>
 #include <tuple>
@@ -30,10 +31,11 @@ class TieGraph {
     }
     for (std::size_t v = 0; v < variables; ++v) start_[v + 1] += start_[v];
     next_.resize(start_.back());
-    std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
     for (std::size_t k = 0; k < edges.size(); ++k) {
-      next_[fill[edges[k].u]++] = {edges[k].v, k};
-      next_[fill[edges[k].v]++] = {edges[k].u, k};
+      const auto edge = static_cast<std::uint32_t>(k);
+      next_[fill[edges[k].u]++] = {static_cast<std::uint32_t>(edges[k].v), edge};
+      next_[fill[edges[k].v]++] = {static_cast<std::uint32_t>(edges[k].u), edge};
     }
   }
 
@@ -58,22 +60,28 @@ class TieGraph {
   }
 
  private:
+  // In 32 bits: the graph holds every tie of the drawing, twice.
   std::span<const TieEdge> all_;
-  std::vector<std::size_t> start_;
-  std::vector<std::pair<std::size_t, std::size_t>> next_;  // (variable, edge)
+  std::vector<std::uint32_t> start_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> next_;  // (variable, edge)
 };
 
 // A segment lying exactly on a line of its frame's axes: the line (its
 // frame, the coordinate its ends share and their value), and from `lo` to
 // `hi` along it. Segments of different groups that came to one value by
 // chance lie on one line too.
+// Kept small (a list of them holds every segment of the drawing that lies
+// on an axis): the segment's numbers in 32 bits.
 struct OnLine {
   double frame;
-  int shared;
   double value;
   double lo;
   double hi;
-  Segment segment;
+  std::uint32_t line;
+  std::uint32_t from;
+  std::uint32_t to;
+  int shared;
+  Segment segment() const { return {line, from, to}; }
 };
 
 // Where `p` lies from the line through `a` and `b`: 1 left, -1 right, 0 on
@@ -134,6 +142,11 @@ class Inspector {
 
   Trouble Inspect() {
     std::vector<OnLine> on_lines;
+    // At most one for each segment: a segment on both lines collapsed.
+    std::size_t segments = 0;
+    for (std::size_t l = 0; l < work_.Selected(); ++l)
+      if (Live(work_, r_, l)) segments += work_.lines[l].anchors.size();
+    on_lines.reserve(segments);
     for (std::size_t l = 0; l < work_.Selected(); ++l) {
       if (!Live(work_, r_, l)) continue;
       if (!Finite(l)) {
@@ -228,8 +241,9 @@ class Inspector {
       if (!on[c]) continue;
       const double u = Coordinate(a, 1 - c);
       const double v = Coordinate(b, 1 - c);
-      on_lines.push_back(
-          {work_.frames[seg.line].degrees, c, Coordinate(a, c), std::min(u, v), std::max(u, v), seg});
+      on_lines.push_back({work_.frames[seg.line].degrees, Coordinate(a, c), std::min(u, v), std::max(u, v),
+                          static_cast<std::uint32_t>(seg.line), static_cast<std::uint32_t>(seg.from),
+                          static_cast<std::uint32_t>(seg.to), c});
     }
   }
 
@@ -262,7 +276,7 @@ class Inspector {
         const OnLine& here = on_lines[n];
         const OnLine& there = on_lines[widest];
         const double overlap = std::min(here.hi, there.hi) - here.lo;
-        if (overlap > Scale(here.lo, there.hi) && !WereStacked(here.segment, there.segment))
+        if (overlap > Scale(here.lo, there.hi) && !WereStacked(here.segment(), there.segment()))
           Stacked(here, there);
         if (here.hi > there.hi) widest = n;
       }
@@ -294,11 +308,11 @@ class Inspector {
 
   void Stacked(const OnLine& here, const OnLine& there) {
     std::vector<TieEdge> ties;
-    Graph().Between(work_.Var({here.segment.line, here.segment.from}, here.shared),
-                    work_.Var({there.segment.line, there.segment.from}, there.shared), ties);
-    for (const Segment& seg : {here.segment, there.segment})
+    Graph().Between(work_.Var({here.line, here.from}, here.shared),
+                    work_.Var({there.line, there.from}, there.shared), ties);
+    for (const Segment& seg : {here.segment(), there.segment()})
       if (const Snap* snap = work_.SnapFrom(seg.line, seg.from)) ties.push_back({0, 0, Index(snap), kNone});
-    GiveWay(ties, {here.segment.line, there.segment.line});
+    GiveWay(ties, {here.line, there.line});
   }
 
   // The most doubtful snaps of `ties` give way; where none can, their

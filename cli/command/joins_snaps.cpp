@@ -40,8 +40,8 @@ double DegreesOff(PagePoint d, int across) {
 std::optional<Snap> SnapOf(const Work& work, std::size_t l, std::size_t i, std::size_t j) {
   const Polyline& line = work.lines[l];
   const Frame& frame = work.frames[l];
-  const PagePoint a = FromReal(work.after[l][i]);
-  const PagePoint b = FromReal(work.after[l][j]);
+  const PagePoint a = FromReal(work.After(l)[i]);
+  const PagePoint b = FromReal(work.After(l)[j]);
   const PagePoint d = ToFrame(frame, {b.x - a.x, b.y - a.y});
   const PagePoint was =
       ToFrame(frame, {line.anchors[j].x - line.anchors[i].x, line.anchors[j].y - line.anchors[i].y});
@@ -96,12 +96,8 @@ void TurnSnap(Work& work, std::size_t s) {
   snap.turned = true;
 }
 
-const Snap* Work::SnapFrom(std::size_t line, std::size_t from) const {
-  const auto found = snap_at.find(SegmentKey(line, from));
-  return found == snap_at.end() ? nullptr : &snaps[found->second];
-}
-
 void FindSnaps(Work& work) {
+  work.snap_at.assign(work.Variables() / 2, Work::kNoSnap);
   for (std::size_t l = 0; l < work.Selected(); ++l) {
     const Polyline& line = work.lines[l];
     if (!line.movable) continue;
@@ -110,7 +106,7 @@ void FindSnaps(Work& work) {
       if (j >= line.anchors.size()) continue;
       const std::optional<Snap> snap = SnapOf(work, l, i, j);
       if (!snap) continue;
-      work.snap_at[SegmentKey(l, i)] = work.snaps.size();
+      work.SnapAt(l, i) = static_cast<std::uint32_t>(work.snaps.size());
       work.snaps.push_back(*snap);
     }
   }
@@ -127,31 +123,41 @@ struct Incident {
 };
 
 // The anchors of the selected movable lines by spot: each anchor, and each
-// anchor joined to another (both on one spot), share one.
+// anchor joined to another (both on one spot), share one. The segments at
+// each spot are listed in one array, spot by spot (from `first`), in the
+// order of the lines and their anchors.
 class Spots {
  public:
-  Spots(const Work& work, std::span<const Join> joins) : work_(work), spots_(work.Variables() / 2) {
+  Spots(const Work& work, std::span<const Join> joins)
+      : work_(work), spots_(work.Variables() / 2), first_(work.Variables() / 2 + 1, 0) {
     for (const Join& j : joins) {
       if (j.t_junction || !Movable(j.a.line) || !Movable(j.b.line)) continue;
       spots_.Union(Id(j.a), Id(j.b));
     }
-    for (std::size_t l = 0; l < work.Selected(); ++l) {
-      if (!Movable(l)) continue;
-      const Polyline& line = work.lines[l];
-      for (std::size_t i = 0; i < line.anchors.size(); ++i) {
-        const std::size_t j = NextAnchor(line, i);
-        if (j >= line.anchors.size()) continue;
-        const Snap* snap = work.SnapFrom(l, i);
-        incident_[spots_.Find(Id({l, i}))].push_back({l, i, j, snap});
-        incident_[spots_.Find(Id({l, j}))].push_back({l, j, i, snap});
+    // Counted first, then listed: no list of its own for each spot.
+    auto each = [&](auto at) {
+      for (std::size_t l = 0; l < work.Selected(); ++l) {
+        if (!Movable(l)) continue;
+        const Polyline& line = work.lines[l];
+        for (std::size_t i = 0; i < line.anchors.size(); ++i) {
+          const std::size_t j = NextAnchor(line, i);
+          if (j >= line.anchors.size()) continue;
+          const Snap* snap = work.SnapFrom(l, i);
+          at(spots_.Find(Id({l, i})), Incident{l, i, j, snap});
+          at(spots_.Find(Id({l, j})), Incident{l, j, i, snap});
+        }
       }
-    }
+    };
+    each([&](std::size_t spot, const Incident&) { ++first_[spot + 1]; });
+    for (std::size_t k = 1; k < first_.size(); ++k) first_[k] += first_[k - 1];
+    incident_.resize(first_.back());
+    std::vector<std::size_t> fill(first_.begin(), first_.end() - 1);
+    each([&](std::size_t spot, const Incident& n) { incident_[fill[spot]++] = n; });
   }
 
-  const std::vector<Incident>& At(AnchorRef r) {
-    static const std::vector<Incident> kNone;
-    const auto found = incident_.find(spots_.Find(Id(r)));
-    return found == incident_.end() ? kNone : found->second;
+  std::span<const Incident> At(AnchorRef r) {
+    const std::size_t spot = spots_.Find(Id(r));
+    return {incident_.data() + first_[spot], first_[spot + 1] - first_[spot]};
   }
 
  private:
@@ -160,7 +166,8 @@ class Spots {
 
   const Work& work_;
   UnionFind spots_;
-  std::unordered_map<std::size_t, std::vector<Incident>> incident_;
+  std::vector<std::size_t> first_;
+  std::vector<Incident> incident_;
 };
 
 // A snapped segment at the spot of `end` (of the segment from `end` to
@@ -244,11 +251,13 @@ void AddWallPieces(Work& work, std::span<const Join> joins) {
   // Added after the search, so that a piece is judged by the segments the
   // run snapped, never by another piece.
   for (const Snap& piece : pieces) {
-    const auto [at, added] = work.snap_at.try_emplace(SegmentKey(piece.line, piece.from), work.snaps.size());
-    if (added)
+    std::uint32_t& at = work.SnapAt(piece.line, piece.from);
+    if (at == Work::kNoSnap) {
+      at = static_cast<std::uint32_t>(work.snaps.size());
       work.snaps.push_back(piece);
-    else
-      work.snaps[at->second] = piece;
+    } else {
+      work.snaps[at] = piece;
+    }
   }
 }
 

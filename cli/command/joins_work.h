@@ -34,10 +34,12 @@ inline PagePoint ToPage(const Frame& f, PagePoint q) {
 inline double Coordinate(PagePoint q, int c) { return c == 0 ? q.x : q.y; }
 inline PagePoint FromReal(tl::RealPoint p) { return {p.x, p.y}; }
 
+// Sets of variables, each named by its least member. In 32 bits: a placing
+// keeps one over every variable of the drawing.
 class UnionFind {
  public:
   explicit UnionFind(std::size_t size) : parent_(size) {
-    std::iota(parent_.begin(), parent_.end(), std::size_t{0});
+    std::iota(parent_.begin(), parent_.end(), std::uint32_t{0});
   }
   std::size_t Find(std::size_t v) {
     while (parent_[v] != v) v = parent_[v] = parent_[parent_[v]];
@@ -49,12 +51,13 @@ class UnionFind {
     a = Find(a);
     b = Find(b);
     if (a == b) return false;
-    parent_[std::max(a, b)] = std::min(a, b);
+    parent_[std::max(a, b)] = static_cast<std::uint32_t>(std::min(a, b));
     return true;
   }
+  std::size_t Size() const { return parent_.size(); }
 
  private:
-  std::vector<std::size_t> parent_;
+  std::vector<std::uint32_t> parent_;
 };
 
 // A segment held on an axis of its line's frame: its ends share coordinate
@@ -81,16 +84,26 @@ struct Snap {
 
 struct Work {
   bool square_all = false;  // every segment of a movable line is held on an axis
-  std::vector<Polyline> lines;                    // selected first, in the order of the paths
-  std::vector<std::vector<tl::RealPoint>> after;  // the run's anchors of each selected line
-  std::vector<Frame> frames;                      // of each line (unselected: the page's)
-  std::vector<const svg::ArtNode*> nodes;         // each line's drawing node
-  const svg::Drawing* drawing = nullptr;          // names the lines for a person
-  std::vector<std::size_t> first_variable;        // two variables per anchor, from here
+  std::vector<Polyline> lines;  // selected first, in the order of the paths
+  // The run's anchors of the selected lines, one after another: line l's
+  // from after_start[l] to after_start[l + 1]. One array, not one per line.
+  std::vector<tl::RealPoint> after;
+  std::vector<std::size_t> after_start{0};
+  std::vector<Frame> frames;                // of each line (unselected: the page's)
+  std::vector<const svg::ArtNode*> nodes;   // each line's drawing node
+  const svg::Drawing* drawing = nullptr;    // names the lines for a person
+  std::vector<std::size_t> first_variable;  // two variables per anchor, from here
   std::vector<Snap> snaps;
-  std::unordered_map<std::uint64_t, std::size_t> snap_at;  // (line, from) to its snap
+  // Per anchor (numbered as the variables, one for two): the snap of the
+  // segment from it, or kNoSnap. An array, not a map: it is looked up for
+  // every segment in every placing.
+  static constexpr std::uint32_t kNoSnap = static_cast<std::uint32_t>(-1);
+  std::vector<std::uint32_t> snap_at;
 
-  std::size_t Selected() const { return after.size(); }
+  std::size_t Selected() const { return after_start.size() - 1; }
+  std::span<const tl::RealPoint> After(std::size_t line) const {
+    return {after.data() + after_start[line], after_start[line + 1] - after_start[line]};
+  }
   std::size_t Variables() const { return first_variable.back(); }
   std::size_t Var(AnchorRef r, int c) const {
     return first_variable[r.line] + 2 * r.index + static_cast<std::size_t>(c);
@@ -101,17 +114,20 @@ struct Work {
   // A line's name for a person, as warnings give it: made only when needed.
   std::string Name(std::size_t line) const;
   // The snap of the segment from `from` in `line`, or null.
-  const Snap* SnapFrom(std::size_t line, std::size_t from) const;
+  const Snap* SnapFrom(std::size_t line, std::size_t from) const {
+    const std::uint32_t s = snap_at[first_variable[line] / 2 + from];
+    return s == kNoSnap ? nullptr : &snaps[s];
+  }
+  // Where the snap of the segment from `from` in `line` is listed.
+  std::uint32_t& SnapAt(std::size_t line, std::size_t from) {
+    return snap_at[first_variable[line] / 2 + from];
+  }
 };
 
 // How doubtful a snap is: the first to give way is the most doubtful. A
 // piece of a wall is more doubtful than any snap the run made, and those
 // more the more slanted they were.
 inline double Doubt(const Snap& s) { return s.wall_piece ? 90.0 + s.angle : s.angle; }
-
-inline std::uint64_t SegmentKey(std::size_t line, std::size_t from) {
-  return (std::uint64_t{line} << 32) ^ from;
-}
 
 // What the step has given up so far, to keep the shapes whole.
 struct Restraint {

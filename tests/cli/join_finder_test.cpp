@@ -112,5 +112,54 @@ TEST(FindJoinsTest, AnEndOnAWallStaysOnItWhenTheFileRoundedAllThreePoints) {
   EXPECT_GT(OffLine(Printed(on), Printed(from), Printed(to)), 1.1e-3);
 }
 
+// An end on a wall is found on the segment it lies on, whichever of a
+// line's segments that is: the one closing a closed line, one after an
+// anchor that is not finite (which the finder skips), or the first of two
+// copies of one wall (the second, drawn the other way, adds nothing).
+TEST(FindJoinsTest, AnEndIsFoundOnTheSegmentItLiesOnWhereverThatIsInItsLine) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    std::vector<Polyline> walls;  // the end's line comes after them
+    PagePoint end;
+    AnchorRef on;  // the first anchor of the segment the end lies on
+  };
+  const Case cases[] = {
+      {"the closing segment of a closed line",
+       {{{{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true, true}},
+       {0, 50},
+       {0, 3}},
+      {"the segment after a line's first anchor, which is not finite",
+       {Open({{nan, nan}, {0, 0}, {100, 0}})},
+       {50, 0},
+       {0, 1}},
+      {"the segment after a gap of anchors that are not finite",
+       {Open({{0, 0}, {100, 0}, {nan, 7}, {200, 0}, {300, 0}})},
+       {250, 0},
+       {0, 3}},
+      {"the closing segment of a closed line after a line of one finite anchor",
+       {Open({{-50, -50}, {nan, nan}}), {{{0, 0}, {100, 0}, {0, 100}}, true, true}},
+       {0, 50},
+       {1, 2}},
+      {"a wall drawn twice, the other way the second time",
+       {Open({{0, 0}, {100, 0}}), Open({{100, 0}, {0, 0}})},
+       {50, 0},
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Polyline> lines = c.walls;
+    lines.push_back(Open({c.end, {c.end.x - 30, c.end.y + 40}}));
+    std::size_t t_junctions = 0;
+    for (const Join& j : FindJoins(lines, 0, 0)) {
+      if (!j.t_junction) continue;
+      ++t_junctions;
+      EXPECT_EQ(j.a, (AnchorRef{lines.size() - 1, 0}));
+      EXPECT_EQ(j.b, c.on);
+    }
+    EXPECT_EQ(t_junctions, 1u);
+  }
+}
+
 }  // namespace
 }  // namespace tl::cli
