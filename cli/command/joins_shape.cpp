@@ -217,9 +217,7 @@ class Inspector {
     std::vector<PagePoint> before(work_.lines[l].anchors.size());
     for (std::size_t i = 0; i < before.size(); ++i) before[i] = work_.BeforeInFrame({l, i});
     if (CrossesItself(before, closed)) return;
-    const std::vector<TieEdge> ties = SnapsOf(l);
-    if (!MostDoubtful(ties, &Inspector::CanTurn, trouble_.turn))
-      MostDoubtful(ties, &Inspector::CanGiveWay, trouble_.release);
+    SnapsGiveWay(SnapsOf(l));
   }
 
   // The snaps of line `l`'s segments, as ties to give way.
@@ -319,8 +317,7 @@ class Inspector {
   // T-junctions, or else their joins; where there are none, `lines` are
   // held.
   void GiveWay(const std::vector<TieEdge>& ties, std::initializer_list<std::size_t> lines) {
-    if (work_.square_all && MostDoubtful(ties, &Inspector::CanTurn, trouble_.turn)) return;
-    if (MostDoubtful(ties, &Inspector::CanGiveWay, trouble_.release)) return;
+    if (SnapsGiveWay(ties)) return;
     for (const bool t_junctions : {true, false}) {
       const std::size_t before = trouble_.cut.size();
       for (const TieEdge& t : ties)
@@ -328,6 +325,14 @@ class Inspector {
       if (trouble_.cut.size() > before) return;
     }
     trouble_.hold.insert(trouble_.hold.end(), lines.begin(), lines.end());
+  }
+
+  // The most doubtful snaps of `ties` give way: with --square-all they turn
+  // to their other axis first, once; then they are let go. False when none
+  // can.
+  bool SnapsGiveWay(const std::vector<TieEdge>& ties) {
+    return (work_.square_all && MostDoubtful(ties, &Inspector::CanTurn, trouble_.turn)) ||
+           MostDoubtful(ties, &Inspector::CanGiveWay, trouble_.release);
   }
 
   // The most doubtful snaps of `ties` that `can` give way, into `out`; false

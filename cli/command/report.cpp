@@ -25,15 +25,6 @@ constexpr double kTaggedAxisSpread = 0.02;
 
 bool SameBits(tl::RealPoint a, tl::RealPoint b) { return a.x == b.x && a.y == b.y; }
 
-// Each segment of a path of `count` anchors: from anchor i to anchor i + 1,
-// and from the last to the first when closed.
-template <typename Visit>
-void ForEachSegment(std::size_t count, bool closed, Visit visit) {
-  if (count < 2) return;
-  for (std::size_t i = 0; i + 1 < count; ++i) visit(i, i + 1);
-  if (closed) visit(count - 1, 0);
-}
-
 bool IsStraight(const tl::SegmentRecord& from, const tl::SegmentRecord& to) {
   return SameBits(from.out, from.anchor) && SameBits(to.in, to.anchor);
 }
@@ -100,6 +91,13 @@ std::optional<double> MissAngle(tl::RealPoint a, tl::RealPoint b, double axis_de
   return std::min(turn, 90.0 - turn);
 }
 
+double AxisOffset(double dx, double dy, double axis_degrees) {
+  double offset = std::fmod(maths::Atan2(dy, dx) / kDegree - axis_degrees, 90.0);
+  if (offset > 45) offset -= 90;
+  if (offset <= -45) offset += 90;
+  return offset;
+}
+
 double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundPath> paths) {
   // The plug-in reads the constrain angle as a 32-bit float.
   if (mode == tl::kModeConstrainAngle) return static_cast<float>(constrain_angle);
@@ -130,9 +128,7 @@ double RunAxis(std::int16_t mode, double constrain_angle, std::span<const BoundP
       const double dy = double{after[j].anchor.y} - after[i].anchor.y;
       const double length = maths::Hypot(dx, dy);
       if (length == 0) return;
-      double offset = std::fmod(maths::Atan2(dy, dx) / kDegree - tagged, 90.0);
-      if (offset > 45) offset -= 90;
-      if (offset <= -45) offset += 90;
+      const double offset = AxisOffset(dx, dy, tagged);
       if (std::fabs(offset) < kTaggedAxisSpread) {
         weighted += offset * length;
         weights += length;

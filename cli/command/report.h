@@ -84,4 +84,17 @@ std::string FormatJson(std::span<const ObjectReport> objects);
 /// line of length 0.
 std::optional<double> MissAngle(tl::RealPoint a, tl::RealPoint b, double axis_degrees);
 
+/// The angle in degrees, signed, in (-45, 45], by which the direction
+/// (dx, dy) misses the nearest axis of the frame at `axis_degrees`.
+double AxisOffset(double dx, double dy, double axis_degrees);
+
+/// Each segment of a path of `count` anchors: from anchor i to anchor
+/// i + 1, and from the last to the first when closed.
+template <typename Visit>
+void ForEachSegment(std::size_t count, bool closed, Visit visit) {
+  if (count < 2) return;
+  for (std::size_t i = 0; i + 1 < count; ++i) visit(i, i + 1);
+  if (closed) visit(count - 1, 0);
+}
+
 }  // namespace tl::cli
