@@ -1,0 +1,1 @@
+// The source the precompiled GoogleTest header is made for; it defines nothing.
