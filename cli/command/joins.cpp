@@ -119,9 +119,65 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
   return work;
 }
 
+// Lets go what `trouble` asks to: its snaps; where none give way, its
+// joins; where nothing else does, its lines keep the plug-in's own result.
+void GiveWay(Work& work, const joins::Trouble& trouble, joins::Restraint& restraint, JoinsOutcome& outcome) {
+  for (std::size_t s : trouble.release) restraint.released[s] = true;
+  for (std::size_t s : trouble.turn) joins::TurnSnap(work, s);
+  // Squaring all turns many snaps that may mend what a join's cut would:
+  // joins are cut only in a pass where no snap gives way.
+  const bool snaps_gave_way = !trouble.release.empty() || !trouble.turn.empty();
+  if (work.square_all && snaps_gave_way) return;
+  for (std::size_t j : trouble.cut) restraint.cut[j] = true;
+  // A line is held only when nothing else gives way: what does may mend
+  // the shape that would have held it.
+  if (snaps_gave_way || !trouble.cut.empty()) return;
+  for (std::size_t l : trouble.hold) {
+    if (restraint.held[l]) continue;
+    restraint.held[l] = true;
+    outcome.warnings.push_back(
+        fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
+                    "it keeps the plug-in's own result",
+                    work.Name(l)));
+  }
+}
+
+// Per selected line, its group: the lines that joins tie together, by the
+// least of them. A placing of one group never moves another's lines.
+std::vector<std::size_t> LineGroups(const Work& work, std::span<const Join> joins) {
+  joins::UnionFind groups(work.Selected());
+  for (const Join& j : joins)
+    if (j.a.line < work.Selected() && j.b.line < work.Selected()) groups.Union(j.a.line, j.b.line);
+  std::vector<std::size_t> group(work.Selected());
+  for (std::size_t l = 0; l < group.size(); ++l) group[l] = groups.Find(l);
+  return group;
+}
+
+// Per selected line, whether its group has a line that `trouble` names:
+// the groups to place again. The others found nothing wrong, and what the
+// trouble lets go does not touch them.
+std::vector<bool> Troubled(const Work& work, std::span<const Join> joins, const std::vector<std::size_t>& group,
+                           const joins::Trouble& trouble) {
+  std::vector<bool> troubled(work.Selected(), false);
+  auto mark = [&](std::size_t line) {
+    if (line < work.Selected()) troubled[group[line]] = true;
+  };
+  for (std::size_t s : trouble.release) mark(work.snaps[s].line);
+  for (std::size_t s : trouble.turn) mark(work.snaps[s].line);
+  for (std::size_t j : trouble.cut) {
+    mark(joins[j].a.line);
+    mark(joins[j].b.line);
+  }
+  for (std::size_t l : trouble.hold) mark(l);
+  std::vector<bool> again(work.Selected());
+  for (std::size_t l = 0; l < again.size(); ++l) again[l] = troubled[group[l]];
+  return again;
+}
+
 // Places the lines; where a shape breaks, its most doubtful snaps give way
 // (or, where none can, its lines keep the plug-in's own result) and the
-// lines are placed again, until every shape holds.
+// groups of lines where something broke are placed again, until every
+// shape holds.
 joins::Solution PlaceAll(Work& work, std::span<const Join> joins, double rounding, double tolerance,
                          joins::Restraint& restraint, JoinsOutcome& outcome) {
   restraint.released.assign(work.snaps.size(), false);
@@ -131,32 +187,21 @@ joins::Solution PlaceAll(Work& work, std::span<const Join> joins, double roundin
   // as near the other as it may be to be on it: the rounding of three
   // printed points, or the tolerance.
   const double reach = std::max(2 * rounding, tolerance);
+  const std::vector<std::size_t> group = LineGroups(work, joins);
+  joins::Solution solution = joins::Solve(work, joins, restraint, rounding);
+  bool again = false;
   for (;;) {
-    joins::Solution solution = joins::Solve(work, joins, restraint, rounding);
     const joins::Trouble trouble = joins::FindTrouble(work, joins, restraint, solution, reach);
-    if (trouble.Empty()) {
-      outcome.warnings.insert(outcome.warnings.end(), solution.warnings.begin(), solution.warnings.end());
-      return solution;
-    }
-    for (std::size_t s : trouble.release) restraint.released[s] = true;
-    for (std::size_t s : trouble.turn) joins::TurnSnap(work, s);
-    // Squaring all turns many snaps that may mend what a join's cut would:
-    // joins are cut only in a pass where no snap gives way.
-    const bool snaps_gave_way = !trouble.release.empty() || !trouble.turn.empty();
-    if (work.square_all && snaps_gave_way) continue;
-    for (std::size_t j : trouble.cut) restraint.cut[j] = true;
-    // A line is held only when nothing else gives way: what does may mend
-    // the shape that would have held it.
-    if (snaps_gave_way || !trouble.cut.empty()) continue;
-    for (std::size_t l : trouble.hold) {
-      if (restraint.held[l]) continue;
-      restraint.held[l] = true;
-      outcome.warnings.push_back(
-          fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
-                      "it keeps the plug-in's own result",
-                      work.Name(l)));
-    }
+    if (trouble.Empty()) break;
+    GiveWay(work, trouble, restraint, outcome);
+    joins::SolveAgain(work, joins, restraint, rounding, Troubled(work, joins, group, trouble), solution);
+    again = true;
   }
+  // A placing again warns only of the pins of the lines it placed: the
+  // warnings of all pins are those of one placing of every line.
+  if (again && solution.pinned) solution = joins::Solve(work, joins, restraint, rounding);
+  outcome.warnings.insert(outcome.warnings.end(), solution.warnings.begin(), solution.warnings.end());
+  return solution;
 }
 
 // Puts the placed anchors into the host's document; gives the anchors of
