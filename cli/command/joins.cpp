@@ -66,16 +66,20 @@ std::pair<double, double> Gap(const Join& j, const Work& work, At at) {
   return {inside ? across : std::numeric_limits<double>::infinity(), rounding};
 }
 
+// Where an anchor now is: placed, where the run left it, or (unselected)
+// where it was.
+PagePoint Now(AnchorRef r, const joins::Solution& solution, const Work& work) {
+  if (r.line >= work.Selected()) return work.lines[r.line].anchors[r.index];
+  return FromReal(solution.placed[r.line] ? solution.Page(r.line)[r.index] : work.After(r.line)[r.index]);
+}
+
 // Whether a join holds where the anchors now are: exactly, to within the
 // rounding of 32-bit coordinates on the page; or, for one that held within
 // the rounding of the file's numbers before the run (for an end on a wall,
 // that of the three points), no less closely than then (a join the run had
 // no cause to move, such as an end on a diagonal).
-bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, const Work& work,
-           double file_rounding) {
-  const auto [after, rounding] = Gap(j, work, [&](AnchorRef r) {
-    return r.line < now.size() ? FromReal(now[r.line][r.index]) : work.lines[r.line].anchors[r.index];
-  });
+bool Holds(const Join& j, const joins::Solution& solution, const Work& work, double file_rounding) {
+  const auto [after, rounding] = Gap(j, work, [&](AnchorRef r) { return Now(r, solution, work); });
   if (after <= rounding) return true;
   auto was = [&](AnchorRef r) { return work.lines[r.line].anchors[r.index]; };
   const double before = Gap(j, work, was).first;
@@ -204,31 +208,24 @@ joins::Solution PlaceAll(Work& work, std::span<const Join> joins, double roundin
   return solution;
 }
 
-// Puts the placed anchors into the host's document; gives the anchors of
-// every selected line as they now are: placed, or where the run left them.
-std::vector<std::vector<tl::RealPoint>> Store(std::span<const BoundPath> paths, const Work& work,
-                                              const joins::Solution& solution, JoinsOutcome& outcome) {
-  std::vector<std::vector<tl::RealPoint>> now(paths.size());
+// Puts the placed anchors into the host's document.
+void Store(std::span<const BoundPath> paths, const joins::Solution& solution, JoinsOutcome& outcome) {
   outcome.placed.reserve(paths.size());
   std::vector<tl::SegmentRecord> segments;  // one buffer for every path
   for (std::size_t p = 0; p < paths.size(); ++p) {
-    if (!solution.placed[p]) {
-      now[p].assign(work.After(p).begin(), work.After(p).end());
-      continue;
-    }
-    now[p].assign(solution.Page(p).begin(), solution.Page(p).end());
+    if (!solution.placed[p]) continue;
+    const std::span<const tl::RealPoint> now = solution.Page(p);
     outcome.placed.insert(paths[p].node);
     segments.assign(host::PathSegments(paths[p].art).begin(), host::PathSegments(paths[p].art).end());
     for (std::size_t i = 0; i < segments.size(); ++i)
-      segments[i].anchor = segments[i].in = segments[i].out = now[p][i];
+      segments[i].anchor = segments[i].in = segments[i].out = now[i];
     host::SetPathSegments(paths[p].art, segments);
   }
-  return now;
 }
 
 // A record of each join a person would count, and whether it held.
 void Record(std::span<const Join> joins, std::size_t selected, const Work& work,
-            const std::vector<std::vector<tl::RealPoint>>& now, double rounding, JoinsOutcome& outcome) {
+            const joins::Solution& solution, double rounding, JoinsOutcome& outcome) {
   for (const Join& j : joins) {
     if (j.same_segment) continue;
     JoinRecord record;
@@ -238,7 +235,7 @@ void Record(std::span<const Join> joins, std::size_t selected, const Work& work,
     const std::size_t other = swap ? j.a.line : j.b.line;
     record.b = other < selected ? work.nodes[other] : nullptr;
     record.t_junction = j.t_junction;
-    record.kept = Holds(j, now, work, rounding);
+    record.kept = Holds(j, solution, work, rounding);
     outcome.joins.push_back(record);
   }
 }
@@ -282,8 +279,8 @@ JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> p
   JoinsOutcome outcome;
   joins::Restraint restraint;
   const joins::Solution solution = PlaceAll(work, joins, rounding, tolerance, restraint, outcome);
-  const auto now = Store(paths, work, solution, outcome);
-  Record(joins, paths.size(), work, now, rounding, outcome);
+  Store(paths, solution, outcome);
+  Record(joins, paths.size(), work, solution, rounding, outcome);
   Warn(paths, work, restraint, outcome);
   return outcome;
 }
