@@ -37,7 +37,7 @@ struct OnDiagonal {
 
 struct Ties {
   UnionFind groups;
-  std::vector<TieEdge> edges;
+  std::vector<TieEdge>& edges;  // the solution's, after the ties of the lines it keeps
   std::vector<Pin> pins;
   std::vector<Order> orders;  // between variables; made between groups once tied
   std::vector<OnDiagonal> diagonals;
@@ -344,7 +344,18 @@ void PlaceAnchors(const Work& work, const Restraint& restraint, Scope scope, Uni
 // Places the lines in `scope` into `solution`, which holds the others.
 void Place(const Work& work, std::span<const Join> joins, const Restraint& restraint, double rounding,
            Scope scope, Solution& solution) {
-  Ties ties{UnionFind(work.Variables()), {}, {}, {}, {}};
+  // The ties of the lines placed again take the place of theirs before.
+  // Each group of lines keeps its ties in the order it made them: a chain
+  // of ties runs within one group.
+  if (scope.again != nullptr) {
+    std::vector<bool> placed(work.Variables(), false);  // per variable: of a line placed again
+    for (std::size_t l = 0; l < work.Selected(); ++l)
+      if (scope.Has(l))
+        std::fill(placed.begin() + static_cast<std::ptrdiff_t>(work.first_variable[l]),
+                  placed.begin() + static_cast<std::ptrdiff_t>(work.first_variable[l + 1]), true);
+    std::erase_if(solution.edges, [&](const TieEdge& e) { return placed[e.u]; });
+  }
+  Ties ties{UnionFind(work.Variables()), solution.edges, {}, {}, {}};
   Tier tier(work, restraint, scope, ties);
   tier.Snaps();
   for (std::size_t k = 0; k < joins.size(); ++k) tier.Join(joins[k], k);
@@ -360,21 +371,6 @@ void Place(const Work& work, std::span<const Join> joins, const Restraint& restr
     for (std::size_t v = work.first_variable[l]; v < work.first_variable[l + 1]; ++v)
       solution.key[v] = static_cast<std::uint32_t>(ties.groups.Find(v));
   }
-  // The ties of the lines placed again take the place of theirs before.
-  // Each group of lines keeps its ties in the order it made them: a chain
-  // of ties runs within one group.
-  if (scope.again != nullptr) {
-    std::vector<bool> placed(work.Variables(), false);  // per variable: of a line placed again
-    for (std::size_t l = 0; l < work.Selected(); ++l)
-      if (scope.Has(l))
-        std::fill(placed.begin() + static_cast<std::ptrdiff_t>(work.first_variable[l]),
-                  placed.begin() + static_cast<std::ptrdiff_t>(work.first_variable[l + 1]), true);
-    std::erase_if(solution.edges, [&](const TieEdge& e) { return placed[e.u]; });
-  }
-  if (solution.edges.empty())
-    solution.edges = std::move(ties.edges);
-  else
-    solution.edges.insert(solution.edges.end(), ties.edges.begin(), ties.edges.end());
 }
 
 }  // namespace
