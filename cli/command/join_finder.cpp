@@ -101,16 +101,19 @@ class Grid {
   void Near(PagePoint p, Visit visit, bool onward = false) const {
     const std::int64_t cx = Cell(p.x);
     const std::int64_t cy = Cell(p.y);
-    for (std::int64_t dx = onward ? 0 : -1; dx <= 1; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const std::uint64_t key = Key(cx + dx, cy + dy);
-        for (std::size_t at = Hash(key) & mask_; slots_[at].begin != slots_[at].end; at = (at + 1) & mask_) {
-          if (slots_[at].key != key) continue;
-          for (std::uint32_t k = slots_[at].begin; k < slots_[at].end; ++k) visit(items_[k]);
-          break;
-        }
-      }
-    }
+    Cells(onward ? cx : cx - 1, cx + 1, cy - 1, cy + 1, visit);
+  }
+
+  // As Near, but only those of the nine cells that the square reaching
+  // `reach` from `p` each way overlaps: enough for the items that pass
+  // within `reach` of `p`, and fewer cells where the reach is short beside
+  // a cell.
+  template <typename Visit>
+  void Around(PagePoint p, double reach, Visit visit) const {
+    const std::int64_t cx = Cell(p.x);
+    const std::int64_t cy = Cell(p.y);
+    Cells(std::max(cx - 1, Cell(p.x - reach)), std::min(cx + 1, Cell(p.x + reach)),
+          std::max(cy - 1, Cell(p.y - reach)), std::min(cy + 1, Cell(p.y + reach)), visit);
   }
 
  private:
@@ -121,6 +124,22 @@ class Grid {
     std::uint32_t begin = 0;
     std::uint32_t end = 0;
   };
+
+  // The items of the cells from column x0 to x1 and row y0 to y1, cell by
+  // cell (columns first).
+  template <typename Visit>
+  void Cells(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, Visit& visit) const {
+    for (std::int64_t x = x0; x <= x1; ++x) {
+      for (std::int64_t y = y0; y <= y1; ++y) {
+        const std::uint64_t key = Key(x, y);
+        for (std::size_t at = Hash(key) & mask_; slots_[at].begin != slots_[at].end; at = (at + 1) & mask_) {
+          if (slots_[at].key != key) continue;
+          for (std::uint32_t k = slots_[at].begin; k < slots_[at].end; ++k) visit(items_[k]);
+          break;
+        }
+      }
+    }
+  }
 
   static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
     return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
@@ -385,6 +404,11 @@ struct Walls {
     fine.Near(p, visit);
     coarse.Near(p, visit);
   }
+  template <typename Visit>
+  void Around(PagePoint p, double reach, Visit visit) const {
+    fine.Around(p, reach, visit);
+    coarse.Around(p, reach, visit);
+  }
 };
 
 // Two grids, so that neither many short segments crowd a cell nor a long
@@ -444,14 +468,17 @@ Walls ListWalls(std::span<const Polyline> lines, const std::vector<Flat>& anchor
 // lies twice as far is passed over before the reaches are worked out.
 void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& anchors, const Spots& spots,
                      const Walls& walls, const Reach& reach, double farthest, std::vector<Join>& joins) {
+  // Per segment, the last look that met it: a segment listed in several
+  // cells is weighed once a look.
   std::vector<std::size_t> seen(walls.starts.size(), static_cast<std::size_t>(-1));
+  std::size_t look = 0;
   for (std::size_t k = 0; k < spots.end.size(); ++k) {
     if (spots.end[k] == kNone) continue;
     const Flat& end = anchors[spots.end[k]];
     const Polyline& le = lines[end.ref.line];
-    walls.Near(end.p, [&](std::uint32_t item) {
-      if (seen[item] == k) return;
-      seen[item] = k;
+    auto weigh = [&](std::uint32_t item) {
+      if (seen[item] == look) return;
+      seen[item] = look;
       const PagePoint a = walls.starts[item].p;
       const PagePoint b = walls.ends[item];
       const double dx = b.x - a.x;
@@ -472,7 +499,18 @@ void JoinEndsOnWalls(std::span<const Polyline> lines, const std::vector<Flat>& a
       // segment's own end, as two distinct points never join.
       const double within = reach.OnSegment(le, lw, end.p, a, b);
       if (off <= spot || (off <= within && to_end > within)) joins.push_back({end.ref, from, true, false});
-    });
+    };
+    // Only the cells within twice the farthest reach, where a segment the
+    // end may lie on passes (as near as the cells a segment is listed in
+    // follow it); the nine around the end where it lies on two or more, so
+    // that its joins come in the order of that look.
+    const std::size_t first = joins.size();
+    ++look;
+    walls.Around(end.p, 2 * farthest, weigh);
+    if (joins.size() - first < 2) continue;
+    joins.resize(first);
+    ++look;
+    walls.Near(end.p, weigh);
   }
 }
 

@@ -66,16 +66,20 @@ std::pair<double, double> Gap(const Join& j, const Work& work, At at) {
   return {inside ? across : std::numeric_limits<double>::infinity(), rounding};
 }
 
+// Where an anchor now is: placed, where the run left it, or (unselected)
+// where it was.
+PagePoint Now(AnchorRef r, const joins::Solution& solution, const Work& work) {
+  if (r.line >= work.Selected()) return work.lines[r.line].anchors[r.index];
+  return FromReal(solution.placed[r.line] ? solution.Page(r.line)[r.index] : work.After(r.line)[r.index]);
+}
+
 // Whether a join holds where the anchors now are: exactly, to within the
 // rounding of 32-bit coordinates on the page; or, for one that held within
 // the rounding of the file's numbers before the run (for an end on a wall,
 // that of the three points), no less closely than then (a join the run had
 // no cause to move, such as an end on a diagonal).
-bool Holds(const Join& j, const std::vector<std::vector<tl::RealPoint>>& now, const Work& work,
-           double file_rounding) {
-  const auto [after, rounding] = Gap(j, work, [&](AnchorRef r) {
-    return r.line < now.size() ? FromReal(now[r.line][r.index]) : work.lines[r.line].anchors[r.index];
-  });
+bool Holds(const Join& j, const joins::Solution& solution, const Work& work, double file_rounding) {
+  const auto [after, rounding] = Gap(j, work, [&](AnchorRef r) { return Now(r, solution, work); });
   if (after <= rounding) return true;
   auto was = [&](AnchorRef r) { return work.lines[r.line].anchors[r.index]; };
   const double before = Gap(j, work, was).first;
@@ -119,9 +123,65 @@ Work Gather(const svg::Drawing& drawing, std::span<const BoundPath> paths, std::
   return work;
 }
 
+// Lets go what `trouble` asks to: its snaps; where none give way, its
+// joins; where nothing else does, its lines keep the plug-in's own result.
+void GiveWay(Work& work, const joins::Trouble& trouble, joins::Restraint& restraint, JoinsOutcome& outcome) {
+  for (std::size_t s : trouble.release) restraint.released[s] = true;
+  for (std::size_t s : trouble.turn) joins::TurnSnap(work, s);
+  // Squaring all turns many snaps that may mend what a join's cut would:
+  // joins are cut only in a pass where no snap gives way.
+  const bool snaps_gave_way = !trouble.release.empty() || !trouble.turn.empty();
+  if (work.square_all && snaps_gave_way) return;
+  for (std::size_t j : trouble.cut) restraint.cut[j] = true;
+  // A line is held only when nothing else gives way: what does may mend
+  // the shape that would have held it.
+  if (snaps_gave_way || !trouble.cut.empty()) return;
+  for (std::size_t l : trouble.hold) {
+    if (restraint.held[l]) continue;
+    restraint.held[l] = true;
+    outcome.warnings.push_back(
+        fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
+                    "it keeps the plug-in's own result",
+                    work.Name(l)));
+  }
+}
+
+// Per selected line, its group: the lines that joins tie together, by the
+// least of them. A placing of one group never moves another's lines.
+std::vector<std::size_t> LineGroups(const Work& work, std::span<const Join> joins) {
+  joins::UnionFind groups(work.Selected());
+  for (const Join& j : joins)
+    if (j.a.line < work.Selected() && j.b.line < work.Selected()) groups.Union(j.a.line, j.b.line);
+  std::vector<std::size_t> group(work.Selected());
+  for (std::size_t l = 0; l < group.size(); ++l) group[l] = groups.Find(l);
+  return group;
+}
+
+// Per selected line, whether its group has a line that `trouble` names:
+// the groups to place again. The others found nothing wrong, and what the
+// trouble lets go does not touch them.
+std::vector<bool> Troubled(const Work& work, std::span<const Join> joins, const std::vector<std::size_t>& group,
+                           const joins::Trouble& trouble) {
+  std::vector<bool> troubled(work.Selected(), false);
+  auto mark = [&](std::size_t line) {
+    if (line < work.Selected()) troubled[group[line]] = true;
+  };
+  for (std::size_t s : trouble.release) mark(work.snaps[s].line);
+  for (std::size_t s : trouble.turn) mark(work.snaps[s].line);
+  for (std::size_t j : trouble.cut) {
+    mark(joins[j].a.line);
+    mark(joins[j].b.line);
+  }
+  for (std::size_t l : trouble.hold) mark(l);
+  std::vector<bool> again(work.Selected());
+  for (std::size_t l = 0; l < again.size(); ++l) again[l] = troubled[group[l]];
+  return again;
+}
+
 // Places the lines; where a shape breaks, its most doubtful snaps give way
 // (or, where none can, its lines keep the plug-in's own result) and the
-// lines are placed again, until every shape holds.
+// groups of lines where something broke are placed again, until every
+// shape holds.
 joins::Solution PlaceAll(Work& work, std::span<const Join> joins, double rounding, double tolerance,
                          joins::Restraint& restraint, JoinsOutcome& outcome) {
   restraint.released.assign(work.snaps.size(), false);
@@ -131,59 +191,41 @@ joins::Solution PlaceAll(Work& work, std::span<const Join> joins, double roundin
   // as near the other as it may be to be on it: the rounding of three
   // printed points, or the tolerance.
   const double reach = std::max(2 * rounding, tolerance);
+  const std::vector<std::size_t> group = LineGroups(work, joins);
+  joins::Solution solution = joins::Solve(work, joins, restraint, rounding);
+  bool again = false;
   for (;;) {
-    joins::Solution solution = joins::Solve(work, joins, restraint, rounding);
     const joins::Trouble trouble = joins::FindTrouble(work, joins, restraint, solution, reach);
-    if (trouble.Empty()) {
-      outcome.warnings.insert(outcome.warnings.end(), solution.warnings.begin(), solution.warnings.end());
-      return solution;
-    }
-    for (std::size_t s : trouble.release) restraint.released[s] = true;
-    for (std::size_t s : trouble.turn) joins::TurnSnap(work, s);
-    // Squaring all turns many snaps that may mend what a join's cut would:
-    // joins are cut only in a pass where no snap gives way.
-    const bool snaps_gave_way = !trouble.release.empty() || !trouble.turn.empty();
-    if (work.square_all && snaps_gave_way) continue;
-    for (std::size_t j : trouble.cut) restraint.cut[j] = true;
-    // A line is held only when nothing else gives way: what does may mend
-    // the shape that would have held it.
-    if (snaps_gave_way || !trouble.cut.empty()) continue;
-    for (std::size_t l : trouble.hold) {
-      if (restraint.held[l]) continue;
-      restraint.held[l] = true;
-      outcome.warnings.push_back(
-          fmt::format("{}: its joins cannot all hold without folding or flattening a shape; "
-                      "it keeps the plug-in's own result",
-                      work.Name(l)));
-    }
+    if (trouble.Empty()) break;
+    GiveWay(work, trouble, restraint, outcome);
+    joins::SolveAgain(work, joins, restraint, rounding, Troubled(work, joins, group, trouble), solution);
+    again = true;
   }
+  // A placing again warns only of the pins of the lines it placed: the
+  // warnings of all pins are those of one placing of every line.
+  if (again && solution.pinned) solution = joins::Solve(work, joins, restraint, rounding);
+  outcome.warnings.insert(outcome.warnings.end(), solution.warnings.begin(), solution.warnings.end());
+  return solution;
 }
 
-// Puts the placed anchors into the host's document; gives the anchors of
-// every selected line as they now are: placed, or where the run left them.
-std::vector<std::vector<tl::RealPoint>> Store(std::span<const BoundPath> paths, const Work& work,
-                                              const joins::Solution& solution, JoinsOutcome& outcome) {
-  std::vector<std::vector<tl::RealPoint>> now(paths.size());
+// Puts the placed anchors into the host's document.
+void Store(std::span<const BoundPath> paths, const joins::Solution& solution, JoinsOutcome& outcome) {
   outcome.placed.reserve(paths.size());
   std::vector<tl::SegmentRecord> segments;  // one buffer for every path
   for (std::size_t p = 0; p < paths.size(); ++p) {
-    if (!solution.placed[p]) {
-      now[p].assign(work.After(p).begin(), work.After(p).end());
-      continue;
-    }
-    now[p].assign(solution.Page(p).begin(), solution.Page(p).end());
+    if (!solution.placed[p]) continue;
+    const std::span<const tl::RealPoint> now = solution.Page(p);
     outcome.placed.insert(paths[p].node);
     segments.assign(host::PathSegments(paths[p].art).begin(), host::PathSegments(paths[p].art).end());
     for (std::size_t i = 0; i < segments.size(); ++i)
-      segments[i].anchor = segments[i].in = segments[i].out = now[p][i];
+      segments[i].anchor = segments[i].in = segments[i].out = now[i];
     host::SetPathSegments(paths[p].art, segments);
   }
-  return now;
 }
 
 // A record of each join a person would count, and whether it held.
 void Record(std::span<const Join> joins, std::size_t selected, const Work& work,
-            const std::vector<std::vector<tl::RealPoint>>& now, double rounding, JoinsOutcome& outcome) {
+            const joins::Solution& solution, double rounding, JoinsOutcome& outcome) {
   for (const Join& j : joins) {
     if (j.same_segment) continue;
     JoinRecord record;
@@ -193,7 +235,7 @@ void Record(std::span<const Join> joins, std::size_t selected, const Work& work,
     const std::size_t other = swap ? j.a.line : j.b.line;
     record.b = other < selected ? work.nodes[other] : nullptr;
     record.t_junction = j.t_junction;
-    record.kept = Holds(j, now, work, rounding);
+    record.kept = Holds(j, solution, work, rounding);
     outcome.joins.push_back(record);
   }
 }
@@ -237,8 +279,8 @@ JoinsOutcome KeepJoins(const svg::Drawing& drawing, std::span<const BoundPath> p
   JoinsOutcome outcome;
   joins::Restraint restraint;
   const joins::Solution solution = PlaceAll(work, joins, rounding, tolerance, restraint, outcome);
-  const auto now = Store(paths, work, solution, outcome);
-  Record(joins, paths.size(), work, now, rounding, outcome);
+  Store(paths, solution, outcome);
+  Record(joins, paths.size(), work, solution, rounding, outcome);
   Warn(paths, work, restraint, outcome);
   return outcome;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <numeric>
 #include <unordered_map>
 
 namespace tl::cli::joins {
@@ -36,20 +37,28 @@ struct OnDiagonal {
 
 struct Ties {
   UnionFind groups;
-  std::vector<TieEdge> edges;
+  std::vector<TieEdge>& edges;  // the solution's, after the ties of the lines it keeps
   std::vector<Pin> pins;
   std::vector<Order> orders;  // between variables; made between groups once tied
   std::vector<OnDiagonal> diagonals;
 };
 
+// The selected lines a placing places: every one, or (placing again) those
+// marked, whole groups of lines that joins tie together.
+struct Scope {
+  const std::vector<bool>* again = nullptr;
+  bool Has(std::size_t line) const { return again == nullptr || (*again)[line]; }
+};
+
 class Tier {
  public:
-  Tier(const Work& work, const Restraint& restraint, Ties& ties) : work_(work), r_(restraint), ties_(ties) {}
+  Tier(const Work& work, const Restraint& restraint, Scope scope, Ties& ties)
+      : work_(work), r_(restraint), scope_(scope), ties_(ties) {}
 
   void Snaps() {
     for (std::size_t s = 0; s < work_.snaps.size(); ++s) {
       const Snap& snap = work_.snaps[s];
-      if (r_.released[s] || !Live(work_, r_, snap.line)) continue;
+      if (r_.released[s] || !Live(work_, r_, snap.line) || !scope_.Has(snap.line)) continue;
       Tie(work_.Var({snap.line, snap.from}, snap.across), work_.Var({snap.line, snap.to}, snap.across), s);
       if (snap.both)
         Tie(work_.Var({snap.line, snap.from}, 1 - snap.across),
@@ -60,7 +69,7 @@ class Tier {
   }
 
   void Join(const tl::cli::Join& j, std::size_t index) {
-    if (r_.cut[index]) return;
+    if (r_.cut[index] || !scope_.Has(j.a.line < work_.Selected() ? j.a.line : j.b.line)) return;
     join_ = index;
     if (j.t_junction) return TJunction(j);
     if (Live(work_, r_, j.a.line) && Live(work_, r_, j.b.line) && work_.SameFrame(j.a.line, j.b.line)) {
@@ -116,6 +125,7 @@ class Tier {
 
   const Work& work_;
   const Restraint& r_;
+  Scope scope_;
   Ties& ties_;
   std::size_t join_ = kNone;  // the join being tied
 };
@@ -130,10 +140,10 @@ struct Weights {
 
 constexpr double kPinWeight = 1e12;
 
-Weights GroupWeights(const Work& work, const Restraint& restraint, UnionFind& groups) {
+Weights GroupWeights(const Work& work, const Restraint& restraint, Scope scope, UnionFind& groups) {
   Weights w{std::vector<double>(work.Variables(), 0), std::vector<double>(work.Variables(), 0)};
   for (std::size_t l = 0; l < work.Selected(); ++l) {
-    if (!Live(work, restraint, l)) continue;
+    if (!Live(work, restraint, l) || !scope.Has(l)) continue;
     for (std::size_t i = 0; i < work.lines[l].anchors.size(); ++i) {
       const PagePoint q = work.BeforeInFrame({l, i});
       for (int c = 0; c < 2; ++c) {
@@ -303,19 +313,19 @@ void OnDiagonals(const Work& work, const Restraint& restraint, std::span<const O
   }
 }
 
-void PlaceAnchors(const Work& work, const Restraint& restraint, UnionFind& groups, const Weights& w,
-                  Solution& solution) {
-  solution.start.assign(work.first_variable.begin(), work.first_variable.begin() + work.Selected() + 1);
-  for (std::size_t& start : solution.start) start /= 2;
-  solution.placed.assign(work.Selected(), false);
-  solution.page.resize(solution.start.back());
-  solution.frame.resize(solution.start.back());
+void PlaceAnchors(const Work& work, const Restraint& restraint, Scope scope, UnionFind& groups,
+                  const Weights& w, Solution& solution) {
   for (std::size_t l = 0; l < work.Selected(); ++l) {
-    if (!Live(work, restraint, l)) continue;
-    solution.placed[l] = true;
+    if (!scope.Has(l)) continue;
     const Polyline& line = work.lines[l];
     tl::RealPoint* out = solution.page.data() + solution.start[l];
     PagePoint* frame = solution.frame.data() + solution.start[l];
+    solution.placed[l] = Live(work, restraint, l);
+    if (!solution.placed[l]) {
+      std::fill(out, out + line.anchors.size(), tl::RealPoint{});
+      std::fill(frame, frame + line.anchors.size(), PagePoint{});
+      continue;
+    }
     for (std::size_t i = 0; i < line.anchors.size(); ++i) {
       const PagePoint p = line.anchors[i];
       const PagePoint q = work.BeforeInFrame({l, i});
@@ -331,24 +341,57 @@ void PlaceAnchors(const Work& work, const Restraint& restraint, UnionFind& group
   }
 }
 
+// Places the lines in `scope` into `solution`, which holds the others.
+void Place(const Work& work, std::span<const Join> joins, const Restraint& restraint, double rounding,
+           Scope scope, Solution& solution) {
+  // The ties of the lines placed again take the place of theirs before.
+  // Each group of lines keeps its ties in the order it made them: a chain
+  // of ties runs within one group.
+  if (scope.again != nullptr) {
+    std::vector<bool> placed(work.Variables(), false);  // per variable: of a line placed again
+    for (std::size_t l = 0; l < work.Selected(); ++l)
+      if (scope.Has(l))
+        std::fill(placed.begin() + static_cast<std::ptrdiff_t>(work.first_variable[l]),
+                  placed.begin() + static_cast<std::ptrdiff_t>(work.first_variable[l + 1]), true);
+    std::erase_if(solution.edges, [&](const TieEdge& e) { return placed[e.u]; });
+  }
+  Ties ties{UnionFind(work.Variables()), solution.edges, {}, {}, {}};
+  Tier tier(work, restraint, scope, ties);
+  tier.Snaps();
+  for (std::size_t k = 0; k < joins.size(); ++k) tier.Join(joins[k], k);
+  Weights w = GroupWeights(work, restraint, scope, ties.groups);
+  solution.warnings.clear();
+  Pins(work, ties.pins, ties.groups, w, rounding, solution.warnings);
+  solution.pinned = solution.pinned || !ties.pins.empty();
+  PoolOrders(ties.orders, ties.groups, w, ties.edges);
+  OnDiagonals(work, restraint, ties.diagonals, ties.groups, w);
+  PlaceAnchors(work, restraint, scope, ties.groups, w, solution);
+  for (std::size_t l = 0; l < work.Selected(); ++l) {
+    if (!scope.Has(l)) continue;
+    for (std::size_t v = work.first_variable[l]; v < work.first_variable[l + 1]; ++v)
+      solution.key[v] = static_cast<std::uint32_t>(ties.groups.Find(v));
+  }
+}
+
 }  // namespace
 
 Solution Solve(const Work& work, std::span<const Join> joins, const Restraint& restraint, double rounding) {
-  Ties ties{UnionFind(work.Variables()), {}, {}, {}, {}};
-  Tier tier(work, restraint, ties);
-  tier.Snaps();
-  for (std::size_t k = 0; k < joins.size(); ++k) tier.Join(joins[k], k);
   Solution solution;
-  Weights w = GroupWeights(work, restraint, ties.groups);
-  Pins(work, ties.pins, ties.groups, w, rounding, solution.warnings);
-  PoolOrders(ties.orders, ties.groups, w, ties.edges);
-  OnDiagonals(work, restraint, ties.diagonals, ties.groups, w);
-  PlaceAnchors(work, restraint, ties.groups, w, solution);
+  solution.start.assign(work.first_variable.begin(), work.first_variable.begin() + work.Selected() + 1);
+  for (std::size_t& start : solution.start) start /= 2;
+  solution.placed.assign(work.Selected(), false);
+  solution.page.resize(solution.start.back());
+  solution.frame.resize(solution.start.back());
+  // Unselected lines are never placed: their variables are their own groups.
   solution.key.resize(work.Variables());
-  for (std::size_t v = 0; v < solution.key.size(); ++v)
-    solution.key[v] = static_cast<std::uint32_t>(ties.groups.Find(v));
-  solution.edges = std::move(ties.edges);
+  std::iota(solution.key.begin(), solution.key.end(), std::uint32_t{0});
+  Place(work, joins, restraint, rounding, Scope{}, solution);
   return solution;
+}
+
+void SolveAgain(const Work& work, std::span<const Join> joins, const Restraint& restraint, double rounding,
+                const std::vector<bool>& again, Solution& solution) {
+  Place(work, joins, restraint, rounding, Scope{&again}, solution);
 }
 
 }  // namespace tl::cli::joins

@@ -48,6 +48,7 @@ struct Solution {
   std::vector<std::uint32_t> key;  // per variable: the root of all placed with it
   std::vector<TieEdge> edges;
   std::vector<std::string> warnings;  // pins that disagree, for a person
+  bool pinned = false;                // some unselected line pins a placed one
 
   std::span<const tl::RealPoint> Page(std::size_t l) const {
     return {page.data() + start[l], start[l + 1] - start[l]};
@@ -66,6 +67,13 @@ struct Solution {
 /// shrinks to nothing rather than turn round. An end on a wall that is off
 /// every axis is then put on the wall's line. `rounding` is the file's.
 Solution Solve(const Work& work, std::span<const Join> joins, const Restraint& restraint, double rounding);
+
+/// Places again, as Solve would, only the selected lines marked in `again`
+/// (whole groups of lines that joins tie together), into a solution of
+/// Solve's that holds the others as they are. Its warnings are those of the
+/// lines placed again only.
+void SolveAgain(const Work& work, std::span<const Join> joins, const Restraint& restraint, double rounding,
+                const std::vector<bool>& again, Solution& solution);
 
 /// The anchor a T-junction's wall runs to from `j.b`.
 inline AnchorRef WallEnd(const Join& j, const Work& work) {

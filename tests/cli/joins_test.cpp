@@ -184,6 +184,25 @@ TEST_F(JoinsTest, AnUnselectedLineTouchingExactlyPinsTheWall) {
   EXPECT_EQ(json["total"]["joins_kept"], 1);
 }
 
+// A shape that breaks on the first placing is placed again by itself, and
+// the wall that two doors pin where no one straight line can is still
+// named: the warnings of the pins are those of the whole drawing.
+TEST_F(JoinsTest, PinsThatDisagreeAreNamedWhenAnotherShapeIsPlacedAgain) {
+  const std::string svg = Svg("<g id=\"walls\">" + Line("wall", {80, 10}, {82, 60}) +
+                              Line("base", {240, 90}, {242, 90.1}) + Line("left", {240, 90}, {241, 10}) +
+                              Line("right", {242, 90.1}, {241, 10}) + "</g>\n" +
+                              Line("door-a", {80.4, 20}, {90, 20}) + Line("door-b", {81.4, 45}, {90, 45}));
+  Write("plan.svg", svg);
+  const Result r = Run({"plan.svg", "-o", "out.svg", "--mode", "hv", "--select", "walls", "--keep-joins",
+                        "--join-tolerance", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("<line id=\"left\">: 1 snap let go to keep its shape"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("<line id=\"wall\">: unselected <line id=\"door-a\"> and <line id=\"door-b\"> touch it"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(AttributeOf(Read("out.svg"), "wall", "x1"), "81") << "two doors that disagree do not pin it";
+}
+
 // With --each in hv mode every object has the page's axes, and a join
 // between two objects holds; the outlines of dominant mode each keep their
 // own axis and are square after one pass.
